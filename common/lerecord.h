@@ -1,0 +1,34 @@
+// Little-endian record I/O: 16-bit ints, 32-bit longs and IEEE doubles, field by
+// field with no padding. Every record file of the system goes through these.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace le {
+
+// Writers return false when the stream refused the bytes.
+bool put_u8(std::FILE *f, std::uint8_t v);
+bool put_i16(std::FILE *f, std::int16_t v);
+bool put_u16(std::FILE *f, std::uint16_t v);
+bool put_i32(std::FILE *f, std::int32_t v);
+bool put_f64(std::FILE *f, double v);
+
+// Readers return false at the end of the file or on a read error; the value is
+// then left unchanged.
+bool get_u8(std::FILE *f, std::uint8_t &v);
+bool get_i16(std::FILE *f, std::int16_t &v);
+bool get_u16(std::FILE *f, std::uint16_t &v);
+bool get_i32(std::FILE *f, std::int32_t &v);
+bool get_f64(std::FILE *f, double &v);
+
+// The same encodings on memory, for code held in a buffer.
+void store_u16(unsigned char *p, std::uint16_t v);
+void store_i32(unsigned char *p, std::int32_t v);
+void store_f64(unsigned char *p, double v);
+std::uint16_t load_u16(const unsigned char *p);
+std::int16_t load_i16(const unsigned char *p);
+std::int32_t load_i32(const unsigned char *p);
+double load_f64(const unsigned char *p);
+
+} // namespace le

@@ -1,0 +1,190 @@
+// Preparation and end of a compilation: the expanded source with its include
+// files, the output, listing and code files, and the wind-up.
+#include <cstring>
+
+#include "lerecord.h"
+#include "textfile.h"
+#include "vlx.h"
+
+namespace vlx {
+
+std::string vlx_filename;
+std::string vlx_outfile;
+std::string vlx_debugfile;
+std::uint8_t dbg_flag = 0;
+std::FILE *file = nullptr;
+std::FILE *asmf = nullptr;
+std::FILE *codef = nullptr;
+std::string retstr;
+
+namespace {
+
+constexpr int CTRL_Z = 0x1A;
+constexpr const char *INCLUDE_KEYWORD = "$INCLUDE";
+constexpr const char *INCLUDE_NAME_CHARS =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890.!@#$%^&*()_-+=~`";
+
+void close_file(std::FILE *&f) {
+    if (f != nullptr)
+        std::fclose(f);
+    f = nullptr;
+}
+
+} // namespace
+
+// Builds the expanded source, opens every file of the compilation and writes
+// the placeholder header of the output.
+void vlx_initialise_compiler() {
+    if (std::FILE *old = std::fopen(EXPANDED_SOURCE, "r")) {
+        std::fclose(old);
+        std::remove(EXPANDED_SOURCE);
+    }
+    std::FILE *expanded = std::fopen(EXPANDED_SOURCE, "w+");
+    if (expanded == nullptr) {
+        std::fprintf(yyerrfp, "Unable to open temporary files\n");
+        vlx_exit(1);
+    }
+    try {
+        create_input_file(vlx_filename, expanded, 0);
+    } catch (const exit_request &) {
+        std::fclose(expanded);
+        throw;
+    }
+    std::fclose(expanded);
+    yyin = std::fopen(EXPANDED_SOURCE, "r");
+    if (yyin == nullptr) {
+        std::fprintf(yyerrfp, "FATAL ERROR: Unable to open temporary file\n");
+        vlx_exit(1);
+    }
+    std::fprintf(yyerrfp, "%s\n", vlx_filename.c_str());
+    file = std::fopen(vlx_outfile.c_str(), "w+b");
+    if (file == nullptr) {
+        std::fprintf(yyerrfp, "FATAL ERROR: Unable to open output file `%s`\n", vlx_outfile.c_str());
+        vlx_exit(1);
+    }
+    if (dbg_flag == 1) {
+        asmf = std::fopen(vlx_debugfile.c_str(), "w");
+        if (asmf == nullptr) {
+            std::fprintf(yyerrfp, "FATAL ERROR: Could not open debug information file `%s`\n",
+                         vlx_debugfile.c_str());
+            vlx_exit(1);
+        }
+    }
+    codef = std::fopen(CODE_TEMP_FILE, "w+b");
+    if (codef == nullptr) {
+        std::fprintf(yyerrfp, "FATAL ERROR: Unable to open temporary code file\n");
+        vlx_exit(1);
+    }
+    for (int i = 0; i < 6; ++i)
+        le::put_i32(file, -1);
+}
+
+// Copies the file `name` into `out`, replacing each include line by the text
+// of the file it names followed by a marker line with that file's line count.
+void create_input_file(const std::string &name, std::FILE *out, int nesting_depth) {
+    std::FILE *in = std::fopen(name.c_str(), "r");
+    if (in == nullptr) {
+        std::fprintf(yyerrfp, "Unable to open file '%s'\n", name.c_str());
+        vlx_exit(1);
+    }
+    if (nesting_depth > 1) {
+        std::fclose(in);
+        std::fprintf(yyerrfp, "$INCLUDE can be used to only one level deep\n");
+        std::fprintf(yyerrfp, "Error due to include file '%s'\n", name.c_str());
+        vlx_exit(1);
+    }
+    int line_count = 0;
+    std::string line;
+    for (;;) {
+        int c = std::getc(in);
+        if (c == CTRL_Z || c == EOF)
+            break;
+        std::ungetc(c, in);
+        if (!pc::text_read_line(in, line))
+            break;
+        ++line_count;
+        if (chk_for_includes(line) != nullptr) {
+            std::string include_name = retstr;
+            std::FILE *probe = std::fopen(include_name.c_str(), "r");
+            if (probe == nullptr) {
+                std::fclose(in);
+                std::fprintf(yyerrfp, "Unable to open include file '%s'\n", include_name.c_str());
+                vlx_exit(1);
+            }
+            std::fclose(probe);
+            try {
+                create_input_file(include_name, out, nesting_depth + 1);
+            } catch (const exit_request &) {
+                std::fclose(in);
+                throw;
+            }
+            continue;
+        }
+        std::fputs(line.c_str(), out);
+        // The marker must start a line of its own to be recognised.
+        if (nesting_depth == 1 && line.back() != '\n')
+            std::fputc('\n', out);
+    }
+    if (nesting_depth == 1)
+        std::fprintf(out, "XXQMTXX%d\n", line_count);
+    std::fclose(in);
+}
+
+// Returns the file name of an include line (kept in retstr), or null.
+const char *chk_for_includes(const std::string &line) {
+    if (line.compare(0, std::strlen(INCLUDE_KEYWORD), INCLUDE_KEYWORD) != 0)
+        return nullptr;
+    std::size_t start = line.find_first_of(INCLUDE_NAME_CHARS, std::strlen(INCLUDE_KEYWORD));
+    if (start == std::string::npos)
+        return nullptr;
+    std::size_t end = line.find('\n', start);
+    retstr = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return retstr.c_str();
+}
+
+// Ends a compilation: after an error deletes the output and the code file;
+// otherwise completes the output and prints the summary line.
+void vlx_wind_up() {
+    if (errors != 0) {
+        close_file(codef);
+        std::remove(CODE_TEMP_FILE);
+        close_file(file);
+        std::remove(vlx_outfile.c_str());
+        if (dbg_flag == 1)
+            close_file(asmf);
+        std::fprintf(yyerrfp, "\r%d error(s). Output file deleted.\n", errors);
+        vlx_exit(1);
+    }
+    vlx_finish();
+    close_file(codef);
+    std::remove(CODE_TEMP_FILE);
+    close_file(file);
+    if (dbg_flag == 1)
+        close_file(asmf);
+    std::fprintf(yyerrfp, "\r%d lines, %d rules, %d variables.\n", yylineno, vlx_numrules,
+                 vlx_numvars);
+}
+
+// Closes whatever is still open, leaving every file as written.
+void vlx_close_files() {
+    close_file(yyin);
+    close_file(file);
+    close_file(asmf);
+    close_file(codef);
+}
+
+// Returns the compiler to its state at program start (tests compile many times).
+void vlx_reset() {
+    vlx_close_files();
+    vlx_filename.clear();
+    vlx_outfile.clear();
+    vlx_debugfile.clear();
+    retstr.clear();
+    dbg_flag = 0;
+    errors = 0;
+    yynerrs = 0;
+    yyerrfp = stdout;
+    vlx_scanner_reset();
+}
+
+} // namespace vlx

@@ -1,0 +1,36 @@
+// The command line of vlx: "vlx <base> [-v]".
+#include <cstring>
+
+#include "vlx.h"
+
+int yyparse();
+
+namespace vlx {
+
+// Runs one compilation and returns the exit status.
+int vlx_main(int argc, char **argv) {
+    try {
+        std::fprintf(yyerrfp, "%s\n\n", BANNER);
+        if (argc < 2) {
+            std::fprintf(yyerrfp, "Usage:  vlx <filename>\n");
+            return 1;
+        }
+        std::string base = argv[1];
+        vlx_filename = base + ".rl";
+        vlx_outfile = base + ".rbs";
+        vlx_debugfile = base + ".dbg";
+        if (argc > 2 && std::strcmp(argv[2], "-v") == 0)
+            dbg_flag = 1;
+        vlx_initialise_compiler();
+        yyparse();
+        vlx_wind_up();
+        std::remove(EXPANDED_SOURCE);
+        vlx_close_files();
+        return 0;
+    } catch (const exit_request &e) {
+        vlx_close_files();
+        return e.status;
+    }
+}
+
+} // namespace vlx
