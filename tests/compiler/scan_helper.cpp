@@ -1,0 +1,58 @@
+// In-process scanner runs for the tests (see scan_helper.h).
+#include "scan_helper.h"
+
+#include <cstdio>
+
+#include "vlx.h"
+
+namespace scantest {
+
+std::string file_text(std::FILE *f) {
+    std::string s;
+    if (f == nullptr)
+        return s;
+    std::fflush(f);
+    std::rewind(f);
+    int c;
+    while ((c = std::getc(f)) != EOF)
+        s.push_back(static_cast<char>(c));
+    return s;
+}
+
+scan_result scan_open_input() {
+    scan_result r;
+    std::FILE *msgs = std::tmpfile();
+    std::FILE *out = vlx::file != nullptr ? vlx::file : std::tmpfile();
+    vlx::file = out;
+    vlx::yyerrfp = msgs;
+    try {
+        for (;;) {
+            int code = vlx::yylex();
+            if (code == 0)
+                break;
+            r.tokens.push_back({code, vlx::vlx_token_text, yylineno});
+        }
+    } catch (const vlx::exit_request &e) {
+        r.status = e.status;
+    }
+    r.final_line = yylineno;
+    r.messages = file_text(msgs);
+    std::fclose(msgs);
+    // A fatal error has already closed (and deleted) the output.
+    if (vlx::file != nullptr)
+        r.output = file_text(vlx::file);
+    vlx::yyerrfp = stdout;
+    vlx::vlx_close_files();
+    return r;
+}
+
+scan_result scan(const std::string &source) {
+    vlx::vlx_reset();
+    std::FILE *in = std::tmpfile();
+    std::fwrite(source.data(), 1, source.size(), in);
+    std::rewind(in);
+    yyin = in;
+    return scan_open_input();
+}
+
+} // namespace scantest
