@@ -5,6 +5,7 @@
 #include "lerecord.h"
 #include "textfile.h"
 #include "vlx.h"
+#include "vlxtables.h"
 
 namespace vlx {
 
@@ -185,6 +186,7 @@ void vlx_reset() {
     yynerrs = 0;
     yyerrfp = stdout;
     vlx_scanner_reset();
+    vlx_clear_tables();
 }
 
 } // namespace vlx

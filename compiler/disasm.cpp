@@ -1,0 +1,103 @@
+// The listing formatter and the disassembler built on the instruction table.
+#include "disasm.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "lerecord.h"
+
+namespace ops {
+
+namespace {
+
+// printf into a std::string of whatever length the line needs.
+std::string format(const char *fmt, ...) {
+    std::va_list ap;
+    va_start(ap, fmt);
+    std::va_list again;
+    va_copy(again, ap);
+    int n = std::vsnprintf(nullptr, 0, fmt, ap);
+    va_end(ap);
+    std::string s;
+    if (n > 0) {
+        std::vector<char> buf(static_cast<std::size_t>(n) + 1);
+        std::vsnprintf(buf.data(), buf.size(), fmt, again);
+        s.assign(buf.data(), static_cast<std::size_t>(n));
+    }
+    va_end(again);
+    return s;
+}
+
+// Reads an operand of `kind` from `p`.
+operand load_operand(operand_kind kind, const unsigned char *p) {
+    operand v;
+    switch (kind) {
+    case operand_kind::none: break;
+    case operand_kind::u8: v.i = p[0]; break;
+    case operand_kind::i16: v.i = le::load_i16(p); break;
+    case operand_kind::u16: v.i = le::load_u16(p); break;
+    case operand_kind::i32: v.i = le::load_i32(p); break;
+    case operand_kind::f64: v.d = le::load_f64(p); break;
+    }
+    return v;
+}
+
+} // namespace
+
+// Formats the table's listing line for one instruction.
+std::string listing_line(const opinfo &info, long offset, const operand &value, const char *text) {
+    if (text == nullptr)
+        text = "";
+    switch (info.listing) {
+    case listing_kind::plain: return format(info.format, offset);
+    case listing_kind::number: return format(info.format, offset, static_cast<int>(value.i));
+    case listing_kind::real: return format(info.format, offset, value.d);
+    case listing_kind::offset_text:
+        return format(info.format, offset, static_cast<long>(value.i), text);
+    case listing_kind::text_offset:
+        return format(info.format, offset, text, static_cast<long>(value.i));
+    case listing_kind::number_name:
+        return format(info.format, offset, static_cast<int>(value.i), text);
+    }
+    return std::string();
+}
+
+// Decodes one instruction, checking the opcode and the operand's bytes.
+bool decode(const unsigned char *code, std::size_t size, std::size_t pos, instruction &out) {
+    if (pos >= size)
+        return false;
+    const opinfo *info = lookup(code[pos]);
+    if (info == nullptr || size - pos < instruction_size(*info))
+        return false;
+    out.offset = static_cast<long>(pos);
+    out.info = info;
+    out.value = load_operand(info->operand, code + pos + 1);
+    return true;
+}
+
+// Renders the code as the listing would show it, instruction by instruction.
+std::string disassemble(const unsigned char *code, std::size_t size, const name_lookup &strings,
+                        const name_lookup &displays) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < size) {
+        instruction ins;
+        if (!decode(code, size, pos, ins)) {
+            out += format("%ld: bad instruction %u\n", static_cast<long>(pos),
+                          static_cast<unsigned>(code[pos]));
+            break;
+        }
+        std::string text;
+        if (ins.info->listing == listing_kind::offset_text ||
+            ins.info->listing == listing_kind::text_offset)
+            text = strings ? strings(ins.value.i) : std::string();
+        else if (ins.info->listing == listing_kind::number_name)
+            text = displays ? displays(ins.value.i) : std::string();
+        out += listing_line(*ins.info, ins.offset, ins.value, text.c_str());
+        pos += instruction_size(*ins.info);
+    }
+    return out;
+}
+
+} // namespace ops

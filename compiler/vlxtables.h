@@ -1,0 +1,239 @@
+// The compiler's symbol tables: variables, displays, rules with their
+// statement records and cross references, goals, the LOAD list and the
+// back-patch lists, and the list nodes the parser hands over. Every record
+// comes from ie_malloc; every list is singly linked with a global head and,
+// unless said otherwise, kept in creation order.
+#pragma once
+
+#include <cstdint>
+#include <new>
+#include <string>
+
+namespace vlx {
+
+// Allocation wrapper of the compiler: 0 bytes gives null ("0 bytes
+// requested."), an exhausted heap ends the run ("\nInsufficient Memory").
+void *ie_malloc(std::uint32_t size);
+
+// A value-initialised record of type T in a block from ie_malloc.
+template <class T> T *ie_new() { return new (ie_malloc(sizeof(T))) T{}; }
+
+// Destroys a record made by ie_new and returns its block.
+void ie_release(void *block);
+template <class T> void ie_delete(T *record) {
+    if (record == nullptr)
+        return;
+    record->~T();
+    ie_release(record);
+}
+
+// Flags of a variable.
+inline constexpr std::uint8_t VAR_EXTERN = 0x01;
+inline constexpr std::uint8_t VAR_HAS_VALUE = 0x02;
+inline constexpr std::uint8_t VAR_CLEAR = 0x04;
+inline constexpr std::uint8_t VAR_HIDE = 0x08;
+inline constexpr std::uint8_t VAR_GLOBAL = 0x10;
+inline constexpr std::uint8_t VAR_VOLUNTEERABLE = 0x20;
+inline constexpr std::uint8_t VAR_OVERRIDABLE = 0x40;
+
+// Statement kinds and antecedent connections of the rule records.
+inline constexpr std::uint8_t STMT_CONDITION = 0;
+inline constexpr std::uint8_t STMT_ACTION = 4;
+inline constexpr std::uint8_t STMT_FRAME = 5;
+inline constexpr std::uint8_t CONNECT_AND = 1;
+inline constexpr std::uint8_t CONNECT_OR = 2;
+
+// Parser lists: a name list, and texts with a confidence (GROUP values).
+struct string_list_type {
+    std::string str;
+    string_list_type *next_string = nullptr;
+};
+
+struct string_and_int_list_type {
+    std::string str;
+    std::int16_t int_num = 0;
+    string_and_int_list_type *next_str_int = nullptr;
+};
+
+// One node of the goal tree.
+struct goal_list_type {
+    std::uint16_t var_num = 0;
+    goal_list_type *next_goal = nullptr; // next goal on the same level
+    goal_list_type *sub_goal = nullptr;  // first sub-goal
+};
+
+// One initial member of a GROUP variable.
+struct grval_list_type {
+    std::string str;
+    std::int32_t str_offset = 0;
+    std::uint8_t confidence = 0;
+    grval_list_type *next_grval = nullptr;
+};
+
+// Initial value of a variable; which member counts follows from its type.
+struct value_type {
+    std::int16_t Boolean = 0;
+    std::int16_t Integer = 0;
+    double Double = 0.0;
+    std::string Single;
+    grval_list_type *Group = nullptr;
+};
+
+// A rule that concludes a variable, with its confidence.
+struct cons_list_type {
+    std::uint16_t rule_no = 0;
+    std::int8_t confidence = 0;
+    cons_list_type *next_cons = nullptr;
+};
+
+// A rule that tests a variable in its IF part.
+struct antc_list_type {
+    std::uint16_t rule_no = 0;
+    antc_list_type *next_antc = nullptr;
+};
+
+// A position: a menu string's string offset or a jump operand's code offset.
+struct offset_list_type {
+    std::int32_t offset = 0;
+    offset_list_type *next_offset = nullptr;
+};
+
+// One declared variable.
+struct var_list_type {
+    std::string name;
+    std::int32_t name_offset = 0;
+    std::uint8_t flag = 0;
+    std::int16_t type = 0; // token code of the type keyword
+    std::uint16_t num = 0;
+    std::int32_t ask = -1;
+    double low = -1.0;
+    double high = -1.0;
+    std::int32_t explain = -1;
+    value_type value;
+    std::int32_t value_single_offset = 0;
+    std::uint8_t value_confidence = 0;
+    offset_list_type *menu_ptr = nullptr;
+    cons_list_type *first_cons = nullptr;
+    antc_list_type *first_antc = nullptr;
+    var_list_type *next_var = nullptr;
+};
+
+// A variable number of a display's variable list.
+struct int_list_type {
+    std::uint16_t num = 0;
+    int_list_type *next_num = nullptr;
+};
+
+// One display.
+struct display_list_type {
+    std::string name;
+    std::int32_t name_offset = 0;
+    std::uint16_t num = 0;
+    std::int32_t offset = -1; // absolute offset of the template, -1 until defined
+    int_list_type *first_varnum = nullptr;
+    display_list_type *next_disp = nullptr;
+};
+
+// One antecedent of a rule.
+struct antc_type {
+    std::uint8_t connection = 0;
+    std::uint8_t stmt_type = 0;
+    std::int32_t IP_pos = 0; // code offset of its OP_LNUM
+    antc_type *next_antc = nullptr;
+};
+
+// One statement of a THEN or ELSE part.
+struct cons_type {
+    std::uint8_t stmt_type = 0;
+    std::int32_t IP_pos = 0;
+    cons_type *next_cons = nullptr;
+};
+using then_cons_type = cons_type;
+using else_cons_type = cons_type;
+
+// One rule.
+struct rule_list_type {
+    std::int16_t startline = 0;
+    std::string rulename;
+    std::int32_t name_offset = 0;
+    std::int32_t code_offset = 0;
+    std::uint16_t no_antc = 0;
+    std::uint16_t no_tcons = 0;
+    std::uint16_t no_econs = 0;
+    antc_type *first_antc = nullptr;
+    then_cons_type *first_tcons = nullptr;
+    else_cons_type *first_econs = nullptr;
+    rule_list_type *next_rule = nullptr;
+};
+
+// Table heads and the state of the rule being compiled.
+extern var_list_type *first_var;
+extern display_list_type *first_disp;
+extern rule_list_type *first_rule;
+extern string_list_type *first_rulebase; // LOAD list, newest first
+extern rule_list_type *rule_ptr;
+extern antc_type *antc_ptr;
+extern then_cons_type *tcons_ptr;
+extern else_cons_type *econs_ptr;
+extern offset_list_type *next_and_list; // OR jumps of the current group, newest first
+extern offset_list_type *else_list;     // jumps to the ELSE part, newest first
+extern int vlx_numdisp;
+
+// Parser list builders; each returns the new node holding a copy of the text.
+string_list_type *vlx_create_string_list(const char *str);
+string_list_type *vlx_add_string_list(const char *str, string_list_type *list);
+string_and_int_list_type *vlx_create_string_and_int_list(const char *str, int number);
+string_and_int_list_type *vlx_add_string_and_int_list(const char *str, int number,
+                                                      string_and_int_list_type *list);
+// Frees lists that no table operation consumed.
+void vlx_free_string_list(string_list_type *list);
+void vlx_free_string_and_int_list(string_and_int_list_type *list);
+void vlx_free_goal_list(goal_list_type *list);
+
+// Variables. The operations marked "consumes" free the list they are given.
+var_list_type *vlx_get_variable(const char *name);
+void vlx_add_variables(int region, int var_type, string_list_type *string_list); // consumes
+void vlx_init_boolean_var(string_list_type *string_list, int value, int confidence); // consumes
+void vlx_init_single_var(const char *variable, const char *value, int confidence);
+void vlx_init_int_var(const char *variable, int value, int sign, int confidence);
+void vlx_init_dou_var(const char *variable, double value, int sign, int confidence);
+void vlx_init_multi_var(const char *variable, string_and_int_list_type *value_list); // consumes
+void vlx_set_flag(string_list_type *string_list, int flag); // consumes
+void vlx_add_var_query(const char *variable, std::int32_t offset);
+void vlx_add_var_query_with_range(const char *variable, std::int32_t offset, double low,
+                                  double high);
+void vlx_add_var_exp(const char *variable, std::int32_t offset);
+void vlx_add_to_menu_list(const char *var, const char *item);
+
+// Displays.
+display_list_type *vlx_get_display(const char *name);
+void vlx_add_disp_name(const char *name);
+void vlx_add_disp_offset(const char *name, std::int32_t offset, string_list_type *strptr); // consumes
+void vlx_check_undef_disp();
+
+// Rules and their statement records.
+rule_list_type *vlx_get_rule(const char *name);
+void vlx_add_rule_name(const char *name);
+void vlx_add_rule_startline(const char *name, int line);
+antc_type *vlx_add_antc();
+then_cons_type *vlx_add_tcons();
+else_cons_type *vlx_add_econs();
+void vlx_add_rule_antclist(var_list_type *list_var);
+void vlx_rule_has_this_antc_var(const char *var);
+void vlx_add_rule_conslist(var_list_type *list_var, int confidence);
+void vlx_rule_has_these_cons_vars(string_list_type *string_list); // leaves the list to the caller
+
+// Back-patch lists of the conditional jumps.
+void vlx_add_to_next_and_list(std::int32_t offset);
+void vlx_add_to_else_list(std::int32_t offset);
+void vlx_fill_next_and_list(std::int32_t offset);
+void vlx_fill_else_list(std::int32_t offset);
+
+// LOAD list.
+void vlx_load_rb(const char *rule_base);
+
+// Empties every table, the string index and the emitter state, and sets the
+// counters to 0, as at the start of a compilation.
+void vlx_clear_tables();
+
+} // namespace vlx
