@@ -5,6 +5,7 @@
 #include "lerecord.h"
 #include "textfile.h"
 #include "vlx.h"
+#include "vlxparse.h"
 #include "vlxtables.h"
 
 namespace vlx {
@@ -187,6 +188,7 @@ void vlx_reset() {
     yyerrfp = stdout;
     vlx_scanner_reset();
     vlx_clear_tables();
+    parse::reset();
 }
 
 } // namespace vlx

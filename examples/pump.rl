@@ -1,23 +1,75 @@
-# Choosing a pump for a process line.
-TITLE PUMP SELECTION DISPLAY "Pump selection for a process line"
+# Selecting a pump for a process line.
+#
+# The consultation asks about the fluid and the duty point and concludes the
+# pump type, its drive and a duty class. When the pump type is known the
+# shaft seal is chosen by the rule base "seal".
+
+TITLE PUMP SELECTION
+DISPLAY "Pump selection for a process line
+	Answer the questions about the fluid and the duty point."
+
 CONFIDENCE ON
-THRESHOLD 50
+THRESHOLD 40
+GOALSELECT OFF
 CHAINMODE BACKWARD
 
-STRING PUMP TYPE
-DOUBLE FLOW RATE
-BOOLEAN VISCOUS
+$INCLUDE pumpvars.rl
 
-GOAL PUMP TYPE
+VOLUNTEERABLE FLOW RATE
+OVERRIDABLE PUMP TYPE
+CLEAR HEAD, FLOW RATE
+HIDE POWER
+
+SET SOLIDS = 0 CF 80
+SET POWER = 0.0
+SET NOT ABRASIVE CF 70
+SET SITE IS INDOOR
+SET FLUID CLASS CONTAINS CLEAN CF 60, WATER LIKE
+
+GOAL PUMP TYPE [DUTY CLASS, DRIVE], POWER
 
 RULE VISCOUS FLUID
-IF VISCOUS
+IF VISCOSITY > 500.0 OR FLUID CLASS CONTAINS SLURRY
 THEN PUMP TYPE IS POSITIVE DISPLACEMENT CF 90
+ELSE PUMP TYPE IS CENTRIFUGAL CF 70
 
-RULE THIN FLUID
-IF NOT VISCOUS AND FLOW RATE > 20.0
-THEN PUMP TYPE IS CENTRIFUGAL
+RULE HIGH HEAD
+IF PUMP TYPE IS CENTRIFUGAL AND HEAD > 120.0
+THEN PUMP TYPE IS MULTISTAGE CENTRIFUGAL
+AND DISPLAY MULTISTAGE NOTE
 
-QUERY VISCOUS "Is the fluid viscous (like oil or syrup)?"
-QUERY FLOW RATE "What flow rate is needed, in litres per second?", [0, 500]
+RULE ABRASIVE SLURRY
+IF SOLIDS >= 20 AND NOT ABRASIVE TH 50
+THEN FLUID CLASS CONTAINS SLURRY CF 80
+
+RULE DUTY
+IF FLOW RATE * HEAD / 100.0 > 50.0
+THEN HEAVY DUTY CF 85
+AND DUTY CLASS IS HEAVY
+ELSE NOT HEAVY DUTY
+AND DUTY CLASS IS LIGHT
+
+RULE POWER NEEDED
+IF FLOW RATE IS_DEFINED AND HEAD IS_DEFINED
+THEN POWER = 9.81 * FLOW RATE * HEAD / (1000.0 * EFFICIENCY)
+
+RULE ELECTRIC DRIVE
+IF SITE IS INDOOR OR POWER < 75.0
+THEN DRIVE IS ELECTRIC MOTOR
+AND DISPLAY SUMMARY
+AND LOAD seal
+ELSE DRIVE IS DIESEL ENGINE
+
+QUERY VISCOSITY "What is the viscosity of the fluid, in centipoise?", [0, 30000]
+QUERY FLOW RATE "What flow rate is needed, in litres per second?", [0.1, 500]
+QUERY HEAD "What total head must the pump deliver, in metres?", [1, 2000]
+QUERY SOLIDS "What percentage of the fluid is solid matter?", [0, 60]
+QUERY ABRASIVE "Are the solids abrasive?"
+QUERY SITE "Where will the pump stand?"
+QUERY EFFICIENCY "What pump efficiency can be assumed (0.3 to 0.9)?", [0.3, 0.9]
+EXPLAIN PUMP TYPE "Centrifugal pumps suit thin fluids; viscous fluids and slurries
+need a positive displacement pump."
+EXPLAIN POWER "Hydraulic power is rho g Q H; the shaft power divides it by the efficiency."
+DISPLAY MULTISTAGE NOTE "A head above 120 m needs several impellers in series."
+DISPLAY SUMMARY "Pump type: %%, drive power %% kW, duty class %%", [PUMP TYPE, POWER, DUTY CLASS]
 END

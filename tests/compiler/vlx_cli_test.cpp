@@ -20,6 +20,14 @@ testsupport::run_result vlx(const scratch_dir &dir, std::vector<std::string> arg
 
 using names = std::vector<std::string>;
 
+// A complete rule base of `lines` lines, each ending with a line end.
+std::string small_rule_base(int lines = 5) {
+    std::string s = "TITLE T\nBOOLEAN A, B\nGOAL A\nRULE R IF B THEN A\n";
+    for (int i = 4; i < lines - 1; ++i)
+        s += "# padding\n";
+    return s + "END\n";
+}
+
 TEST(VlxCli, NoArgumentPrintsUsage) {
     scratch_dir dir;
     auto r = vlx(dir, {});
@@ -39,16 +47,14 @@ TEST(VlxCli, SuccessLeavesOnlyTheOutputAndListing) {
         {{"base", "-V"}, {"base.rbs", "base.rl"}},
         {{"base", "-x", "-v"}, {"base.rbs", "base.rl"}},
     };
-    std::string source;
-    for (int i = 0; i < 120; ++i)
-        source += "WORD" + std::to_string(i) + "\n";
+    std::string source = small_rule_base(120);
     for (const auto &c : cases) {
         scratch_dir dir;
         dir.write("base.rl", source);
         auto r = vlx(dir, c.args);
         EXPECT_EQ(r.status, 0);
         // 120 line ends: the scanner ends on line 121.
-        EXPECT_EQ(r.out, BANNER + "base.rl\n\r121 lines, 0 rules, 0 variables.\n");
+        EXPECT_EQ(r.out, BANNER + "base.rl\n\r121 lines, 1 rules, 2 variables.\n");
         EXPECT_EQ(dir.files(), c.files);
     }
 }
@@ -63,12 +69,12 @@ TEST(VlxCli, ArgumentIsTakenAsTheBaseName) {
 
 TEST(VlxCli, IncludeMessagesInOrder) {
     scratch_dir dir;
-    dir.write("inc.rl", "A\nB\n");
-    dir.write("base.rl", "X\n$INCLUDE inc.rl\nY\n");
+    dir.write("inc.rl", "BOOLEAN A\nBOOLEAN B\n");
+    dir.write("base.rl", "TITLE X\n$INCLUDE inc.rl\nGOAL A RULE R IF B THEN A END\n");
     auto r = vlx(dir, {"base"});
     EXPECT_EQ(r.out, BANNER +
                          "base.rl\nprocessing include file...\ninclude file successfully processed\n"
-                         "\r4 lines, 0 rules, 0 variables.\n");
+                         "\r4 lines, 1 rules, 2 variables.\n");
     EXPECT_EQ(r.status, 0);
 }
 
@@ -101,8 +107,14 @@ TEST(VlxCli, FailuresLeaveTheFilesOfTheirRow) {
          {"base", "-v"},
          fatal_out,
          {"base.dbg", "xxqmtxx.tmp"}},
+        {"syntax error",
+         {{"base.rl", "TITLE X\nGOAL\nEND\n"}},
+         {"base", "-v"},
+         // END takes the line end behind it, so the error is on line 4.
+         "base.rl\nLine 4: [error #1] near \"END\n\"  syntax error\n",
+         {"base.dbg", "base.rbs", "orvvlx.cod"}},
         {"unclosed comment",
-         {{"base.rl", "A\n/* B\n"}},
+         {{"base.rl", "TITLE A\n/* B\n"}},
          {"base", "-v"},
          "base.rl\n\n error(3): Comment starting on line 2 not closed\n",
          {"base.dbg", "base.rbs", "orvvlx.cod", "xxqmtxx.tmp"}},
@@ -131,6 +143,14 @@ TEST(VlxCli, FailuresLeaveTheFilesOfTheirRow) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(dir.files(), expected);
     }
+}
+
+TEST(VlxCli, SyntaxErrorLeavesThePlaceholderHeader) {
+    scratch_dir dir;
+    dir.write("base.rl", "TITLE X DISPLAY \"T\"\nGOAL Y\n");
+    auto r = vlx(dir, {"base"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dir.read("base.rbs"), std::string(24, '\xff') + "T\"X\"");
 }
 
 TEST(VlxCli, MissingSourceLeavesAnEmptyExpandedSource) {
@@ -169,7 +189,7 @@ TEST(VlxCli, OpenFailuresKeepWhatWasCreated) {
 TEST(VlxCli, LongBaseNameIsHeldWhole) {
     scratch_dir dir;
     std::string base(200, 'b');
-    dir.write(base + ".rl", "A\n");
+    dir.write(base + ".rl", small_rule_base());
     auto r = vlx(dir, {base});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(dir.exists(base + ".rbs"));
