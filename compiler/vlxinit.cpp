@@ -7,6 +7,7 @@
 #include "vlx.h"
 #include "vlxparse.h"
 #include "vlxtables.h"
+#include "vlxwrite.h"
 
 namespace vlx {
 
@@ -30,6 +31,14 @@ void close_file(std::FILE *&f) {
     if (f != nullptr)
         std::fclose(f);
     f = nullptr;
+}
+
+// Closes a file that was written; false when its last writes failed.
+bool close_checked(std::FILE *&f) {
+    bool ok = std::fflush(f) == 0 && std::ferror(f) == 0;
+    ok = std::fclose(f) == 0 && ok;
+    f = nullptr;
+    return ok;
 }
 
 } // namespace
@@ -160,11 +169,21 @@ void vlx_wind_up() {
     vlx_finish();
     close_file(codef);
     std::remove(CODE_TEMP_FILE);
-    close_file(file);
-    if (dbg_flag == 1)
-        close_file(asmf);
+    if (!close_checked(file))
+        vlx_write_failed(("output file `" + vlx_outfile + "`").c_str());
+    if (dbg_flag == 1 && !close_checked(asmf))
+        vlx_write_failed(("debug information file `" + vlx_debugfile + "`").c_str());
     std::fprintf(yyerrfp, "\r%d lines, %d rules, %d variables.\n", yylineno, vlx_numrules,
                  vlx_numvars);
+}
+
+// A write that did not reach the disk ends the run like a fatal error: the
+// output and the code file are removed, so no truncated output survives.
+void vlx_write_failed(const char *what) {
+    std::fprintf(yyerrfp, "FATAL ERROR: Unable to write %s\n", what);
+    ++errors;
+    vlx_wind_up();
+    vlx_exit(1);
 }
 
 // Closes whatever is still open, leaving every file as written.

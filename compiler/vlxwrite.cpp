@@ -11,6 +11,10 @@ namespace vlx {
 
 std::int32_t string_table_offset = 0;
 std::int32_t string_table_size = 0;
+std::int32_t var_info_offset = 0;
+std::int32_t extern_symbol_offset = 0;
+std::int32_t code_offset = 0;
+std::int32_t code_size = 0;
 std::vector<string_and_offset_list_type> first_strptr;
 
 // Looks a text up in the string index.
@@ -58,9 +62,8 @@ void vlx_clear_string_table() {
     first_strptr.clear();
     string_table_offset = 0;
     string_table_size = 0;
+    var_info_offset = extern_symbol_offset = code_offset = code_size = 0;
 }
 
-// Appends the tables and the code behind what the parse wrote, then the header.
-void vlx_finish() {}
 
 } // namespace vlx

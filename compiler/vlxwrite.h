@@ -11,6 +11,10 @@ namespace vlx {
 // Positions of the output's regions (absolute offsets, sizes in bytes).
 extern std::int32_t string_table_offset;
 extern std::int32_t string_table_size;
+extern std::int32_t var_info_offset;
+extern std::int32_t extern_symbol_offset;
+extern std::int32_t code_offset;
+extern std::int32_t code_size;
 
 // One text of the string table and its string offset.
 struct string_and_offset_list_type {
@@ -27,6 +31,22 @@ std::int32_t get_string_from_table(const char *str);
 void add_string_to_table(const char *str, std::int32_t offset);
 // The text at a string offset, read back from the output.
 std::string vlx_read_string(std::int32_t offset);
+// The tail of the compiled rule base, written after the parse: code,
+// variables, switches, goals, rules, displays and the LOAD list, then the
+// header over its placeholder.
+void vlx_copy_code();
+void vlx_write_variable_info();
+void vlx_write_switches();
+struct goal_list_type;
+void vlx_print_goals(const goal_list_type *goal_list);
+void vlx_write_rules();
+void vlx_write_display();
+void vlx_write_chained_rb();
+void vlx_write_header();
+
+// Ends the run after a failed write: the output and the code file are removed.
+[[noreturn]] void vlx_write_failed(const char *what);
+
 // Empties the string index and the region positions.
 void vlx_clear_string_table();
 

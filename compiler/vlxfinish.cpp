@@ -1,0 +1,363 @@
+// The tail of the compiled rule base, written after a successful parse, and
+// the header that finally replaces the placeholder. Every write goes to the
+// current end of the output, field by field, little-endian.
+#include <cstdio>
+
+#include "lerecord.h"
+#include "vlx.h"
+#include "vlxparse.h"
+#include "vlxtables.h"
+#include "vlxwrite.h"
+#include "vlxytab.hpp"
+
+namespace vlx {
+
+namespace {
+
+std::int32_t output_end() {
+    std::fseek(file, 0, SEEK_END);
+    return static_cast<std::int32_t>(std::ftell(file));
+}
+
+void put_u8(int v) { le::put_u8(file, static_cast<std::uint8_t>(v)); }
+void put_i16(int v) { le::put_i16(file, static_cast<std::int16_t>(v)); }
+void put_u16(unsigned v) { le::put_u16(file, static_cast<std::uint16_t>(v)); }
+void put_i32(std::int32_t v) { le::put_i32(file, v); }
+
+// The file's type code of a declared type.
+int type_code(const var_list_type *v) {
+    switch (v->type) {
+    case BOOLEAN: return 2;
+    case INTEGER: return 3;
+    case DOUBLE: return 4;
+    case STRING: return 6;
+    case GROUP: return 7;
+    default: bug("Invalid variable type Type: %d", v->type);
+    }
+}
+
+const char *type_word(int code) {
+    switch (code) {
+    case 2: return "BOOLEAN  ";
+    case 3: return "INTEGER  ";
+    case 4: return "DOUBLE  ";
+    case 6: return "STRING  ";
+    default: return "GROUP  ";
+    }
+}
+
+void list_flags(const var_list_type *v, int code) {
+    debug("%3u:Name: %ld (`%s`)  ", v->num, static_cast<long>(v->name_offset), v->name.c_str());
+    debug("FLAGS: %x %x  ", v->flag, code);
+    debug("%s", (v->flag & VAR_GLOBAL) ? "GLOBAL  " : "LOCAL  ");
+    if (v->flag & VAR_CLEAR)
+        debug("CLEAR  ");
+    if (v->flag & VAR_HIDE)
+        debug("HIDE  ");
+    if (v->flag & VAR_EXTERN)
+        debug("EXTERN  ");
+    if (v->flag & VAR_OVERRIDABLE)
+        debug("OVERRIDABLE  ");
+    if (v->flag & VAR_VOLUNTEERABLE)
+        debug("VOLUNTEERABLE  ");
+    debug("QUERY: %ld, EXPLAIN: %ld  ", static_cast<long>(v->ask), static_cast<long>(v->explain));
+    debug("QUERY range: [%lf , %lf]  ", v->low, v->high);
+    debug("%s", type_word(code));
+}
+
+// The initial value by type, with its confidence.
+void write_value(const var_list_type *v, int code) {
+    const value_type &val = v->value;
+    int conf = v->value_confidence;
+    switch (code) {
+    case 2:
+        put_u8(val.Boolean ? 1 : 0);
+        put_u8(conf);
+        debug("\n\tInitial Value: %s", val.Boolean ? "TRUE" : "FALSE");
+        debug("  Confidence: %d", conf);
+        break;
+    case 3:
+        put_i16(val.Integer);
+        put_u8(conf);
+        debug("\n\tInitial value: %d", val.Integer);
+        debug("   Confidence: %d ", conf);
+        break;
+    case 4:
+        le::put_f64(file, val.Double);
+        put_u8(conf);
+        debug("\n\tInitial value: %lf", val.Double);
+        debug("  Confidence: %d", conf);
+        break;
+    case 6:
+        put_i32(v->value_single_offset);
+        put_u8(conf);
+        debug("\n\tInitial value: %ld (`%s`)", static_cast<long>(v->value_single_offset),
+              val.Single.c_str());
+        debug("   Confidence: %d", conf);
+        break;
+    default: {
+        unsigned n = 0;
+        for (const grval_list_type *g = val.Group; g != nullptr; g = g->next_grval)
+            ++n;
+        put_u16(n);
+        debug("\n\tNumber of Initial values: %d ", static_cast<int>(n));
+        for (const grval_list_type *g = val.Group; g != nullptr; g = g->next_grval) {
+            put_i32(g->str_offset);
+            put_u8(g->confidence);
+            debug("\n\t\t%ld (`%s`)", static_cast<long>(g->str_offset), g->str.c_str());
+            debug("  Confidence: %d ", g->confidence);
+        }
+    }
+    }
+}
+
+void write_testing_rules(const var_list_type *v) {
+    unsigned n = 0;
+    for (const antc_list_type *a = v->first_antc; a != nullptr; a = a->next_antc)
+        ++n;
+    put_u16(n);
+    debug("\nRules: %u -", n);
+    for (const antc_list_type *a = v->first_antc; a != nullptr; a = a->next_antc) {
+        put_u16(a->rule_no);
+        debug(" %u", a->rule_no);
+    }
+    debug("\n");
+}
+
+// Concluding rules by descending confidence, equal ones in list order: the
+// first entry of the highest confidence is taken, unlinked and freed in turn.
+void write_concluding_rules(var_list_type *v) {
+    unsigned n = 0;
+    for (const cons_list_type *c = v->first_cons; c != nullptr; c = c->next_cons)
+        ++n;
+    put_u16(n);
+    debug("\nRules: %u -", n);
+    while (v->first_cons != nullptr) {
+        cons_list_type **best = &v->first_cons;
+        for (cons_list_type **c = &v->first_cons; *c != nullptr; c = &(*c)->next_cons)
+            if ((*c)->confidence > (*best)->confidence)
+                best = c;
+        cons_list_type *taken = *best;
+        *best = taken->next_cons;
+        put_u16(taken->rule_no);
+        debug(" %u", taken->rule_no);
+        ie_delete(taken);
+    }
+    debug("\n");
+}
+
+void write_menu(const var_list_type *v) {
+    unsigned n = 0;
+    for (const offset_list_type *m = v->menu_ptr; m != nullptr; m = m->next_offset)
+        ++n;
+    put_u16(n);
+    debug("\n\tNumber of menu strings: %d ", static_cast<int>(n));
+    for (const offset_list_type *m = v->menu_ptr; m != nullptr; m = m->next_offset) {
+        put_i32(m->offset);
+        if (dbg_flag == 1)
+            debug("\n\t\t%ld (`%s`)", static_cast<long>(m->offset), vlx_read_string(m->offset).c_str());
+    }
+    debug("\n");
+}
+
+// Statement kind line of the rule listing; an unknown kind is refused.
+void check_stmt_type(int stmt_type) {
+    if (stmt_type != STMT_CONDITION && stmt_type != STMT_ACTION && stmt_type != STMT_FRAME) {
+        std::fprintf(yyerrfp, "unknown stmt type while writing rule info\n");
+        vlx_exit(1);
+    }
+    debug("%s", stmt_type == STMT_CONDITION ? "\tNORMAL STMT\n"
+                : stmt_type == STMT_ACTION  ? "\tACTION STMT\n"
+                                            : "\tFRAME STMT\n");
+}
+
+void write_consequents(const cons_type *first, unsigned count, const char *heading) {
+    put_u16(count);
+    debug(heading, count);
+    unsigned i = 1;
+    for (const cons_type *c = first; c != nullptr; c = c->next_cons, ++i) {
+        debug("Tcons %u: ", i);
+        check_stmt_type(c->stmt_type);
+        put_u8(c->stmt_type);
+        put_i32(c->IP_pos);
+        debug("Code Offset: %ld\n", static_cast<long>(c->IP_pos));
+    }
+}
+
+} // namespace
+
+// Appends the code temporary file to the output byte for byte.
+void vlx_copy_code() {
+    bool failed = std::fflush(codef) != 0 || std::ferror(codef) != 0;
+    failed = std::fclose(codef) != 0 || failed;
+    codef = nullptr;
+    if (failed)
+        vlx_write_failed("temporary code file");
+    codef = std::fopen(CODE_TEMP_FILE, "rb");
+    if (codef == nullptr) {
+        std::fprintf(yyerrfp, "FATAL ERROR: Unable to reopen intermediate code file\n");
+        vlx_exit(1);
+    }
+    code_offset = output_end();
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, codef)) > 0)
+        std::fwrite(buffer, 1, n, file);
+    code_size = output_end() - code_offset;
+}
+
+// The variable section: the counts, then one record per variable.
+void vlx_write_variable_info() {
+    var_info_offset = output_end();
+    unsigned n_global = 0, n_local = 0;
+    for (const var_list_type *v = first_var; v != nullptr; v = v->next_var)
+        ++((v->flag & VAR_GLOBAL) ? n_global : n_local);
+    put_u16(n_global);
+    put_u16(n_local);
+    debug("No of glob var: %u, loc var: %u\n", n_global, n_local);
+    for (var_list_type *v = first_var; v != nullptr; v = v->next_var) {
+        int code = type_code(v);
+        put_u8(v->flag);
+        put_u8(code);
+        put_i32(v->name_offset);
+        put_i32(v->ask);
+        put_i32(v->explain);
+        le::put_f64(file, v->low);
+        le::put_f64(file, v->high);
+        list_flags(v, code);
+        if ((v->flag & (VAR_EXTERN | VAR_HAS_VALUE)) == VAR_HAS_VALUE)
+            write_value(v, code);
+        write_testing_rules(v);
+        write_concluding_rules(v);
+        if (code == 6)
+            write_menu(v);
+    }
+}
+
+// The four switches, each taking its default when the source set none.
+void vlx_write_switches() {
+    int confidence = vlx_confidence == -1 ? 0 : vlx_confidence;
+    int threshold = vlx_threshold == -1 ? 50 : vlx_threshold;
+    int goalselect = vlx_goalselect == -1 ? 0 : vlx_goalselect;
+    int chainmode = vlx_chainmode == -1 ? 0 : vlx_chainmode;
+    put_u8(confidence);
+    put_u8(threshold);
+    put_u8(goalselect);
+    put_u8(chainmode);
+    debug("CONFIDENCE: %d\n", confidence);
+    debug("THRESHOLD : %d\n", threshold);
+    debug("GOALSELECT: %d\n", goalselect);
+    debug("CHAINMODE : %d\n", chainmode);
+}
+
+// A goal list: its count, then each goal followed by its own sub-goal list.
+void vlx_print_goals(const goal_list_type *goal_list) {
+    unsigned n = 0;
+    for (const goal_list_type *g = goal_list; g != nullptr; g = g->next_goal)
+        ++n;
+    put_u16(n);
+    debug("No of sub goals: %d\n", static_cast<int>(n));
+    for (const goal_list_type *g = goal_list; g != nullptr; g = g->next_goal) {
+        put_u16(g->var_num);
+        debug("Variable No. %d\n", g->var_num);
+        vlx_print_goals(g->sub_goal);
+    }
+}
+
+// The rule section: each rule's name, code start, start line and statements.
+void vlx_write_rules() {
+    put_u16(static_cast<unsigned>(vlx_numrules));
+    debug("No of Rules: %d\n", vlx_numrules);
+    for (const rule_list_type *r = first_rule; r != nullptr; r = r->next_rule) {
+        put_i32(r->name_offset);
+        put_i32(r->code_offset);
+        put_i16(r->startline);
+        put_u16(r->no_antc);
+        debug("Rule Name Offset: %ld\n", static_cast<long>(r->name_offset));
+        debug("Rule Code Offset: %ld\n", static_cast<long>(r->code_offset));
+        debug("Rule start line: %d\n", r->startline);
+        debug("No of antecedents: %u\n", r->no_antc);
+        unsigned i = 1;
+        for (const antc_type *a = r->first_antc; a != nullptr; a = a->next_antc, ++i) {
+            debug("antc %u: ", i);
+            if (a->connection != CONNECT_AND && a->connection != CONNECT_OR) {
+                std::fprintf(yyerrfp, "unknown stmt type while writing rule info\n");
+                vlx_exit(1);
+            }
+            debug("%s", a->connection == CONNECT_AND ? "\tAND" : "\tOR");
+            check_stmt_type(a->stmt_type);
+            put_u8(a->connection);
+            put_u8(a->stmt_type);
+            put_i32(a->IP_pos);
+            debug("Code Offset: %ld\n", static_cast<long>(a->IP_pos));
+        }
+        write_consequents(r->first_tcons, r->no_tcons, "No of THEN consequents: %u\n");
+        write_consequents(r->first_econs, r->no_econs, "No of ELSE consequents: %u\n");
+    }
+}
+
+// The display section, in display-number order.
+void vlx_write_display() {
+    put_u16(static_cast<unsigned>(vlx_numdisp));
+    debug("Number of displays: %d\n", vlx_numdisp);
+    for (const display_list_type *d = first_disp; d != nullptr; d = d->next_disp) {
+        unsigned n = 0;
+        for (const int_list_type *i = d->first_varnum; i != nullptr; i = i->next_num)
+            ++n;
+        put_i32(d->name_offset);
+        put_i32(d->offset);
+        put_u16(n);
+        debug("Diplay Name Offset: %ld\n", static_cast<long>(d->name_offset));
+        debug("Display Offset: %ld\n", static_cast<long>(d->offset));
+        debug("Number of vars in display: %d\n", static_cast<int>(n));
+        if (n == 0)
+            continue;
+        debug("The variable numbers are: ");
+        for (const int_list_type *i = d->first_varnum; i != nullptr; i = i->next_num) {
+            put_u16(i->num);
+            debug(" %d,  ", i->num);
+        }
+        debug(" \n");
+    }
+}
+
+// The LOAD list: one line per rule base, the most recently first-named first.
+void vlx_write_chained_rb() {
+    extern_symbol_offset = output_end();
+    for (const string_list_type *s = first_rulebase; s != nullptr; s = s->next_string) {
+        std::fputs(s->str.c_str(), file);
+        std::fputc('\n', file);
+    }
+}
+
+// The six header fields over the placeholder at the start of the output.
+void vlx_write_header() {
+    debug("String Table Offset: %ld\n", static_cast<long>(string_table_offset));
+    debug("String Table Size: %ld\n", static_cast<long>(string_table_size));
+    debug("Variable Information Offset: %ld\n", static_cast<long>(var_info_offset));
+    debug("External Symbol Offset: %ld\n", static_cast<long>(extern_symbol_offset));
+    debug("Code Offset: %ld\n", static_cast<long>(code_offset));
+    debug("Code Size: %ld\n", static_cast<long>(code_size));
+    std::fseek(file, 0, SEEK_SET);
+    for (std::int32_t field : {string_table_offset, string_table_size, var_info_offset,
+                               extern_symbol_offset, code_offset, code_size})
+        put_i32(field);
+}
+
+// Writes everything that follows the parse, then the header; a write that the
+// output refused ends the run instead of leaving a truncated file.
+void vlx_finish() {
+    vlx_check_undef_disp();
+    vlx_copy_code();
+    vlx_write_variable_info();
+    vlx_write_switches();
+    vlx_print_goals(first_goal);
+    vlx_write_rules();
+    vlx_write_display();
+    vlx_write_chained_rb();
+    vlx_write_header();
+    if (std::fflush(file) != 0 || std::ferror(file) != 0)
+        vlx_write_failed("output file");
+}
+
+} // namespace vlx
