@@ -1,0 +1,82 @@
+// Console dispatch and the program's fatal end.
+#include "console.h"
+
+#include "console_backend.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace pc {
+
+namespace {
+
+std::unique_ptr<console_backend> &current() {
+    static std::unique_ptr<console_backend> backend;
+    return backend;
+}
+
+bool terminal_open = false;
+
+// Without an open console there is nothing to read keys from.
+console_backend &backend() {
+    if (!current()) {
+        std::fputs("no console is open to read keys from\n", stderr);
+        pc_exit(1);
+    }
+    return *current();
+}
+
+} // namespace
+
+void pc_exit(int status) { throw exit_request{status}; }
+
+// A terminal needs both standard input and output to be one.
+void pc_open() {
+    pc_close();
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+        current() = make_terminal_backend();
+        terminal_open = true;
+    } else {
+        current() = make_headless_backend(std::cin, std::cout);
+    }
+}
+
+void pc_open_headless(std::istream &script, std::ostream &screen) {
+    pc_close();
+    current() = make_headless_backend(script, screen);
+}
+
+// Closes and forgets the backend.
+void pc_close() {
+    if (auto &b = current()) {
+        b->close();
+        b.reset();
+    }
+    terminal_open = false;
+}
+
+bool pc_is_terminal() { return terminal_open; }
+
+void flush() {
+    if (current())
+        current()->flush();
+}
+
+int read_key() { return backend().read_key(); }
+
+// Nothing waits when no console is open.
+bool key_waiting(int *code) { return current() && current()->key_waiting(code); }
+
+void discard_keys() {
+    if (current())
+        current()->discard_keys();
+}
+
+void beep() {
+    if (current())
+        current()->beep();
+}
+
+} // namespace pc

@@ -1,0 +1,27 @@
+// The two console implementations behind console.h.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+
+namespace pc {
+
+class console_backend {
+public:
+    virtual ~console_backend() = default;
+    virtual void flush() = 0;
+    virtual int read_key() = 0;
+    virtual bool key_waiting(int *code) = 0;
+    virtual void discard_keys() = 0;
+    virtual void beep() = 0;
+    virtual void close() = 0; // hands the console back; called once
+};
+
+// Raw-mode terminal on standard input and output; ends with status 1 when
+// the terminal is too small.
+std::unique_ptr<console_backend> make_terminal_backend();
+
+// Key script from `script`, screens written to `screen`.
+std::unique_ptr<console_backend> make_headless_backend(std::istream &script, std::ostream &screen);
+
+} // namespace pc
