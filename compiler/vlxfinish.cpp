@@ -357,7 +357,7 @@ void vlx_finish() {
     vlx_write_chained_rb();
     vlx_write_header();
     if (std::fflush(file) != 0 || std::ferror(file) != 0)
-        vlx_write_failed("output file");
+        vlx_write_failed(("output file `" + vlx_outfile + "`").c_str());
 }
 
 } // namespace vlx

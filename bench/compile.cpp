@@ -1,0 +1,113 @@
+// Compile benchmark: generates rule bases from 100 rules up to the size limits
+// of a compiled rule base (string table and code below 64 KB), compiles each
+// several times with vlx, and prints source size, rules, median time, bytes per
+// second and time per rule. The time per rule is also given net of the fixed
+// cost of one run (a one-rule base), which is what must stay flat.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int RUNS = 7;
+
+// A rule base of `rules` rules over a pool of variables, each rule with two
+// antecedents, an ELSE part and a confidence.
+std::string generate(int rules) {
+    int vars = std::max(4, rules / 4);
+    std::string s = "TITLE BENCHMARK DISPLAY \"generated rule base\"\nCONFIDENCE ON\n";
+    for (int v = 0; v < vars; ++v)
+        s += "DOUBLE X" + std::to_string(v) + "\nBOOLEAN B" + std::to_string(v) + "\n";
+    s += "GOAL B0\n";
+    for (int r = 0; r < rules; ++r) {
+        std::string a = std::to_string(r % vars), b = std::to_string((r * 7 + 3) % vars);
+        s += "RULE R" + std::to_string(r) + "\nIF X" + a + " > " + std::to_string(r % 100) +
+             " AND B" + b + "\nTHEN X" + b + " = X" + a + " * 1.5 + 2 CF 90\nELSE NOT B" + a +
+             "\n";
+    }
+    for (int v = 0; v < vars; ++v)
+        s += "QUERY X" + std::to_string(v) + " \"Value of X" + std::to_string(v) + "?\"\n";
+    return s + "END\n";
+}
+
+// Runs vlx on `base` in `dir` and returns the wall time in seconds.
+double time_run(const fs::path &dir, const std::string &base) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::string vlx = VLX_PATH;
+    char *argv[] = {vlx.data(), const_cast<char *>(base.c_str()), nullptr};
+    fs::path old = fs::current_path();
+    fs::current_path(dir);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    int status = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) == 0)
+        waitpid(pid, &status, 0);
+    auto end = std::chrono::steady_clock::now();
+    fs::current_path(old);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "vlx failed on %s\n", base.c_str());
+        std::exit(1);
+    }
+    return std::chrono::duration<double>(end - start).count();
+}
+
+double median_time(const fs::path &dir, const std::string &base) {
+    std::vector<double> t;
+    for (int i = 0; i < RUNS; ++i)
+        t.push_back(time_run(dir, base));
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// Code size and string table size from the compiled rule base's header.
+std::pair<long, long> sizes_of(const fs::path &rbs) {
+    std::ifstream in(rbs, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char *>(h), 24);
+    auto field = [&](int i) {
+        return static_cast<long>(h[i] | (h[i + 1] << 8) | (h[i + 2] << 16) | (h[i + 3] << 24));
+    };
+    return {field(4), field(20)};
+}
+
+} // namespace
+
+int main() {
+    fs::path dir = fs::temp_directory_path() / ("vlxbench-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "one.rl") << generate(1);
+    double fixed = median_time(dir, "one");
+    std::printf("fixed cost of one run (1 rule): %.2f ms\n\n", fixed * 1e3);
+    std::printf("%8s %6s %9s %9s %12s %12s %14s\n", "source", "rules", "strings", "code",
+                "median ms", "bytes/s", "net us/rule");
+    for (int rules : {100, 200, 400, 800, 1200, 1600}) {
+        std::string base = "r" + std::to_string(rules);
+        std::string src = generate(rules);
+        std::ofstream(dir / (base + ".rl")) << src;
+        double t = median_time(dir, base);
+        auto [strings, code] = sizes_of(dir / (base + ".rbs"));
+        if (strings >= 65536 || code >= 65536)
+            break;
+        std::printf("%8zu %6d %9ld %9ld %12.2f %12.0f %14.2f\n", src.size(), rules, strings, code,
+                    t * 1e3, static_cast<double>(src.size()) / t, (t - fixed) / rules * 1e6);
+    }
+    fs::remove_all(dir);
+    return 0;
+}
