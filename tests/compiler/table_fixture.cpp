@@ -1,0 +1,93 @@
+// The files of one compilation in a scratch folder (see table_fixture.h).
+#include "table_fixture.h"
+
+#include "disasm.h"
+#include "lerecord.h"
+#include "vlx.h"
+#include "vlxtables.h"
+#include "vlxwrite.h"
+
+namespace tabletest {
+
+void TableFixture::restart() {
+    vlx::vlx_reset();
+    if (msgs != nullptr)
+        std::fclose(msgs);
+    msgs = std::tmpfile();
+    vlx::yyerrfp = msgs;
+    yylineno = 12;
+    vlx::vlx_token_text = "tok";
+    vlx::dbg_flag = 1;
+    vlx::file = std::fopen("t.rbs", "w+b");
+    for (int i = 0; i < 6; ++i)
+        le::put_i32(vlx::file, -1);
+    vlx::string_table_offset = 24;
+    vlx::vlx_write_string("pre");
+    vlx::asmf = std::fopen("t.dbg", "w");
+    vlx::codef = std::fopen("orvvlx.cod", "w+b");
+}
+
+void TableFixture::TearDown() {
+    vlx::vlx_reset();
+    std::fclose(msgs);
+    msgs = nullptr;
+}
+
+int TableFixture::run(const std::function<void()> &action) {
+    try {
+        action();
+    } catch (const vlx::exit_request &e) {
+        return e.status;
+    }
+    return -1;
+}
+
+std::vector<unsigned char> TableFixture::code() {
+    std::fflush(vlx::codef);
+    std::string bytes = dir.read("orvvlx.cod");
+    return {bytes.begin(), bytes.end()};
+}
+
+std::string TableFixture::listing() {
+    std::fflush(vlx::asmf);
+    return dir.read("t.dbg");
+}
+
+std::string TableFixture::messages() {
+    std::fflush(msgs);
+    std::rewind(msgs);
+    std::string s;
+    for (int c; (c = std::getc(msgs)) != EOF;)
+        s.push_back(static_cast<char>(c));
+    return s;
+}
+
+std::string TableFixture::disassembly() {
+    std::vector<unsigned char> bytes = code();
+    auto strings = [](std::int32_t offset) { return vlx::vlx_read_string(offset); };
+    auto displays = [](std::int32_t num) {
+        for (auto *d = vlx::first_disp; d != nullptr; d = d->next_disp)
+            if (d->num == num)
+                return d->name;
+        return std::string("?");
+    };
+    return ops::disassemble(bytes.data(), bytes.size(), strings, displays);
+}
+
+vlx::string_list_type *names(std::initializer_list<const char *> list) {
+    vlx::string_list_type *head = nullptr;
+    for (auto it = std::rbegin(list); it != std::rend(list); ++it)
+        head = head == nullptr ? vlx::vlx_create_string_list(*it) : vlx::vlx_add_string_list(*it, head);
+    return head;
+}
+
+vlx::string_and_int_list_type *members(
+    std::initializer_list<std::pair<const char *, int>> list) {
+    vlx::string_and_int_list_type *head = nullptr;
+    for (auto it = std::rbegin(list); it != std::rend(list); ++it)
+        head = head == nullptr ? vlx::vlx_create_string_and_int_list(it->first, it->second)
+                               : vlx::vlx_add_string_and_int_list(it->first, it->second, head);
+    return head;
+}
+
+} // namespace tabletest
