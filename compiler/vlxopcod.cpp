@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "disasm.h"
-#include "lerecord.h"
 #include "vlx.h"
 #include "vlxemit.h"
 #include "vlxtables.h"
