@@ -1,0 +1,116 @@
+// Video memory services and the teletype writer.
+#include "screentext.h"
+#include "tty.h"
+#include "video.h"
+
+#include <gtest/gtest.h>
+
+using namespace pc;
+
+namespace {
+
+class Video : public ::testing::Test {
+protected:
+    void SetUp() override { video_reset(); }
+    static std::string line(int row) { return screen_line(vram(), row); }
+    static void fill_rows() {
+        for (int y = 0; y < screen_rows; ++y)
+            for (int x = 0; x < screen_cols; ++x)
+                put_cell(x, y, texel{static_cast<std::uint8_t>('A' + y), 0x07});
+    }
+};
+
+TEST_F(Video, ImagesAreCopies) {
+    put_cell(1, 1, texel{'x', 0x1E});
+    screen_image img = save_screen();
+    put_cell(1, 1, texel{'y', 0x07});
+    EXPECT_EQ(img[81], (texel{'x', 0x1E}));
+    restore_screen(img);
+    EXPECT_EQ(get_cell(1, 1), (texel{'x', 0x1E}));
+}
+
+TEST_F(Video, OffScreenCellsAreIgnored) {
+    screen_image before = save_screen();
+    put_cell(80, 0, texel{'x', 1});
+    put_cell(-1, 3, texel{'x', 1});
+    put_cell(0, 25, texel{'x', 1});
+    EXPECT_EQ(save_screen(), before);
+    EXPECT_EQ(get_cell(100, 100), (texel{' ', 0x07}));
+}
+
+TEST_F(Video, ScrollWindowUpDownAndBlank) {
+    fill_rows();
+    scroll_window(2, 10, 5, 19, 9, 0x4F); // rows 5..9, columns 10..19
+    EXPECT_EQ(get_cell(10, 5).ch, 'A' + 7);
+    EXPECT_EQ(get_cell(19, 7).ch, 'A' + 9);
+    EXPECT_EQ(get_cell(10, 8), (texel{' ', 0x4F}));
+    EXPECT_EQ(get_cell(10, 9), (texel{' ', 0x4F}));
+    EXPECT_EQ(get_cell(9, 5).ch, 'A' + 5);  // left of the rectangle
+    EXPECT_EQ(get_cell(10, 10).ch, 'A' + 10); // below it
+    fill_rows();
+    scroll_window(-1, 0, 0, 79, 2, 0x07);
+    EXPECT_EQ(line(0), "");
+    EXPECT_EQ(get_cell(0, 1).ch, 'A');
+    EXPECT_EQ(get_cell(0, 2).ch, 'B');
+    EXPECT_EQ(get_cell(0, 3).ch, 'D');
+    fill_rows();
+    scroll_window(0, 0, 0, 79, 24, 0x17);
+    for (int y = 0; y < screen_rows; ++y)
+        EXPECT_EQ(get_cell(40, y), (texel{' ', 0x17}));
+    fill_rows();
+    scroll_window(30, 0, 20, 79, 22, 0x07); // more lines than the height
+    EXPECT_EQ(line(20) + line(21) + line(22), "");
+    EXPECT_EQ(get_cell(0, 23).ch, 'A' + 23);
+    fill_rows();
+    scroll_window(1, 70, 23, 200, 40, 0x07); // cut to the screen
+    EXPECT_EQ(get_cell(79, 23).ch, 'A' + 24);
+    EXPECT_EQ(get_cell(79, 24).ch, ' ');
+}
+
+TEST_F(Video, CursorShapeAndModes) {
+    set_cursor_shape(0x20, 0);
+    EXPECT_FALSE(cursor_visible());
+    set_cursor_shape(1, 13);
+    EXPECT_TRUE(cursor_visible());
+    put_cell(0, 0, texel{'x', 0x07});
+    set_cursor_pos(5, 5);
+    set_video_mode(7);
+    EXPECT_EQ(video_mode(), 7);
+    EXPECT_EQ(get_cell(0, 0).ch, ' ');
+    EXPECT_EQ(cursor_x(), 0);
+    EXPECT_EQ(active_page(), 0);
+}
+
+TEST_F(Video, TeletypeLineEndsTabsAndBackspace) {
+    tty_write("ab\ncd\r\tX\by");
+    EXPECT_EQ(line(0), "ab");
+    EXPECT_EQ(line(1), "        y");
+    EXPECT_EQ(cursor_x(), 9);
+    EXPECT_EQ(cursor_y(), 1);
+}
+
+TEST_F(Video, TeletypeWrapsAtColumn80AndScrollsAtRow25) {
+    tty_write(std::string(85, 'x'));
+    EXPECT_EQ(line(0), std::string(80, 'x'));
+    EXPECT_EQ(line(1), "xxxxx");
+    video_reset();
+    for (int i = 0; i < 26; ++i)
+        tty_printf("line %d\n", i);
+    EXPECT_EQ(line(0), "line 2");
+    EXPECT_EQ(line(23), "line 25");
+    EXPECT_EQ(line(24), "");
+    EXPECT_EQ(cursor_y(), 24);
+    // Text keeps the cells' attributes.
+    video_reset();
+    put_cell(0, 0, texel{' ', 0x4F});
+    tty_write("Q");
+    EXPECT_EQ(get_cell(0, 0), (texel{'Q', 0x4F}));
+}
+
+TEST_F(Video, TeletypeFromOffScreenCursor) {
+    set_cursor_pos(80, 3); // where a write up to the last column leaves it
+    tty_write("z");
+    EXPECT_EQ(get_cell(0, 4).ch, 'z');
+}
+
+} // namespace
