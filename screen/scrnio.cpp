@@ -1,0 +1,201 @@
+// Video, cursor, viewport and string writers. Cells are written straight
+// into the screen memory through scrptr; the BIOS services of the platform
+// layer serve the mode, the cursor and scrolling.
+#include "scrnio.h"
+
+#include "popup.h"
+#include "video.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace orv {
+
+const std::uint16_t page_addr[4] = {0xB800, 0xC800, 0xD800, 0xE800};
+texel *scrptr = pc::vram();
+std::uint16_t wvpage = 0xB800;
+
+std::int8_t wxul = 0, wyul = 0, wxlr = 79, wylr = 24;
+std::uint8_t wattr = 0x0F;
+
+namespace {
+
+// Memory behind the segments that no adapter shows.
+texel *spare_page(int n) {
+    static scrnarray pages[3];
+    return &pages[n - 1][0][0];
+}
+
+// The cell at (x, y) in the screen memory in use, or null off the screen.
+texel *cell(int x, int y) {
+    if (x < 0 || x >= pc::screen_cols || y < 0 || y >= pc::screen_rows)
+        return nullptr;
+    return scrptr + y * pc::screen_cols + x;
+}
+
+} // namespace
+
+// Pages 0..3 by table; otherwise the mode decides: 7 is the monochrome
+// adapter at B000, any other the active colour page.
+std::uint16_t setscrptr(int n) {
+    int page = n;
+    if (n < 0 || n > 3) {
+        if (pc::video_mode() == 7) {
+            scrptr = pc::vram();
+            wvpage = 0xB000;
+            return wvpage;
+        }
+        page = pc::active_page();
+    }
+    scrptr = page == 0 ? pc::vram() : spare_page(page);
+    wvpage = page_addr[page];
+    return wvpage;
+}
+
+void setscrmode(int mode) { pc::set_video_mode(std::clamp(mode, 0, 15)); }
+
+// bottom at most 13, top at least 0; (0, 0) hides the cursor.
+void setcursor(int top, int bottom) {
+    bottom = std::min(bottom, 13);
+    top = std::max(top, 0);
+    if (top == 0 && bottom == 0)
+        pc::set_cursor_shape(0x20, 0);
+    else
+        pc::set_cursor_shape(top, bottom);
+}
+
+std::uint8_t wherexabs() { return static_cast<std::uint8_t>(pc::cursor_x()); }
+std::uint8_t whereyabs() { return static_cast<std::uint8_t>(pc::cursor_y()); }
+void gotoxyabs(int x, int y) { pc::set_cursor_pos(x, y); }
+
+// Up for n > 0, down for n < 0, blank for n = 0.
+void scrollabs(int n, int x, int y, int x1, int y1, int a) { pc::scroll_window(n, x, y, x1, y1, a); }
+
+void putchatrabs(int x, int y, int ch, int a) {
+    if (texel *c = cell(x, y))
+        *c = texel{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(a)};
+}
+
+// Exactly n cells: the string, then blanks.
+void putstratrabs(int x, int y, const char *s, int a, int n) {
+    size_t len = s ? std::strlen(s) : 0;
+    for (int i = 0; i < n; ++i)
+        putchatrabs(x + i, y, i < static_cast<int>(len) ? static_cast<unsigned char>(s[i]) : ' ', a);
+}
+
+void getchatrabs(int x, int y, std::uint8_t &ch, std::uint8_t &a) {
+    texel t = cell(x, y) ? *cell(x, y) : texel{' ', 0x07};
+    ch = t.ch;
+    a = t.attr;
+}
+
+// Characters up to the first blank or the row's end; the first cell's
+// attribute.
+void getstratrabs(int x, int y, std::string &buf, std::uint8_t &a) {
+    buf.clear();
+    std::uint8_t ch;
+    getchatrabs(x, y, ch, a);
+    for (int i = x; i < pc::screen_cols && cell(i, y) && cell(i, y)->ch != ' '; ++i)
+        buf += static_cast<char>(cell(i, y)->ch);
+}
+
+void ui_window(int x, int y, int x1, int y1) {
+    wxul = static_cast<std::int8_t>(x);
+    wyul = static_cast<std::int8_t>(y);
+    wxlr = static_cast<std::int8_t>(x1);
+    wylr = static_cast<std::int8_t>(y1);
+}
+
+std::uint8_t ui_textcolor(int a) {
+    if (a != 0)
+        wattr = static_cast<std::uint8_t>(a);
+    return wattr;
+}
+
+void ui_gotoxy(int x, int y) { gotoxyabs(wxul + x, wyul + y); }
+
+// Relative column, 0 when the cursor is outside the viewport's columns.
+int ui_wherex() {
+    int x = wherexabs();
+    return (x >= wxul && x <= wxlr) ? x - wxul : 0;
+}
+
+int ui_wherey() {
+    int y = whereyabs();
+    return (y >= wyul && y <= wylr) ? y - wyul : 0;
+}
+
+void scroll(int n) { scrollabs(n, wxul, wyul, wxlr, wylr, wattr); }
+
+void putchatr(int x, int y, int ch, int a) { putchatrabs(x + wxul, y + wyul, ch, a); }
+
+void putstratr(int x, int y, const char *s, int a, int n) { putstratrabs(x + wxul, y + wyul, s, a, n); }
+
+void getstratr(int x, int y, std::string &buf, std::uint8_t &a) { getstratrabs(x + wxul, y + wyul, buf, a); }
+
+// The inside of the frame, blanked in the window's text attribute.
+void clear_window(const winstruct *w) {
+    if (!w)
+        return;
+    scrollabs(0, w->xul + 1, w->yul + 1, w->xul + w->xw - 2, w->yul + w->yh - 2, w->wndatr);
+}
+
+// Stores ch and, unless a is 0, the attribute.
+static void put_keeping(int x, int y, int ch, int a) {
+    if (texel *c = cell(x, y)) {
+        c->ch = static_cast<std::uint8_t>(ch);
+        if (a != 0)
+            c->attr = static_cast<std::uint8_t>(a);
+    }
+}
+
+// Centres when x or y is negative, cuts at the viewport's right edge, and
+// writes an empty string as code-0 cells, one character repeated, or the
+// string itself.
+void prthz(int x, int y, const char *s, int a, int n) {
+    int len = s ? static_cast<int>(std::strlen(s)) : 0;
+    if (x < 0) {
+        if (len > 0)
+            n = std::min(len, wxlr - wxul + 1);
+        x = std::max((wxlr - wxul - n) / 2, 0);
+    }
+    if (y < 0)
+        y = (wylr - wyul) / 2;
+    x += wxul;
+    y += wyul;
+    if (x + n - 1 > wxlr)
+        n = wxlr - x + 1;
+    int count = len > 1 ? std::min(len, n) : n;
+    for (int i = 0; i < count; ++i)
+        put_keeping(x + i, y, len == 0 ? 0 : static_cast<unsigned char>(s[len == 1 ? 0 : i]), a);
+    gotoxyabs(x + std::max(count, 0), y);
+}
+
+// Downwards: an empty string sets only attributes (a = 0 included), one
+// character repeats, a longer string is written until it ends; the count
+// stops above the viewport's lower edge.
+void prtvt(int x, int y, const char *s, int a, int n) {
+    int len = s ? static_cast<int>(std::strlen(s)) : 0;
+    x += wxul;
+    y += wyul;
+    n = std::min(n, wylr - y + 1);
+    int count = len > 1 ? std::min(len, n) : n;
+    for (int i = 0; i < count; ++i) {
+        if (len == 0) {
+            if (texel *c = cell(x, y + i))
+                c->attr = static_cast<std::uint8_t>(a);
+        } else {
+            put_keeping(x, y + i, static_cast<unsigned char>(s[len == 1 ? 0 : i]), a);
+        }
+    }
+    gotoxyabs(x, y + std::max(count, 0));
+}
+
+void scrnio_reset() {
+    ui_window(0, 0, 79, 24);
+    wattr = 0x0F;
+    std::fill(std::begin(buffer_key), std::end(buffer_key), 0);
+    buffer_cursor = 0;
+}
+
+} // namespace orv

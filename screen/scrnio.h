@@ -1,0 +1,75 @@
+// Screen and keyboard primitives of the screen toolkit: direct cell writes
+// into video memory, the BIOS cursor and scroll services, the viewport in
+// which relative operations work, string writers, and keys read through a
+// push-back stack.
+#pragma once
+
+#include "texel.h"
+
+#include <cstdint>
+#include <string>
+
+namespace orv {
+
+using texel = pc::texel;
+using texsruct = pc::texel;
+using texelptr = texel *;
+using scrnarray = texel[pc::screen_rows][pc::screen_cols];
+
+struct winstruct;
+
+// The screen memory in use and its segment.
+extern texel *scrptr;
+extern std::uint16_t wvpage;
+extern const std::uint16_t page_addr[4]; // segments of the four pages
+
+// Viewport (absolute, inclusive) and the attribute for blanked lines.
+extern std::int8_t wxul, wyul, wxlr, wylr;
+extern std::uint8_t wattr;
+
+// Key push-back stack: slots 1..buffer_cursor hold pushed keys, slot 0
+// stays 0.
+constexpr int key_buffer_slots = 26;
+extern std::int16_t buffer_key[key_buffer_slots];
+extern std::int16_t buffer_cursor;
+
+// Video and cursor, absolute coordinates.
+std::uint16_t setscrptr(int n);
+void setscrmode(int mode);
+void setcursor(int top, int bottom);
+std::uint8_t wherexabs();
+std::uint8_t whereyabs();
+void gotoxyabs(int x, int y);
+void scrollabs(int n, int x, int y, int x1, int y1, int a);
+void putchatrabs(int x, int y, int ch, int a);
+void putstratrabs(int x, int y, const char *s, int a, int n);
+void getchatrabs(int x, int y, std::uint8_t &ch, std::uint8_t &a);
+void getstratrabs(int x, int y, std::string &buf, std::uint8_t &a);
+
+// Viewport-relative.
+void ui_window(int x, int y, int x1, int y1);
+std::uint8_t ui_textcolor(int a);
+void ui_gotoxy(int x, int y);
+int ui_wherex();
+int ui_wherey();
+void scroll(int n);
+void putchatr(int x, int y, int ch, int a);
+void putstratr(int x, int y, const char *s, int a, int n);
+void getstratr(int x, int y, std::string &buf, std::uint8_t &a);
+void clear_window(const winstruct *w);
+
+// String writers, viewport-relative; a = 0 keeps the cells' attributes.
+void prthz(int x, int y, const char *s, int a, int n);
+void prtvt(int x, int y, const char *s, int a, int n);
+
+// Keyboard.
+unsigned char getkey(int &k);
+int ungetkey(int key);
+unsigned char getkeyc();
+int lookkey(int &k);
+void beep();
+
+// Viewport, attribute and push-back stack back to their start values.
+void scrnio_reset();
+
+} // namespace orv
