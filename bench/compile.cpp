@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int RUNS = 7;
+constexpr int RUNS = 11;
 
 // A rule base of `rules` rules over a pool of variables, each rule with two
 // antecedents, an ELSE part and a confidence.
@@ -97,7 +97,7 @@ int main() {
     std::printf("fixed cost of one run (1 rule): %.2f ms\n\n", fixed * 1e3);
     std::printf("%8s %6s %9s %9s %12s %12s %14s\n", "source", "rules", "strings", "code",
                 "median ms", "bytes/s", "net us/rule");
-    for (int rules : {100, 200, 400, 800, 1200, 1600}) {
+    for (int rules : {100, 200, 400, 800, 1000}) {
         std::string base = "r" + std::to_string(rules);
         std::string src = generate(rules);
         std::ofstream(dir / (base + ".rl")) << src;

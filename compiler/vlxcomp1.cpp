@@ -15,6 +15,7 @@ namespace vlx {
 int vlx_numrules = 0;
 int vlx_numvars = 0;
 var_list_type *first_var = nullptr;
+name_index<var_list_type> var_index;
 
 namespace {
 
@@ -53,6 +54,7 @@ void declare(const std::string &name, int region, int var_type) {
     var->type = static_cast<std::int16_t>(var_type);
     var->num = static_cast<std::uint16_t>(vlx_numvars++);
     list_append(first_var, var, &var_list_type::next_var);
+    var_index.add(var->name, var);
 }
 
 } // namespace
@@ -125,12 +127,7 @@ void vlx_free_goal_list(goal_list_type *list) {
 }
 
 // The variable named `name`, or null.
-var_list_type *vlx_get_variable(const char *name) {
-    for (var_list_type *var = first_var; var != nullptr; var = var->next_var)
-        if (var->name == name)
-            return var;
-    return nullptr;
-}
+var_list_type *vlx_get_variable(const char *name) { return var_index.find(name); }
 
 // Declares every name of the list; a name declared before keeps its record.
 void vlx_add_variables(int region, int var_type, string_list_type *string_list) {

@@ -14,6 +14,7 @@ namespace vlx {
 
 display_list_type *first_disp = nullptr;
 rule_list_type *first_rule = nullptr;
+name_index<rule_list_type> rule_index;
 string_list_type *first_rulebase = nullptr;
 rule_list_type *rule_ptr = nullptr;
 antc_type *antc_ptr = nullptr;
@@ -40,6 +41,8 @@ void add_patch(offset_list_type *&list, std::int32_t offset) {
 // Writes `target` over every placeholder of the list, empties it, and leaves
 // the code file's write position at the end of the code.
 void fill_patches(offset_list_type *&list, std::int32_t target) {
+    if (list == nullptr)
+        return; // nothing to patch: the write position stays at the end
     while (list != nullptr) {
         offset_list_type *node = list;
         debug("Back Patch %ld to %ld\n", static_cast<long>(target), static_cast<long>(node->offset));
@@ -137,12 +140,7 @@ void vlx_check_undef_disp() {
 }
 
 // The rule named `name`, or null.
-rule_list_type *vlx_get_rule(const char *name) {
-    for (rule_list_type *r = first_rule; r != nullptr; r = r->next_rule)
-        if (r->rulename == name)
-            return r;
-    return nullptr;
-}
+rule_list_type *vlx_get_rule(const char *name) { return rule_index.find(name); }
 
 // Starts a rule at the code offset behind the previous one; a name used
 // before ends the program at once.
@@ -158,6 +156,7 @@ void vlx_add_rule_name(const char *name) {
     rule->name_offset = vlx_write_string(name);
     rule->code_offset = vlx_this_rule_offset;
     list_append(first_rule, rule, &rule_list_type::next_rule);
+    rule_index.add(rule->rulename, rule);
     skip_jump = 0;
     rule_ptr = rule;
     debug("Rule `%s`\n", name);
@@ -254,6 +253,8 @@ void vlx_load_rb(const char *rule_base) {
 
 // Empties every table and resets the counters, as at program start.
 void vlx_clear_tables() {
+    var_index.clear();
+    rule_index.clear();
     while (first_var != nullptr) {
         var_list_type *next = first_var->next_var;
         free_variable(first_var);

@@ -1,6 +1,9 @@
 // Helpers of the table modules for their singly linked lists.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "vlxtables.h"
 
 namespace vlx {
@@ -27,5 +30,23 @@ struct string_list_guard {
     string_list_type *list;
     ~string_list_guard() { vlx_free_string_list(list); }
 };
+
+// Records by exact name beside their list, so that a lookup does not walk the
+// list; the first record entered under a name stays its answer.
+template <class T> class name_index {
+public:
+    T *find(const char *name) const {
+        auto it = map_.find(name);
+        return it == map_.end() ? nullptr : it->second;
+    }
+    void add(const std::string &name, T *record) { map_.emplace(name, record); }
+    void clear() { map_.clear(); }
+
+private:
+    std::unordered_map<std::string, T *> map_;
+};
+
+extern name_index<var_list_type> var_index;
+extern name_index<rule_list_type> rule_index;
 
 } // namespace vlx

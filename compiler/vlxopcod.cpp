@@ -74,13 +74,26 @@ void emit_jump(std::uint8_t code) {
 
 } // namespace
 
+namespace {
+
+// The end of the code, kept here so that asking for it costs no seek.
+std::int32_t code_end = 0;
+
+void append_instruction(const opinfo &info, const operand &value) {
+    write_instruction(codef, info, value);
+    code_end += static_cast<std::int32_t>(instruction_size(info));
+}
+
+} // namespace
+
 // The offset at which the next instruction will stand.
-std::int32_t vlx_code_position() { return static_cast<std::int32_t>(std::ftell(codef)); }
+std::int32_t vlx_code_position() { return code_end; }
 
 // The emitter state at the start of a compilation.
 void vlx_clear_emitter() {
     skip_jump = 0;
     vlx_this_rule_offset = 0;
+    code_end = 0;
 }
 
 // Writes the listing line, then the opcode and operand; a statement
@@ -91,7 +104,7 @@ void vlx_emit(std::uint8_t code, const operand &value, const char *text) {
         bug("Invalid opcode %d", code);
     if (dbg_flag == 1)
         debug("%s", listing_line(*info, vlx_code_position(), value, text).c_str());
-    write_instruction(codef, *info, value);
+    append_instruction(*info, value);
     if (info->stmt)
         skip_jump = 1;
 }
@@ -99,7 +112,7 @@ void vlx_emit(std::uint8_t code, const operand &value, const char *text) {
 // OP_INT with a listing line of its own (the DBMS operator codes).
 void vlx_emit_int_as(std::int16_t value, const char *listing_format) {
     debug(listing_format, static_cast<long>(vlx_code_position()));
-    write_instruction(codef, *lookup(OP_INT), int_operand(value));
+    append_instruction(*lookup(OP_INT), int_operand(value));
 }
 
 // Values and references.

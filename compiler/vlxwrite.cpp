@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "vlx.h"
 
@@ -17,17 +18,21 @@ std::int32_t code_offset = 0;
 std::int32_t code_size = 0;
 std::vector<string_and_offset_list_type> first_strptr;
 
+namespace {
+// The index's texts by value, so that a lookup does not walk the index.
+std::unordered_map<std::string, std::int32_t> string_offsets;
+} // namespace
+
 // Looks a text up in the string index.
 std::int32_t get_string_from_table(const char *str) {
-    for (const auto &entry : first_strptr)
-        if (entry.str == str)
-            return entry.offset;
-    return -1;
+    auto it = string_offsets.find(str);
+    return it == string_offsets.end() ? -1 : it->second;
 }
 
 // Records a text written into the string table at `offset`.
 void add_string_to_table(const char *str, std::int32_t offset) {
     first_strptr.push_back({str, offset});
+    string_offsets.emplace(str, offset);
 }
 
 // Returns the string offset of `str`; a new text is appended to the output
@@ -36,7 +41,8 @@ std::int32_t vlx_write_string(const char *str) {
     std::int32_t offset = get_string_from_table(str);
     if (offset != -1)
         return offset;
-    std::fseek(file, 0, SEEK_END);
+    // Every write of the parse appends, and vlx_read_string seeks back to the
+    // end, so the output stands at its end here.
     offset = static_cast<std::int32_t>(std::ftell(file)) - string_table_offset;
     std::fwrite(str, 1, std::strlen(str) + 1, file);
     add_string_to_table(str, offset);
@@ -60,6 +66,7 @@ std::string vlx_read_string(std::int32_t offset) {
 // Forgets the string table of the previous compilation.
 void vlx_clear_string_table() {
     first_strptr.clear();
+    string_offsets.clear();
     string_table_offset = 0;
     string_table_size = 0;
     var_info_offset = extern_symbol_offset = code_offset = code_size = 0;

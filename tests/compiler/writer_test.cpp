@@ -1,0 +1,152 @@
+// The compiled rule base as vlx writes it: a hand-checked byte layout, golden
+// files for fixtures that cover every region and value kind, and the refusal
+// of an output that cannot be written.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+
+#include "runprog.h"
+
+namespace fs = std::filesystem;
+using testsupport::run_program;
+using testsupport::scratch_dir;
+
+namespace {
+
+const fs::path FIXTURES = fs::path(FIXTURE_DIR) / "writer";
+
+testsupport::run_result compile(const scratch_dir &dir, const std::string &base, bool listing) {
+    std::vector<std::string> args{VLX_PATH, base};
+    if (listing)
+        args.push_back("-v");
+    return run_program(args, dir.path());
+}
+
+void copy_fixtures(const scratch_dir &dir) {
+    for (const auto &e : fs::directory_iterator(FIXTURES))
+        if (e.path().extension() == ".rl")
+            fs::copy_file(e.path(), dir.path() / e.path().filename());
+}
+
+// Little-endian byte builder for expected files.
+struct bytes {
+    std::string b;
+    bytes &u8(int v) { b.push_back(static_cast<char>(v)); return *this; }
+    bytes &i16(int v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
+    bytes &i32(std::int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            u8((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+        return *this;
+    }
+    bytes &minus_one_double() { return i32(0).u8(0).u8(0).u8(0xF0).u8(0xBF); }
+    bytes &text(const std::string &s) { b += s; return *this; }
+    bytes &raw(std::initializer_list<int> v) {
+        for (int x : v)
+            u8(x);
+        return *this;
+    }
+};
+
+std::string hex_dump(const std::string &data) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        auto c = static_cast<unsigned char>(data[i]);
+        out += digits[c >> 4];
+        out += digits[c & 15];
+        out += (i % 16 == 15 || i + 1 == data.size()) ? '\n' : ' ';
+    }
+    return out;
+}
+
+TEST(Writer, SmallestRuleBaseByteForByte) {
+    scratch_dir dir;
+    copy_fixtures(dir);
+    auto r = compile(dir, "tiny", false);
+    ASSERT_EQ(r.status, 0) << r.out;
+    bytes want;
+    // Header: string table at 27, 4 bytes; variables at 54; LOAD list at 137;
+    // code at 31, 23 bytes.
+    want.i32(27).i32(4).i32(54).i32(137).i32(31).i32(23);
+    want.text("\"T\"");               // title block without a display text
+    want.text(std::string("A\0R\0", 4)); // string table
+    // Code: IF A THEN A, then the empty ELSE part.
+    want.raw({101, 4, 0, 14, 0, 0, 82, 81, 22, 0, 0, 0, 101, 4, 0, 71, 10, 0, 0, 30, 100, 100, 100});
+    // Variables: no global, one local BOOLEAN without value, tested and concluded by rule 0.
+    want.i16(0).i16(1).u8(0).u8(2).i32(0).i32(-1).i32(-1).minus_one_double().minus_one_double();
+    want.i16(1).i16(0).i16(1).i16(0);
+    want.raw({0, 50, 0, 0});                 // default switches
+    want.i16(1).i16(0).i16(0);               // goal tree: A without sub-goals
+    want.i16(1).i32(2).i32(0).i16(3).i16(1); // rule R, IF on line 4
+    want.u8(1).u8(0).i32(0);                 // its antecedent
+    want.i16(1).u8(0).i32(12).i16(0);        // one THEN statement, no ELSE
+    want.i16(0);                             // no displays; no LOAD list
+    EXPECT_EQ(hex_dump(dir.read("tiny.rbs")), hex_dump(want.b));
+}
+
+// Golden output and listing of each fixture; ORV_UPDATE_GOLDEN=1 rewrites them.
+TEST(Writer, GoldenFilesAndListings) {
+    const bool update = std::getenv("ORV_UPDATE_GOLDEN") != nullptr;
+    for (const char *base : {"tiny", "kinds", "actions"}) {
+        SCOPED_TRACE(base);
+        scratch_dir dir;
+        copy_fixtures(dir);
+        auto r = compile(dir, base, true);
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("[warning]"), std::string::npos) << r.out;
+        std::string rbs = hex_dump(dir.read(std::string(base) + ".rbs"));
+        std::string dbg = dir.read(std::string(base) + ".dbg");
+        fs::path golden_rbs = FIXTURES / (std::string(base) + ".rbs.hex");
+        fs::path golden_dbg = FIXTURES / (std::string(base) + ".dbg");
+        if (update) {
+            std::ofstream(golden_rbs, std::ios::binary) << rbs;
+            std::ofstream(golden_dbg, std::ios::binary) << dbg;
+        }
+        EXPECT_EQ(rbs, testsupport::read_file(golden_rbs));
+        EXPECT_EQ(dbg, testsupport::read_file(golden_dbg));
+    }
+}
+
+TEST(Writer, HeaderReplacesThePlaceholderOnlyOnSuccess) {
+    scratch_dir dir;
+    copy_fixtures(dir);
+    ASSERT_EQ(compile(dir, "kinds", false).status, 0);
+    std::string rbs = dir.read("kinds.rbs");
+    EXPECT_NE(rbs.substr(0, 24), std::string(24, '\xff'));
+    // The LOAD list closes the file: one line per rule base.
+    EXPECT_EQ(rbs.substr(rbs.size() - 10), "other.rbs\n");
+}
+
+// An output, listing or code file that refuses its bytes ends the run; no
+// truncated output is left and no summary line claims success.
+TEST(Writer, FailedWritesEndTheRun) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    struct write_case {
+        const char *path;
+        const char *message;
+    };
+    const write_case cases[] = {
+        {"kinds.rbs", "FATAL ERROR: Unable to write output file `kinds.rbs`\n"},
+        {"kinds.dbg", "FATAL ERROR: Unable to write debug information file `kinds.dbg`\n"},
+        {"orvvlx.cod", "FATAL ERROR: Unable to write temporary code file\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        scratch_dir dir;
+        copy_fixtures(dir);
+        fs::create_symlink("/dev/full", dir.path() / c.path);
+        auto r = compile(dir, "kinds", true);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\r1 error(s). Output file deleted.\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("lines,"), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "kinds.rbs")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "orvvlx.cod")));
+    }
+}
+
+} // namespace
