@@ -60,12 +60,17 @@ class Headless : public ::testing::Test {
 protected:
     void SetUp() override { video_reset(); }
     void TearDown() override { pc_close(); }
+    // Opens the headless console on a script; the streams outlive it.
+    void open(const std::string &script) {
+        in.str(script);
+        pc_open_headless(in, out);
+    }
+    std::istringstream in;
+    std::ostringstream out;
 };
 
 TEST_F(Headless, ScreenBeforeEveryKeyWaitAndAtTheEnd) {
-    std::istringstream in("x<F10>");
-    std::ostringstream out;
-    pc_open_headless(in, out);
+    open("x<F10>");
     tty_write("hello");
     EXPECT_EQ(read_key(), 'x');
     tty_write(" world");
@@ -77,9 +82,7 @@ TEST_F(Headless, ScreenBeforeEveryKeyWaitAndAtTheEnd) {
 }
 
 TEST_F(Headless, LookingAndDiscardingDoNotTakeKeys) {
-    std::istringstream in("ab");
-    std::ostringstream out;
-    pc_open_headless(in, out);
+    open("ab");
     int k = 0;
     EXPECT_TRUE(key_waiting(&k));
     EXPECT_EQ(k, 'a');
@@ -90,9 +93,7 @@ TEST_F(Headless, LookingAndDiscardingDoNotTakeKeys) {
 }
 
 TEST_F(Headless, EndOfScriptWhileWaitingEndsWithStatus1) {
-    std::istringstream in("a");
-    std::ostringstream out;
-    pc_open_headless(in, out);
+    open("a");
     EXPECT_EQ(read_key(), 'a');
     testing::internal::CaptureStderr();
     try {
@@ -105,9 +106,7 @@ TEST_F(Headless, EndOfScriptWhileWaitingEndsWithStatus1) {
 }
 
 TEST_F(Headless, UnknownNameEndsWithStatus1) {
-    std::istringstream in("<Bogus>");
-    std::ostringstream out;
-    pc_open_headless(in, out);
+    open("<Bogus>");
     testing::internal::CaptureStderr();
     try {
         read_key();

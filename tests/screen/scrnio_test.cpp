@@ -21,6 +21,13 @@ protected:
         setscrptr(-1);
     }
     void TearDown() override { pc::pc_close(); }
+    // Opens the headless console on a key script; the streams outlive it.
+    void keys(const std::string &text) {
+        script.str(text);
+        pc::pc_open_headless(script, screen);
+    }
+    std::istringstream script;
+    std::ostringstream screen;
     static pc::texel at(int x, int y) { return pc::get_cell(x, y); }
     // The characters of row y from column x, n cells.
     static std::string chars(int x, int y, int n) {
@@ -135,9 +142,7 @@ TEST_F(Scrnio, ScreenPointerFollowsTheAdapter) {
 }
 
 TEST_F(Scrnio, PushBackStackIsLastInFirstOutWith25Slots) {
-    std::istringstream script("a<F10>");
-    std::ostringstream screen;
-    pc::pc_open_headless(script, screen);
+    keys("a<F10>");
     for (int i = 1; i <= 25; ++i)
         EXPECT_EQ(ungetkey(1000 + i), 1000 + i);
     EXPECT_EQ(ungetkey(7), 0);
@@ -156,9 +161,7 @@ TEST_F(Scrnio, PushBackStackIsLastInFirstOutWith25Slots) {
 }
 
 TEST_F(Scrnio, GetkeycSkipsExtendedKeysAndLookkeyPeeks) {
-    std::istringstream script("<Up><F10>q");
-    std::ostringstream screen;
-    pc::pc_open_headless(script, screen);
+    keys("<Up><F10>q");
     int k = 0;
     EXPECT_EQ(lookkey(k), 1);
     EXPECT_EQ(k, 0x4800); // scan code high, character low
