@@ -1,0 +1,98 @@
+// The run-file reader's primitives: little-endian fields read at the
+// current position of the run file, texts of the string buffer and the
+// menu strings of a STRING variable.
+#include <cstdio>
+
+#include "intfcheck.h"
+#include "intfread.h"
+#include "lerecord.h"
+#include "orvexit.h"
+#include "rioutput.h"
+
+namespace orv {
+
+// A short read has found the end of the run file: the program ends.
+void ri_file_end_error() {
+    ri_output("End of file reached !");
+    ri_close_files();
+    orv_exit(1);
+}
+
+// Two bytes, unsigned.
+int ri_read_uint(std::uint16_t *p) {
+    if (intfptr == nullptr || !le::get_u16(intfptr, *p))
+        ri_file_end_error();
+    return 1;
+}
+
+// Two bytes, signed.
+int ri_read_int(std::int16_t *p) {
+    if (intfptr == nullptr || !le::get_i16(intfptr, *p))
+        ri_file_end_error();
+    return 1;
+}
+
+// Four bytes, signed.
+int ri_read_long(std::int32_t *p) {
+    if (intfptr == nullptr || !le::get_i32(intfptr, *p))
+        ri_file_end_error();
+    return 1;
+}
+
+// An IEEE double.
+int ri_read_double(double *p) {
+    if (intfptr == nullptr || !le::get_f64(intfptr, *p))
+        ri_file_end_error();
+    return 1;
+}
+
+// One byte.
+int ri_read_char(std::uint8_t *p) {
+    if (intfptr == nullptr || !le::get_u8(intfptr, *p))
+        ri_file_end_error();
+    return 1;
+}
+
+// n bytes into buf, then a NUL at buf[n].
+int ri_read_string(char *buf, long n) {
+    if (n < 0 || intfptr == nullptr ||
+        std::fread(buf, 1, static_cast<std::size_t>(n), intfptr) != static_cast<std::size_t>(n))
+        ri_file_end_error();
+    buf[n] = '\0';
+    return 1;
+}
+
+// A copy of the text at `offset`, kept until the next call. The buffer
+// holds a NUL behind the table, so the text always ends inside it.
+const char *ri_read_from_string_table(long offset) {
+    static std::string text;
+    if (offset < 0 || offset >= size_string || static_cast<std::size_t>(offset) >= string_ptr.size())
+        text.clear();
+    else
+        text.assign(string_ptr.data() + offset);
+    return text.c_str();
+}
+
+// Abandons the load under way.
+void ri_load_fail(int code) { throw ri_load_failure{code}; }
+
+// A string offset that must lie inside the loaded string table.
+std::string ri_read_checked_string() {
+    std::int32_t offset = 0;
+    ri_read_long(&offset);
+    if (offset < 0 || offset >= size_string)
+        ri_load_fail(LOAD_WRONG_FILE);
+    return ri_read_from_string_table(offset);
+}
+
+// n menu strings, each a string offset, as owned copies.
+void ri_attach_menu_item(std::vector<std::string> &items, int n) {
+    items.clear();
+    for (int i = 0; i < n; ++i)
+        items.push_back(ri_read_checked_string());
+}
+
+// Frees the menu strings.
+void ri_free_menuitems(std::vector<std::string> &items, int) { std::vector<std::string>().swap(items); }
+
+} // namespace orv

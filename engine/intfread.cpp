@@ -1,0 +1,661 @@
+// The run-file reader: the directory of "runfile" and the loading of one
+// rule base section. Nothing read from the file is trusted: every size,
+// count, number and offset is checked before it is used, and a value that
+// fails a check is load error 2; a file that is merely short ends the
+// program through ri_file_end_error.
+#include "intfread.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "control.h"
+#include "intfcheck.h"
+#include "opstack.h"
+#include "rioutput.h"
+#include "shellvars.h"
+
+namespace orv {
+
+std::FILE *intfptr = nullptr;
+rbase_list *rbase_list_ptr = nullptr;
+std::vector<char> string_ptr;
+long size_string = 0;
+std::vector<unsigned char> code_ptr;
+long size_code = 0;
+std::string title;
+std::vector<char> temp_frm_value;
+
+var_list_type *globvar_list = nullptr;
+var_list_type *first_locvar = nullptr;
+std::uint16_t num_globvar = 0;
+std::uint16_t num_locvar = 0;
+std::vector<var_type *> globvar;
+std::vector<var_type *> locvar;
+std::vector<std::int16_t> maptable;
+std::uint16_t num_rules = 0;
+std::vector<rule_type> rulelist;
+std::uint16_t num_topgoals = 0;
+std::vector<goal_type> top_goal;
+std::uint16_t num_displays = 0;
+std::vector<display_type> displaylist;
+std::uint8_t conf_on = 0;
+std::uint8_t threshold = 50;
+std::uint8_t goalsel_on = 0;
+std::uint8_t chain = 0;
+
+std::vector<opstack_struct> opstack_ptr;
+long opstack_len = 0;
+long opstack_pos = 0;
+
+namespace {
+
+constexpr char MAGIC[] = "VQZ!";
+constexpr long BUFFER_LIMIT = 65536; // buffer sizes stay below this
+constexpr long HEADER_SIZE = 24;
+constexpr std::size_t FRAME_VALUE_SIZE = 100;
+// Deeper than the compiler's parse stack can nest goals.
+constexpr int GOAL_DEPTH_MAX = 150;
+// Variable and rule numbers must fit the 16-bit signed map entries and
+// setter numbers.
+constexpr long NUMBER_MAX = 32767;
+
+// Flags of a variable record.
+constexpr std::uint8_t F_EXTERN = 0x01;
+constexpr std::uint8_t F_VALUE = 0x02;
+constexpr std::uint8_t F_CLEAR = 0x04;
+constexpr std::uint8_t F_HIDE = 0x08;
+constexpr std::uint8_t F_GLOBAL = 0x10;
+constexpr std::uint8_t F_VOLUNTEER = 0x20;
+constexpr std::uint8_t F_OVERRIDE = 0x40;
+
+long file_size = 0; // of the open run file
+
+// What the loader needs to know about the section it reads.
+struct section_frame {
+    std::int64_t R = 0;           // section position
+    std::int64_t title_end = 0;   // string table offset: the title block ends here
+    std::int64_t tmpl_begin = 0;  // template texts: [tmpl_begin, tmpl_end)
+    std::int64_t tmpl_end = 0;
+    std::int64_t tables_end = 0;  // the LOAD list's offset: the tables end here
+    long table_size = 0;          // string table and code sizes of the header
+    long code_size = 0;
+};
+section_frame sect;
+
+// Fails the load unless `ok`.
+void require(bool ok) {
+    if (!ok)
+        ri_load_fail(LOAD_WRONG_FILE);
+}
+
+// Moves to an absolute run-file position; a position outside the file is
+// load error 2.
+void seek_to(std::int64_t pos) {
+    require(pos >= 0 && pos <= file_size);
+    if (std::fseek(intfptr, static_cast<long>(pos), SEEK_SET) != 0)
+        ri_load_fail(LOAD_WRONG_FILE);
+}
+
+// Section-relative position of the next byte.
+std::int64_t section_pos() { return static_cast<std::int64_t>(std::ftell(intfptr)) - sect.R; }
+
+// Frees the directory, the buffers and the run file of an earlier start.
+void release_directory() {
+    ri_close_files();
+    while (rbase_list_ptr != nullptr) {
+        rbase_list *next = rbase_list_ptr->next;
+        delete rbase_list_ptr;
+        rbase_list_ptr = next;
+    }
+    std::vector<char>().swap(string_ptr);
+    std::vector<unsigned char>().swap(code_ptr);
+    size_string = size_code = 0;
+}
+
+// Reads one buffer size and allocates the buffer zero-filled.
+template <class Buffer> int allocate_buffer(Buffer &buf) {
+    std::int32_t size = 0;
+    ri_read_long(&size);
+    require(size >= 0 && size < BUFFER_LIMIT);
+    try {
+        buf.assign(static_cast<std::size_t>(size), 0);
+    } catch (const std::bad_alloc &) {
+        return LOAD_NO_MEMORY;
+    }
+    return 0;
+}
+
+// Reads a directory name line: up to its newline, at most 11 characters.
+std::string read_name_line() {
+    std::string name;
+    for (;;) {
+        std::uint8_t c = 0;
+        ri_read_char(&c);
+        if (c == '\n')
+            break;
+        name += static_cast<char>(c);
+        require(name.size() <= RBASE_NAME_MAX);
+    }
+    require(!name.empty());
+    return name;
+}
+
+// The directory: section positions, then the name lines, in order.
+void read_directory() {
+    std::uint16_t n = 0;
+    ri_read_uint(&n);
+    require(n > 0);
+    rbase_list **tail = &rbase_list_ptr;
+    for (unsigned i = 0; i < n; ++i) {
+        auto *entry = new rbase_list;
+        *tail = entry;
+        tail = &entry->next;
+        ri_read_long(&entry->rbase_offset);
+        require(entry->rbase_offset >= 0 && entry->rbase_offset + HEADER_SIZE <= file_size);
+    }
+    for (rbase_list *e = rbase_list_ptr; e != nullptr; e = e->next)
+        e->rbase_name = read_name_line();
+}
+
+// The steps of ri_read_initial_info after the file is open.
+int read_initial() {
+    std::fseek(intfptr, 0, SEEK_END);
+    file_size = std::ftell(intfptr);
+    std::rewind(intfptr);
+    char magic[5];
+    ri_read_string(magic, 4);
+    if (std::strcmp(magic, MAGIC) != 0)
+        return LOAD_WRONG_FILE;
+    std::int32_t dir = 0;
+    ri_read_long(&dir);
+    seek_to(dir);
+    if (int rc = allocate_buffer(string_ptr))
+        return rc;
+    if (int rc = allocate_buffer(code_ptr))
+        return rc;
+    read_directory();
+    curr_rbase = rbase_list_ptr->rbase_name;
+    opstack_ptr.assign(static_cast<std::size_t>(OPSTACK_START), opstack_struct{});
+    opstack_len = OPSTACK_START;
+    opstack_pos = 0;
+    temp_frm_value.assign(FRAME_VALUE_SIZE, 0);
+    ri_clear_rbase_info();
+    ri_clear_global_variables();
+    return 0;
+}
+
+} // namespace
+
+// Opens "runfile" and reads its directory: 0, or load error 1, 2 or 3.
+int ri_read_initial_info() {
+    release_directory();
+    intfptr = std::fopen("runfile", "rb");
+    if (intfptr == nullptr)
+        return LOAD_NO_FILE;
+    try {
+        return read_initial();
+    } catch (const ri_load_failure &f) {
+        return f.code;
+    }
+}
+
+// Closes the run file.
+void ri_close_files() {
+    if (intfptr != nullptr)
+        std::fclose(intfptr);
+    intfptr = nullptr;
+}
+
+namespace {
+
+// A template text's offset (-1 none) made an absolute run-file position;
+// it must lie among the section's template texts.
+std::int32_t template_position(std::int32_t offset, bool may_be_none) {
+    if (may_be_none && offset == -1)
+        return -1;
+    require(offset >= sect.tmpl_begin && offset < sect.tmpl_end);
+    std::int64_t pos = sect.R + offset;
+    require(pos <= INT32_MAX);
+    return static_cast<std::int32_t>(pos);
+}
+
+// A code offset that must lie inside the loaded code.
+std::int32_t read_code_offset() {
+    std::int32_t offset = 0;
+    ri_read_long(&offset);
+    require(offset >= 0 && offset < size_code);
+    return offset;
+}
+
+// A variable number of the loaded rule base.
+std::uint16_t read_var_number() {
+    std::uint16_t n = 0;
+    ri_read_uint(&n);
+    require(n < static_cast<unsigned>(num_globvar) + num_locvar);
+    return n;
+}
+
+// The six header fields, checked against each other and the buffers.
+void read_header() {
+    std::int32_t sto, sts, vio, eso, co, cs;
+    ri_read_long(&sto);
+    ri_read_long(&sts);
+    ri_read_long(&vio);
+    ri_read_long(&eso);
+    ri_read_long(&co);
+    ri_read_long(&cs);
+    require(sto >= HEADER_SIZE && sts >= 0 && static_cast<std::size_t>(sts) < string_ptr.size());
+    require(cs >= 0 && static_cast<std::size_t>(cs) < code_ptr.size());
+    require(static_cast<std::int64_t>(sto) + sts <= co);
+    require(static_cast<std::int64_t>(co) + cs == vio && eso >= vio);
+    require(sect.R + eso <= file_size);
+    sect.title_end = sto;
+    sect.tmpl_begin = static_cast<std::int64_t>(sto) + sts;
+    sect.tmpl_end = co;
+    sect.tables_end = eso;
+    sect.table_size = sts;
+    sect.code_size = cs;
+}
+
+// The next byte of the title block; the block ends at the string table.
+std::uint8_t title_byte() {
+    require(section_pos() < sect.title_end);
+    std::uint8_t c = 0;
+    ri_read_char(&c);
+    return c;
+}
+
+// Prints the title's display text (TABs as tab_spacing blanks) and a line
+// end, then reads the title name.
+void read_title() {
+    for (std::uint8_t c; (c = title_byte()) != '"';) {
+        if (c == '\t')
+            for (int i = 0; i < tab_spacing; ++i)
+                ri_output(" ");
+        else
+            ri_output("%c", c);
+    }
+    ri_output("\n");
+    title.clear();
+    for (std::uint8_t c; (c = title_byte()) != '"';)
+        title += static_cast<char>(c);
+}
+
+// The string table and the code, each with a NUL behind it.
+void read_blocks() {
+    seek_to(sect.R + sect.title_end);
+    ri_read_string(string_ptr.data(), sect.table_size);
+    size_string = sect.table_size;
+    seek_to(sect.R + sect.tmpl_end);
+    ri_read_string(reinterpret_cast<char *>(code_ptr.data()), sect.code_size);
+    size_code = sect.code_size;
+}
+
+// A rule number list: count and numbers (checked once the rules are known).
+void read_rule_numbers(std::vector<std::uint16_t> &list, std::uint16_t &count) {
+    std::uint16_t n = 0;
+    ri_read_uint(&n);
+    list.clear();
+    for (unsigned i = 0; i < n; ++i) {
+        std::uint16_t r = 0;
+        ri_read_uint(&r);
+        list.push_back(r);
+    }
+    count = n;
+}
+
+// The value of a record by the variable's type: 0, or 5 for an EXTERN
+// variable that has no value yet.
+int read_value(var_type &v, std::uint8_t flags) {
+    if (flags & F_EXTERN)
+        return v.defined ? 0 : LOAD_UNDEF_EXTERN;
+    if (!(flags & F_VALUE))
+        return 0;
+    v.defined = 1;
+    v.ignorant_flag = 0;
+    v.explain_flag = EXPLAIN_GIVEN;
+    var_info_type &in = v.info;
+    switch (v.type) {
+    case BOOLEAN_TYPE:
+        ri_read_char(&in.bool_val.value);
+        ri_read_char(&in.bool_val.conf);
+        break;
+    case INTEGER_TYPE:
+        ri_read_int(&in.intnum.value);
+        ri_read_char(&in.intnum.conf);
+        break;
+    case DOUBLE_TYPE:
+        ri_read_double(&in.doublenum.value);
+        ri_read_char(&in.doublenum.conf);
+        break;
+    case STRING_TYPE:
+        in.single.value = ri_read_checked_string();
+        ri_read_char(&in.single.conf);
+        break;
+    case GROUP_TYPE: {
+        std::uint16_t n = 0;
+        ri_read_uint(&n);
+        in.group.first_value.clear();
+        in.group.num_value = 0;
+        for (unsigned i = 0; i < n; ++i) {
+            group_val_list m;
+            m.value = ri_read_checked_string();
+            ri_read_char(&m.conf);
+            in.group.first_value.push_back(std::move(m));
+            in.group.num_value = static_cast<std::uint16_t>(in.group.first_value.size());
+        }
+        break;
+    }
+    }
+    return 0;
+}
+
+// The flags a record sets on every load.
+void set_flags(var_type &v, std::uint8_t flags) {
+    v.overridable = (flags & F_OVERRIDE) ? 1 : 0;
+    v.volunteerable = (flags & F_VOLUNTEER) ? 1 : 0;
+    v.hide = (flags & F_HIDE) ? 1 : 0;
+    v.clear = (flags & F_CLEAR) ? 1 : 0;
+    v.trying = 0;
+}
+
+// The testing and concluding rules and, for a STRING, the menu strings.
+void read_cross_references(var_type &v) {
+    read_rule_numbers(v.rule_antc, v.num_rule_antc);
+    read_rule_numbers(v.rule_cons, v.num_rule_cons);
+    if (v.type == STRING_TYPE) {
+        std::uint16_t n = 0;
+        ri_read_uint(&n);
+        single_value_info &s = v.info.single;
+        ri_free_menuitems(s.menu_items, s.num_menu_items);
+        s.num_menu_items = 0;
+        ri_attach_menu_item(s.menu_items, n);
+        s.num_menu_items = n;
+    }
+}
+
+// The rest of a record for a variable seen for the first time.
+int fill_new_variable(var_type &v, std::uint8_t flags, std::uint8_t type, std::string name) {
+    set_flags(v, flags);
+    v.defined = 0;
+    v.ignorant_flag = 0;
+    v.type = type;
+    v.name = std::move(name);
+    std::int32_t q = 0, e = 0;
+    ri_read_long(&q);
+    ri_read_long(&e);
+    v.ask_loc = template_position(q, true);
+    v.explain_loc = template_position(e, true);
+    ri_read_double(&v.low);
+    ri_read_double(&v.high);
+    if (int rc = read_value(v, flags))
+        return rc;
+    read_cross_references(v);
+    return 0;
+}
+
+// The rest of a record for a global already known from an earlier load:
+// the record keeps its type and whatever this section does not replace.
+int rebind_global(var_type &v, std::uint8_t flags, std::uint8_t type) {
+    // The linker refuses differing types; a record of another type could
+    // not be read by the known one.
+    require(type == v.type);
+    std::int32_t q = 0, e = 0;
+    double low = 0, high = 0;
+    ri_read_long(&q);
+    ri_read_long(&e);
+    ri_read_double(&low);
+    ri_read_double(&high);
+    if (q != -1)
+        v.ask_loc = template_position(q, false);
+    if (e != -1)
+        v.explain_loc = template_position(e, false);
+    if (v.ask_loc != -1) {
+        v.low = low;
+        v.high = high;
+    } else {
+        v.low = -1.0;
+    }
+    set_flags(v, flags);
+    if (int rc = read_value(v, flags))
+        return rc;
+    read_cross_references(v);
+    return 0;
+}
+
+// The known global record of that name, or null.
+var_type *find_global(const std::string &name) {
+    for (var_list_type *p = globvar_list; p != nullptr; p = p->next_var)
+        if (p->var.name == name)
+            return &p->var;
+    return nullptr;
+}
+
+bool valid_type(std::uint8_t t) {
+    return t == BOOLEAN_TYPE || t == INTEGER_TYPE || t == DOUBLE_TYPE || t == STRING_TYPE ||
+           t == GROUP_TYPE;
+}
+
+// The record of variable number k; g and l count the globals and locals
+// read so far. Returns 0 or 5.
+int read_variable(unsigned k, unsigned &g, unsigned &l) {
+    std::uint8_t flags = 0, type = 0;
+    ri_read_char(&flags);
+    ri_read_char(&type);
+    require(valid_type(type));
+    std::string name = ri_read_checked_string();
+    if (flags & F_GLOBAL) {
+        require(g < num_globvar);
+        maptable[k] = static_cast<std::int16_t>(-static_cast<int>(g + 1));
+        if (var_type *known = find_global(name)) {
+            globvar[g++] = known;
+            return rebind_global(*known, flags, type);
+        }
+        auto *node = new var_list_type;
+        node->next_var = globvar_list;
+        globvar_list = node;
+        globvar[g++] = &node->var;
+        return fill_new_variable(node->var, flags, type, std::move(name));
+    }
+    require(l < num_locvar);
+    maptable[k] = static_cast<std::int16_t>(l + 1);
+    auto *node = new var_list_type;
+    var_list_type **tail = &first_locvar;
+    while (*tail != nullptr)
+        tail = &(*tail)->next_var;
+    *tail = node;
+    locvar[l++] = &node->var;
+    return fill_new_variable(node->var, flags, type, std::move(name));
+}
+
+// The variable section: the two counts and a record per variable number.
+int read_variables() {
+    std::uint16_t ng = 0, nl = 0;
+    ri_read_uint(&ng);
+    ri_read_uint(&nl);
+    require(static_cast<long>(ng) + nl <= NUMBER_MAX);
+    num_globvar = ng;
+    num_locvar = nl;
+    globvar.assign(ng, nullptr);
+    locvar.assign(nl, nullptr);
+    maptable.assign(static_cast<std::size_t>(ng) + nl, 0);
+    unsigned g = 0, l = 0;
+    for (unsigned k = 0; k < static_cast<unsigned>(ng) + nl; ++k)
+        if (int rc = read_variable(k, g, l))
+            return rc;
+    return 0;
+}
+
+// The four settings bytes.
+void read_settings() {
+    ri_read_char(&conf_on);
+    ri_read_char(&threshold);
+    ri_read_char(&goalsel_on);
+    ri_read_char(&chain);
+    require(conf_on <= 1 && threshold <= 100 && goalsel_on <= 1 && chain <= 2);
+}
+
+// One goal and its sub-goals at nesting `depth`.
+void read_goal(goal_type &goal, int depth) {
+    require(depth <= GOAL_DEPTH_MAX);
+    goal.var_num = read_var_number();
+    std::uint16_t n = 0;
+    ri_read_uint(&n);
+    goal.subgoal.clear();
+    for (unsigned i = 0; i < n; ++i) {
+        goal.subgoal.emplace_back();
+        goal.num_subgoals = static_cast<std::uint16_t>(goal.subgoal.size());
+        read_goal(goal.subgoal.back(), depth + 1);
+    }
+    goal.num_subgoals = n;
+}
+
+// The goal tree.
+void read_goals() {
+    std::uint16_t n = 0;
+    ri_read_uint(&n);
+    for (unsigned i = 0; i < n; ++i) {
+        top_goal.emplace_back();
+        num_topgoals = static_cast<std::uint16_t>(top_goal.size());
+        ri_read_goal_info(top_goal.back());
+    }
+}
+
+// A statement type: condition, action or frame statement.
+std::uint8_t read_stmt_type() {
+    std::uint8_t t = 0;
+    ri_read_char(&t);
+    require(t == 0 || t == 4 || t == 5);
+    return t;
+}
+
+// A THEN or ELSE list.
+void read_consequents(std::vector<tcons_type> &list, std::uint16_t &count) {
+    std::uint16_t n = 0;
+    ri_read_uint(&n);
+    for (unsigned i = 0; i < n; ++i) {
+        tcons_type t;
+        t.stmt_type = read_stmt_type();
+        t.IP_pos = read_code_offset();
+        list.push_back(t);
+    }
+    count = n;
+}
+
+// One rule record, numbered k.
+void read_rule(rule_type &r, unsigned k) {
+    r.rule_no = static_cast<std::uint16_t>(k);
+    r.rule_name = ri_read_checked_string();
+    r.code_offset = read_code_offset();
+    ri_read_int(&r.startline);
+    std::uint16_t n = 0;
+    ri_read_uint(&n);
+    for (unsigned i = 0; i < n; ++i) {
+        antc_type a;
+        ri_read_char(&a.connection);
+        // The first antecedent is AND-connected: an OR has no antecedent before it.
+        require(a.connection == 1 || (a.connection == 2 && i > 0));
+        a.stmt_type = read_stmt_type();
+        a.IP_pos = read_code_offset();
+        r.antc.push_back(a);
+    }
+    r.no_antc = n;
+    read_consequents(r.tcons, r.no_tcons);
+    read_consequents(r.econs, r.no_econs);
+    r.status = RULE_NOT_TRIED;
+    r.antc_index = r.tcons_index = r.econs_index = 0;
+}
+
+// The rule section.
+void read_rules() {
+    std::uint16_t n = 0;
+    ri_read_uint(&n);
+    require(n <= NUMBER_MAX);
+    for (unsigned k = 0; k < n; ++k) {
+        rulelist.emplace_back();
+        num_rules = static_cast<std::uint16_t>(rulelist.size());
+        read_rule(rulelist.back(), k);
+    }
+}
+
+// The display section.
+void read_displays() {
+    std::uint16_t n = 0;
+    ri_read_uint(&n);
+    for (unsigned k = 0; k < n; ++k) {
+        display_type d;
+        d.display_name = ri_read_checked_string();
+        std::int32_t offset = 0;
+        ri_read_long(&offset);
+        d.display_offset = template_position(offset, false);
+        std::uint16_t nv = 0;
+        ri_read_uint(&nv);
+        for (unsigned i = 0; i < nv; ++i)
+            d.first_var.push_back(read_var_number());
+        d.numvars = nv;
+        displaylist.push_back(std::move(d));
+        num_displays = static_cast<std::uint16_t>(displaylist.size());
+    }
+}
+
+// Every rule number that a variable of this section lists names a rule.
+void check_rule_numbers() {
+    auto check = [](const var_type *v) {
+        for (std::uint16_t r : v->rule_antc)
+            require(r < num_rules);
+        for (std::uint16_t r : v->rule_cons)
+            require(r < num_rules);
+    };
+    for (const var_type *v : globvar)
+        check(v);
+    for (const var_type *v : locvar)
+        check(v);
+}
+
+// The section at R, region by region: 0 or 5.
+int read_section(std::int64_t R) {
+    sect = section_frame{};
+    sect.R = R;
+    size_string = size_code = 0; // nothing is valid until the blocks are in
+    seek_to(R);
+    read_header();
+    read_title();
+    read_blocks();
+    seek_to(sect.R + sect.tmpl_end + size_code);
+    if (int rc = read_variables())
+        return rc;
+    read_settings();
+    read_goals();
+    read_rules();
+    read_displays();
+    check_rule_numbers();
+    // The tables end where the LOAD list begins.
+    require(section_pos() == sect.tables_end);
+    return 0;
+}
+
+} // namespace
+
+// Reads one goal and, recursively, its sub-goals.
+void ri_read_goal_info(goal_type &goal) { read_goal(goal, 1); }
+
+// Loads the rule base `name` of the directory: 0, or load error 2, 4 or 5.
+// Whatever is left of an earlier load is cleared first.
+int ri_read_rbase_info(const std::string &name) {
+    ri_clear_rbase_info();
+    if (name.size() > RBASE_NAME_MAX)
+        return LOAD_NO_RBASE;
+    const rbase_list *entry = rbase_list_ptr;
+    while (entry != nullptr && entry->rbase_name != name)
+        entry = entry->next;
+    if (entry == nullptr || intfptr == nullptr)
+        return LOAD_NO_RBASE;
+    try {
+        return read_section(entry->rbase_offset);
+    } catch (const ri_load_failure &f) {
+        return f.code;
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,94 @@
+// The run-file reader: the directory of "runfile", read once at start, and
+// the loading of one rule base section by name, with the engine state that
+// a loaded rule base consists of.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ritypes.h"
+
+namespace orv {
+
+// Load errors that the loaders return and ri_display_read_error reports.
+enum load_error_code : int {
+    LOAD_NO_FILE = 1,       // "runfile" cannot be opened
+    LOAD_WRONG_FILE = 2,    // wrong magic, or contents that fail a check
+    LOAD_NO_MEMORY = 3,     // a buffer cannot be allocated
+    LOAD_NO_RBASE = 4,      // the rule base is not in the directory
+    LOAD_UNDEF_EXTERN = 5,  // an EXTERN variable has no value yet
+};
+
+// Longest rule base name of the directory.
+constexpr std::size_t RBASE_NAME_MAX = 11;
+
+// The run file and its directory, kept for the whole run.
+extern std::FILE *intfptr;
+extern rbase_list *rbase_list_ptr;
+
+// The string table and the code of the loaded rule base, each with a NUL
+// behind it; the buffers have the sizes the run file asks for.
+extern std::vector<char> string_ptr;
+extern long size_string;
+extern std::vector<unsigned char> code_ptr;
+extern long size_code;
+extern std::string title;
+
+// The frame value buffer of the frame instructions (100 bytes).
+extern std::vector<char> temp_frm_value;
+
+// Variables: globals survive a switch, locals belong to the loaded rule base.
+extern var_list_type *globvar_list; // newest first
+extern var_list_type *first_locvar; // declaration order
+extern std::uint16_t num_globvar;
+extern std::uint16_t num_locvar;
+extern std::vector<var_type *> globvar;  // this rule base's globals, declaration order
+extern std::vector<var_type *> locvar;   // its locals, declaration order
+extern std::vector<std::int16_t> maptable; // variable number -> -k globvar[k-1], +k locvar[k-1]
+
+extern std::uint16_t num_rules;
+extern std::vector<rule_type> rulelist;
+extern std::uint16_t num_topgoals;
+extern std::vector<goal_type> top_goal;
+extern std::uint16_t num_displays;
+extern std::vector<display_type> displaylist;
+
+// Settings of the loaded rule base.
+extern std::uint8_t conf_on;
+extern std::uint8_t threshold;
+extern std::uint8_t goalsel_on;
+extern std::uint8_t chain;
+
+// The loaders: 0, or a load error (1 to 3 at start, 2, 4 or 5 per rule base).
+int ri_read_initial_info();
+int ri_read_rbase_info(const std::string &name);
+void ri_read_goal_info(goal_type &goal);
+
+// Reports a load error and ends the program with status 1.
+[[noreturn]] void ri_display_read_error(int code);
+
+// Primitive readers on intfptr; each returns 1, a short read ends the
+// program through ri_file_end_error. ri_read_string stores a NUL at buf[n],
+// so buf must hold n + 1 bytes.
+int ri_read_uint(std::uint16_t *p);
+int ri_read_int(std::int16_t *p);
+int ri_read_long(std::int32_t *p);
+int ri_read_double(double *p);
+int ri_read_char(std::uint8_t *p);
+int ri_read_string(char *buf, long n);
+[[noreturn]] void ri_file_end_error();
+
+// The text at a string offset of the loaded string table; valid until the
+// next call. An offset outside the table gives an empty text.
+const char *ri_read_from_string_table(long offset);
+
+// Reads n string offsets and makes items n copies of their texts.
+void ri_attach_menu_item(std::vector<std::string> &items, int n);
+void ri_free_menuitems(std::vector<std::string> &items, int n);
+
+// Closes the run file (the engine's part of "close all files").
+void ri_close_files();
+
+} // namespace orv

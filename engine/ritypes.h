@@ -1,0 +1,172 @@
+// The engine's records of a loaded rule base: the run file's directory,
+// variables, rules, goals and displays. All of them belong to the engine;
+// the loader (intfread) fills them, the clear functions (control) free them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+// Variable type codes, as the compiler writes them.
+enum var_kind : std::uint8_t {
+    BOOLEAN_TYPE = 2,
+    INTEGER_TYPE = 3,
+    DOUBLE_TYPE = 4,
+    STRING_TYPE = 6,
+    GROUP_TYPE = 7,
+};
+
+// Rule states.
+enum rule_status : std::uint8_t {
+    RULE_FIRED = 0,
+    RULE_NOT_TRIED = 11,
+    RULE_IN_IF = 12,
+    RULE_IF_PASSED = 13,
+    RULE_IN_THEN = 14,
+    RULE_IN_ELSE = 15,
+    RULE_FAILED = 16,
+};
+
+// `explain_flag` of a variable whose value came from the user, an initial
+// value or READ; a rule number names the rule that concluded it instead.
+constexpr std::int16_t EXPLAIN_GIVEN = -1;
+// `explain_flag` of a variable that never had a value: no setter at all.
+constexpr std::int16_t EXPLAIN_NO_SETTER = -2;
+
+// One entry of the run file's directory.
+struct rbase_list {
+    std::string rbase_name;
+    std::int32_t rbase_offset = 0; // section position in the run file
+    rbase_list *next = nullptr;
+};
+
+// Values by type. A BOOLEAN set by a rule or the user has value 1 and its
+// truth in conf.
+struct bool_value_info {
+    std::uint8_t value = 0;
+    std::uint8_t conf = 0;
+};
+
+struct int_value_info {
+    std::int16_t value = 0;
+    std::uint8_t conf = 0;
+};
+
+struct double_value_info {
+    double value = 0.0;
+    std::uint8_t conf = 0;
+};
+
+struct single_value_info {
+    std::string value;
+    std::uint8_t conf = 0;
+    std::uint16_t num_menu_items = 0;
+    std::vector<std::string> menu_items; // the answers of the STRING menu
+};
+
+// One member of a GROUP value.
+struct group_val_list {
+    std::string value;
+    std::uint8_t conf = 0;
+};
+
+struct group_value_info {
+    std::uint16_t num_value = 0;
+    std::vector<group_val_list> first_value; // members in insertion order
+    std::uint16_t num_menu_items = 0;
+    std::vector<std::string> menu_items;
+};
+
+// The value of a variable; only the member of its type is used. (The
+// BOOLEAN member is `bool_val`, since `bool` is taken by the language.)
+struct var_info_type {
+    bool_value_info bool_val;
+    int_value_info intnum;
+    double_value_info doublenum;
+    single_value_info single;
+    group_value_info group;
+};
+
+// One variable.
+struct var_type {
+    std::uint8_t type = 0;
+    std::string name;
+    std::uint8_t ignorant_flag = 0; // answered "don't know": never asked again
+    std::uint8_t clear : 1 = 0;     // undefined again on RESTART
+    std::uint8_t hide : 1 = 0;      // left out of the explanation lists
+    std::uint8_t defined : 1 = 0;
+    std::uint8_t trying : 1 = 0;    // on the backward-chaining goal stack
+    std::uint8_t scope : 1 = 0;     // declared only; the map table tells global from local
+    std::uint8_t overridable : 1 = 0;
+    std::uint8_t volunteerable : 1 = 0;
+    std::int32_t ask_loc = -1;      // run-file position of the QUERY text, -1 none
+    std::int32_t explain_loc = -1;  // run-file position of the EXPLAIN text, -1 none
+    double low = -1.0;
+    double high = -1.0;
+    std::int16_t explain_flag = EXPLAIN_NO_SETTER;
+    std::uint16_t num_rule_cons = 0;
+    std::vector<std::uint16_t> rule_cons; // concluding rules, in trying order
+    std::uint16_t num_rule_antc = 0;
+    std::vector<std::uint16_t> rule_antc; // rules that test it in their IF parts
+    var_info_type info;
+};
+
+// A link of the global or the local variable chain.
+struct var_list_type {
+    var_type var;
+    var_list_type *next_var = nullptr;
+};
+
+// One antecedent of a rule.
+struct antc_type {
+    std::uint8_t connection = 1; // 1 AND, 2 OR with the one before
+    std::uint8_t stmt_type = 0;  // 0 condition, 4 action, 5 frame statement
+    std::int32_t IP_pos = 0;     // code offset of its OP_LNUM
+    std::uint16_t opstk_ht = 0;
+    std::int8_t conf = -1; // noted truth confidence, -1 until noted
+};
+
+// One THEN or ELSE statement.
+struct tcons_type {
+    std::uint8_t stmt_type = 0;
+    std::int32_t IP_pos = 0;
+    std::uint16_t opstk_ht = 0;
+};
+using econs_type = tcons_type;
+
+// One rule; its index in `rulelist` is its number.
+struct rule_type {
+    std::int16_t startline = 0; // 0-based source line of its IF
+    std::string rule_name;
+    std::uint16_t rule_no = 0;
+    std::int32_t code_offset = 0;
+    std::uint8_t status = RULE_NOT_TRIED;
+    std::uint16_t no_antc = 0;
+    std::uint16_t no_tcons = 0;
+    std::uint16_t no_econs = 0;
+    std::vector<antc_type> antc;
+    std::vector<tcons_type> tcons;
+    std::vector<econs_type> econs;
+    std::uint16_t antc_index = 0;
+    std::uint16_t tcons_index = 0;
+    std::uint16_t econs_index = 0;
+};
+
+// One goal with its sub-goals.
+struct goal_type {
+    std::uint16_t var_num = 0;
+    std::uint16_t num_subgoals = 0;
+    std::vector<goal_type> subgoal;
+};
+
+// One display; its index in `displaylist` is its number.
+struct display_type {
+    std::string display_name;
+    std::int32_t display_offset = 0; // run-file position of the template
+    std::uint16_t numvars = 0;
+    std::vector<std::uint16_t> first_var; // variable numbers, in section order
+};
+
+} // namespace orv

@@ -1,0 +1,314 @@
+// vlxlink as a program: the run file it writes for rule bases compiled by
+// vlx, byte for byte, and each of its refusals with message, status and the
+// files it leaves.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+
+#include "runprog.h"
+
+namespace fs = std::filesystem;
+using testsupport::run_program;
+using testsupport::run_result;
+using testsupport::scratch_dir;
+
+namespace {
+
+const fs::path FIXTURES = FIXTURE_DIR;
+
+run_result vlx(const scratch_dir &dir, const std::string &base) {
+    return run_program({VLX_PATH, base}, dir.path());
+}
+
+run_result vlxlink(const scratch_dir &dir, std::vector<std::string> args) {
+    args.insert(args.begin(), VLXLINK_PATH);
+    return run_program(args, dir.path());
+}
+
+// Copies the fixture sources and compiles each of `bases`.
+void compile_fixtures(const scratch_dir &dir, std::initializer_list<const char *> bases) {
+    for (const auto &e : fs::directory_iterator(FIXTURES))
+        if (e.path().extension() == ".rl")
+            fs::copy_file(e.path(), dir.path() / e.path().filename());
+    for (const char *b : bases)
+        ASSERT_EQ(vlx(dir, b).status, 0) << b;
+}
+
+std::string hex_dump(const std::string &data) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        auto c = static_cast<unsigned char>(data[i]);
+        out += digits[c >> 4];
+        out += digits[c & 15];
+        out += (i % 16 == 15 || i + 1 == data.size()) ? '\n' : ' ';
+    }
+    return out;
+}
+
+std::int32_t le32(const std::string &s, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+    return static_cast<std::int32_t>(v);
+}
+
+void put_le32(std::string &s, std::size_t at, std::int32_t v) {
+    for (int i = 0; i < 4; ++i)
+        s[at + i] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+}
+
+// What vlxlink left in the folder: the run file and any temporary file
+// beside it ("runfile.XXXXXX").
+std::vector<std::string> outputs(const scratch_dir &dir) {
+    std::vector<std::string> out;
+    for (const std::string &f : dir.files())
+        if (f.rfind("runfile", 0) == 0)
+            out.push_back(f);
+    return out;
+}
+
+TEST(Vlxlink, GoldenRunFileOfRuleBasesThatLoadEachOther) {
+    scratch_dir dir;
+    compile_fixtures(dir, {"main", "alpha", "beta"});
+    auto r = vlxlink(dir, {"main"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(outputs(dir), std::vector<std::string>{"runfile"});
+    std::string run = dir.read("runfile");
+    fs::path golden = FIXTURES / "runfile.hex";
+    if (std::getenv("ORV_UPDATE_GOLDEN") != nullptr)
+        std::ofstream(golden, std::ios::binary) << hex_dump(run);
+    EXPECT_EQ(hex_dump(run), testsupport::read_file(golden));
+
+    // The layout, independently of the golden file: main first, then its
+    // LOAD list in order (beta before alpha, the most recently named first);
+    // alpha's LOAD of main adds nothing.
+    std::string main = dir.read("main.rbs"), alpha = dir.read("alpha.rbs"),
+                beta = dir.read("beta.rbs");
+    ASSERT_EQ(run.substr(0, 4), "VQZ!");
+    std::int32_t d = le32(run, 4);
+    ASSERT_EQ(d, static_cast<std::int32_t>(8 + main.size() + beta.size() + alpha.size()));
+    EXPECT_EQ(run.substr(8, main.size()), main);
+    EXPECT_EQ(run.substr(8 + main.size(), beta.size()), beta);
+    EXPECT_EQ(run.substr(8 + main.size() + beta.size(), alpha.size()), alpha);
+    std::int32_t strings = 0, code = 0;
+    for (const std::string *s : {&main, &alpha, &beta}) {
+        strings = std::max(strings, le32(*s, 4));
+        code = std::max(code, le32(*s, 20));
+    }
+    EXPECT_EQ(le32(run, d), strings + 1);
+    EXPECT_EQ(le32(run, d + 4), code + 1);
+    EXPECT_EQ(run.substr(d + 8, 2), std::string("\x03\x00", 2));
+    EXPECT_EQ(le32(run, d + 10), 8);
+    EXPECT_EQ(le32(run, d + 14), static_cast<std::int32_t>(8 + main.size()));
+    EXPECT_EQ(le32(run, d + 18), static_cast<std::int32_t>(8 + main.size() + beta.size()));
+    EXPECT_EQ(run.substr(d + 22), "main\nbeta\nalpha\n");
+}
+
+TEST(Vlxlink, StartingFromAnotherRuleBaseListsItFirst) {
+    scratch_dir dir;
+    compile_fixtures(dir, {"main", "alpha", "beta"});
+    ASSERT_EQ(vlxlink(dir, {"alpha"}).status, 0);
+    std::string run = dir.read("runfile");
+    EXPECT_EQ(run.substr(run.size() - 16), "alpha\nmain\nbeta\n");
+}
+
+TEST(Vlxlink, UsageLine) {
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{}, std::vector<std::string>{"a", "b"}}) {
+        scratch_dir dir;
+        auto r = vlxlink(dir, args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "Usage:  vlxlink <base>\n");
+        EXPECT_TRUE(dir.files().empty());
+    }
+}
+
+// One refusal: how the folder is prepared, the base linked, the message.
+struct refusal_case {
+    const char *name;
+    std::function<void(const scratch_dir &)> prepare;
+    const char *base;
+    std::string message;
+};
+
+// Rewrites one compiled rule base through `edit`.
+void edit_rbs(const scratch_dir &dir, const std::string &file,
+              const std::function<void(std::string &)> &edit) {
+    std::string s = dir.read(file);
+    edit(s);
+    dir.write(file, s);
+}
+
+// A rule base with `n` distinct variable names of 95 characters each.
+std::string many_long_names(int n) {
+    std::string s = "TITLE BIG\n";
+    for (int i = 0; i < n; ++i) {
+        std::string num = std::to_string(10000 + i);
+        s += "BOOLEAN V" + num + std::string(89, 'Q') + "\n";
+    }
+    return s + "GOAL V10000" + std::string(89, 'Q') + "\nRULE R IF V10001" + std::string(89, 'Q') +
+           " THEN V10000" + std::string(89, 'Q') + "\nEND\n";
+}
+
+// A rule base with `n` rules.
+std::string many_rules(int n) {
+    std::string s = "TITLE LONG\nINTEGER X\nBOOLEAN A\nGOAL A\n";
+    for (int i = 0; i < n; ++i)
+        s += "RULE R" + std::to_string(i) + " IF X > " + std::to_string(i) + " AND X < " +
+             std::to_string(i + 7) + " THEN A\n";
+    return s + "END\n";
+}
+
+TEST(Vlxlink, RefusalsLeaveNoRunFile) {
+    const std::string pre = "vlxlink: ";
+    const refusal_case cases[] = {
+        {"placeholder header",
+         [](const scratch_dir &d) {
+             d.write("bad.rl", "TITLE T\nBOOLEAN A\nGOAL A\nRULE R IF A THEN\nEND\n");
+             vlx(d, "bad");
+         },
+         "bad", pre + "bad.rbs: the header is still the placeholder of a failed compilation\n"},
+        {"placeholder of a LOADed rule base",
+         [](const scratch_dir &d) {
+             d.write("beta.rl", "TITLE T\nBOOLEAN A\nGOAL A\nRULE R IF A THEN\nEND\n");
+             vlx(d, "beta");
+         },
+         "main", pre + "beta.rbs: the header is still the placeholder of a failed compilation\n"},
+        {"shorter than the header",
+         [](const scratch_dir &d) { edit_rbs(d, "beta.rbs", [](std::string &s) { s.resize(10); }); },
+         "main", pre + "beta.rbs: truncated: shorter than the 24-byte header\n"},
+        {"cut inside the code",
+         [](const scratch_dir &d) { edit_rbs(d, "main.rbs", [](std::string &s) { s.resize(100); }); },
+         "main",
+         pre + "main.rbs: truncated: the header places the LOAD list at offset 330, past the end "
+               "of the file (100 bytes)\n"},
+        {"cut inside the tables, LOAD list offset moved along",
+         [](const scratch_dir &d) {
+             edit_rbs(d, "alpha.rbs", [](std::string &s) {
+                 s.resize(180);
+                 put_le32(s, 12, 180);
+             });
+         },
+         "main", pre + "alpha.rbs: truncated: the rule section runs past the end of the file\n"},
+        {"code size that misses the variable section",
+         [](const scratch_dir &d) {
+             edit_rbs(d, "main.rbs", [](std::string &s) { put_le32(s, 20, le32(s, 20) + 1); });
+         },
+         "main",
+         pre + "main.rbs: inconsistent regions: the header gives string table 30 (38 bytes), code "
+               "68 (68 bytes), variables 135, LOAD list 330\n"},
+        {"a count that runs into the LOAD list",
+         [](const scratch_dir &d) {
+             // The display count, the last field before the LOAD list.
+             edit_rbs(d, "main.rbs", [](std::string &s) { s[le32(s, 12) - 2] = 1; });
+         },
+         "main",
+         pre + "main.rbs: inconsistent regions: the display section runs into the LOAD list at "
+               "offset 330\n"},
+        {"a count that runs past the end",
+         [](const scratch_dir &d) {
+             edit_rbs(d, "beta.rbs", [](std::string &s) { s[le32(s, 12) - 2] = 1; });
+         },
+         "main", pre + "beta.rbs: truncated: the display section runs past the end of the file\n"},
+        {"a name offset past the string table",
+         [](const scratch_dir &d) {
+             // The first variable's name offset.
+             edit_rbs(d, "main.rbs", [](std::string &s) { put_le32(s, le32(s, 8) + 6, 500); });
+         },
+         "main",
+         pre + "main.rbs: inconsistent regions: a variable name at offset 141 has string offset "
+               "500 outside the string table (38 bytes)\n"},
+        {"an unassigned opcode in the code",
+         [](const scratch_dir &d) {
+             edit_rbs(d, "main.rbs", [](std::string &s) { s[le32(s, 16)] = '\xff'; });
+         },
+         "main", pre + "main.rbs: inconsistent code: no complete instruction at code offset 0\n"},
+        {"a LOAD list line without .rbs",
+         [](const scratch_dir &d) {
+             edit_rbs(d, "main.rbs", [](std::string &s) { s += "beta\n"; });
+         },
+         "main",
+         pre + "main.rbs: inconsistent regions: the LOAD list line `beta` is not a rule base name "
+               "followed by .rbs\n"},
+        {"missing LOADed rule base",
+         [](const scratch_dir &d) { fs::remove(d.path() / "alpha.rbs"); },
+         "main",
+         pre + "alpha.rbs (named in the LOAD list of main.rbs) cannot be opened: No such file or "
+               "directory\n"},
+        {"missing main rule base", [](const scratch_dir &) {}, "nothing",
+         pre + "nothing.rbs (the main rule base) cannot be opened: No such file or directory\n"},
+        {"name over 11 characters on the command line", [](const scratch_dir &) {}, "twelve_chars",
+         pre + "rule base name `twelve_chars` (given on the command line) has more than 11 "
+               "characters\n"},
+        {"name over 11 characters in a LOAD list",
+         [](const scratch_dir &d) {
+             d.write("far.rl", "TITLE F\nBOOLEAN A\nGOAL A\nRULE R IF A THEN LOAD twelve_chars\nEND\n");
+             vlx(d, "far");
+         },
+         "far",
+         pre + "rule base name `twelve_chars` (named in the LOAD list of far.rbs) has more than 11 "
+               "characters\n"},
+        {"string table of 65536 bytes or more",
+         [](const scratch_dir &d) {
+             d.write("big.rl", many_long_names(700));
+             vlx(d, "big");
+         },
+         "big", pre + "big.rbs: the string table has 67202 bytes; a run file allows at most 65535\n"},
+        {"code of 65536 bytes or more",
+         [](const scratch_dir &d) {
+             d.write("long.rl", many_rules(2000));
+             vlx(d, "long");
+         },
+         "long", pre + "long.rbs: the code has 84000 bytes; a run file allows at most 65535\n"},
+        {"global declared with another type",
+         [](const scratch_dir &d) {
+             d.write("beta.rl", "TITLE BETA\nGLOBAL DOUBLE COUNT\nBOOLEAN D\nGOAL D\n"
+                                "RULE LAST IF COUNT < 3.0 THEN D\nEND\n");
+             vlx(d, "beta");
+         },
+         "main",
+         pre + "global variable `COUNT` is INTEGER in main.rbs but DOUBLE in beta.rbs\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_dir dir;
+        compile_fixtures(dir, {"main", "alpha", "beta"});
+        c.prepare(dir);
+        auto r = vlxlink(dir, {c.base});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(outputs(dir), std::vector<std::string>{});
+    }
+}
+
+TEST(Vlxlink, RefusalKeepsAnEarlierRunFile) {
+    scratch_dir dir;
+    compile_fixtures(dir, {"main", "alpha", "beta"});
+    ASSERT_EQ(vlxlink(dir, {"main"}).status, 0);
+    std::string before = dir.read("runfile");
+    fs::remove(dir.path() / "beta.rbs");
+    EXPECT_EQ(vlxlink(dir, {"main"}).status, 1);
+    EXPECT_EQ(dir.read("runfile"), before);
+    EXPECT_EQ(outputs(dir), std::vector<std::string>{"runfile"});
+}
+
+TEST(Vlxlink, UnwritableFolderIsRefused) {
+    scratch_dir dir;
+    compile_fixtures(dir, {"main", "alpha", "beta"});
+    fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::remove);
+    auto r = vlxlink(dir, {"main"});
+    fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
+    if (r.status == 0)
+        GTEST_SKIP() << "the folder stays writable (running as root)";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("vlxlink: cannot create a temporary file for runfile: ", 0), 0u) << r.err;
+    EXPECT_FALSE(dir.exists("runfile"));
+}
+
+} // namespace
