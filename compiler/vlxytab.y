@@ -291,8 +291,8 @@ action
     | CONFIDENCE on_off     { mark_statement(4); vlx::vlx_op_conf($2); }
     | THRESHOLD integer     { mark_statement(4); vlx::vlx_op_thresh(check_threshold($2)); }
     | RUN name              { mark_statement(4); vlx::vlx_op_run($2); }
-    | WRITE NAME NUMERIC_TYPE expression_list STRING_TYPE { vlx::vlx_op_int($4); vlx::wrt_flag = 1; }
-      expression_list       { write_end($2, $7); }
+    | WRITE NAME NUMERIC_TYPE expression_list { vlx::vlx_op_int($4); } STRING_TYPE { vlx::wrt_flag = 1; }
+      expression_list       { write_end($2, $8); }
     | WRITE NAME NUMERIC_TYPE expression_list
                             { vlx::vlx_op_int($4); vlx::vlx_op_int(0); write_end($2, -1); }
     | WRITE NAME STRING_TYPE { vlx::wrt_flag = 1; vlx::vlx_op_int(0); }
