@@ -225,13 +225,17 @@ private:
         return k;
     }
 
-    // Handlers for the fatal signals, the window size and std::terminate.
+    // Handlers for the fatal signals (those not ignored, as in a program
+    // started in the background), the window size and std::terminate.
     static void install_handlers() {
         struct sigaction sa {};
         sa.sa_handler = on_fatal_signal;
         sigemptyset(&sa.sa_mask);
-        for (size_t i = 0; i < std::size(fatal_signals); ++i)
-            sigaction(fatal_signals[i], &sa, &old_actions[i]);
+        for (size_t i = 0; i < std::size(fatal_signals); ++i) {
+            sigaction(fatal_signals[i], nullptr, &old_actions[i]);
+            if (old_actions[i].sa_handler != SIG_IGN)
+                sigaction(fatal_signals[i], &sa, nullptr);
+        }
         struct sigaction wa {};
         wa.sa_handler = on_resize;
         sigemptyset(&wa.sa_mask);

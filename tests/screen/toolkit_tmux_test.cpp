@@ -78,13 +78,23 @@ TEST_F(ToolkitTmux, BoundKeysWindowsAndANormalEnd) {
     expect_terminal_restored(t);
 }
 
-TEST_F(ToolkitTmux, TerminalRestoredAfterSigterm) {
+TEST_F(ToolkitTmux, TerminalRestoredAfterSignals) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        tmux_session t({TOOLKIT_DEMO}, dir.path());
+        ASSERT_TRUE(t.wait_for("Input"));
+        int pid = t.program_pid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, sig), 0);
+        EXPECT_EQ(t.wait_exit(), 128 + sig) << sig << "\n" << t.screen_text();
+        expect_terminal_restored(t);
+    }
+}
+
+TEST_F(ToolkitTmux, CtrlCInterrupts) {
     tmux_session t({TOOLKIT_DEMO}, dir.path());
     ASSERT_TRUE(t.wait_for("Input"));
-    int pid = t.program_pid();
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
-    EXPECT_EQ(t.wait_exit(), 128 + SIGTERM) << t.screen_text();
+    ASSERT_TRUE(t.key("C-c"));
+    EXPECT_EQ(t.wait_exit(), 128 + SIGINT) << t.screen_text();
     expect_terminal_restored(t);
 }
 

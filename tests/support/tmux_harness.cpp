@@ -111,9 +111,15 @@ std::string tmux_session::wrapper(const std::vector<std::string> &argv, const fs
     for (const auto &a : argv)
         cmd += " " + sh_quote(a);
     fs::path pid = work_.path() / "pid", stty = work_.path() / "stty";
-    return "cd " + sh_quote(dir.string()) + " || exit 1\n" + "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " +
-           sh_quote(pid.string()) + cmd + "\n" + "st=$?\n" + "stty -a > " + sh_quote(stty.string()) +
-           " 2>&1\n" + "printf '[exit %d]' \"$st\"\n" + "exec sleep 3600\n";
+    std::string s;
+    s += "trap : INT\n"; // Ctrl-C is for the program; a trap is not inherited
+    s += "cd " + sh_quote(dir.string()) + " || exit 1\n";
+    s += "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " + sh_quote(pid.string()) + cmd + "\n";
+    s += "st=$?\n";
+    s += "stty -a > " + sh_quote(stty.string()) + " 2>&1\n";
+    s += "printf '[exit %d]' \"$st\"\n";
+    s += "exec sleep 3600\n";
+    return s;
 }
 
 std::string tmux_session::tmux(const std::vector<std::string> &args) const {
