@@ -127,7 +127,7 @@ short to_int16(const char *text) {
     std::size_t digits = std::strspn(text, "0123456789");
     long value = digits > 6 ? 100000 : std::strtol(text, nullptr, 10);
     if (value > 32767)
-        error("Integer constant `%s` out of range [-32768..32767]", text);
+        error("Integer constant `%s` out of range [0..32767]", text);
     return static_cast<short>(value);
 }
 

@@ -11,8 +11,9 @@
 using vlx::yylex;
 using namespace vlx::parse;
 
-// The parser stack holds 150 states besides the initial one's slot check:
-// pushing a 151st entry reports "yacc stack overflow".
+// The parser stack holds 150 entries, the initial state included: pushing a
+// 151st entry reports "yacc stack overflow". (The generated parser counts a
+// stack as full one entry before its size, hence 151.)
 #define YYINITDEPTH 151
 #define YYMAXDEPTH 151
 #define YY_(msg) vlx::parse::parser_message(msg)

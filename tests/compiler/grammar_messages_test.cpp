@@ -79,7 +79,7 @@ const std::vector<message_case> CASES = {
      "Line 2: [error #1] near \"150\"  Threshold value out of range [0-100]\n", 1},
     {"a 16-bit value out of range is refused, not wrapped",
      "TITLE T\nTHRESHOLD 65636\nBOOLEAN OK\nGOAL OK\nRULE R IF OK THEN OK\nEND\n",
-     "Line 2: [error #1] near \"65636\"  Integer constant `65636` out of range [-32768..32767]\n", 1},
+     "Line 2: [error #1] near \"65636\"  Integer constant `65636` out of range [0..32767]\n", 1},
     {"an undeclared goal", "TITLE T\nBOOLEAN OK\nGOAL OK, Q\nRULE R IF OK THEN OK\nEND\n",
      "Line 4: [error #1] near \"RULE\"  Undefined symbol `Q`\n", 1},
     {"repeated switches keep their first values",
