@@ -20,5 +20,6 @@ struct texel {
 
 // A whole screen, row-major; screen images are copies of video memory.
 using screen_image = std::array<texel, screen_cells>;
+static_assert(sizeof(screen_image) == 4000, "a screen is 4000 bytes, as on the PC");
 
 } // namespace pc
