@@ -91,7 +91,7 @@ tmux_session::tmux_session(const std::vector<std::string> &argv, const fs::path 
     work_.write("run.sh", wrapper(argv, dir));
     unsetenv("TMUX");
     tmux({"-f", "/dev/null", "new-session", "-d", "-s", "orv", "-x", std::to_string(cols), "-y",
-          std::to_string(rows), "sleep 3600", ";", "set", "-g", "status", "off", ";", "set", "-g",
+          std::to_string(rows), "sleep 600", ";", "set", "-g", "status", "off", ";", "set", "-g",
           "remain-on-exit", "off"});
     tmux({"resize-window", "-t", "orv", "-x", std::to_string(cols), "-y", std::to_string(rows)});
     tmux({"respawn-pane", "-k", "-t", "orv", "sh " + sh_quote((work_.path() / "run.sh").string())});
@@ -118,7 +118,7 @@ std::string tmux_session::wrapper(const std::vector<std::string> &argv, const fs
     s += "st=$?\n";
     s += "stty -a > " + sh_quote(stty.string()) + " 2>&1\n";
     s += "printf '[exit %d]' \"$st\"\n";
-    s += "exec sleep 3600\n";
+    s += "exec sleep 600\n";
     return s;
 }
 
