@@ -89,10 +89,10 @@ void require(bool ok) {
         ri_load_fail(LOAD_WRONG_FILE);
 }
 
-// Moves to an absolute run-file position; a position outside the file is
-// load error 2.
+// Moves to an absolute run-file position. A position behind the end is
+// found by the next read, which ends the program as a short file.
 void seek_to(std::int64_t pos) {
-    require(pos >= 0 && pos <= file_size);
+    require(pos >= 0 && pos <= INT32_MAX);
     if (std::fseek(intfptr, static_cast<long>(pos), SEEK_SET) != 0)
         ri_load_fail(LOAD_WRONG_FILE);
 }
@@ -249,7 +249,6 @@ void read_header() {
     require(cs >= 0 && static_cast<std::size_t>(cs) < code_ptr.size());
     require(static_cast<std::int64_t>(sto) + sts <= co);
     require(static_cast<std::int64_t>(co) + cs == vio && eso >= vio);
-    require(sect.R + eso <= file_size);
     sect.title_end = sto;
     sect.tmpl_begin = static_cast<std::int64_t>(sto) + sts;
     sect.tmpl_end = co;

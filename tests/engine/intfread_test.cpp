@@ -1,0 +1,410 @@
+// The run-file reader on run files built by vlx and vlxlink: the records of
+// a loaded rule base, the re-binding of globals across switches, the title,
+// the directory and the load errors with their lines.
+#include <gtest/gtest.h>
+
+#include "control.h"
+#include "intfread.h"
+#include "loadrun.h"
+#include "opstack.h"
+#include "shellvars.h"
+#include "video.h"
+
+using loadtest::load_all;
+using loadtest::outcome;
+using loadtest::read_error_screen;
+using loadtest::run_in;
+using testsupport::scratch_dir;
+
+namespace {
+
+// The three rule bases that share globals, linked from "first".
+class SharedGlobals : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string note;
+        ASSERT_TRUE(loadtest::build_runfile(dir,
+                                            {{"first", loadtest::fixture("first.rl")},
+                                             {"second", loadtest::fixture("second.rl")},
+                                             {"third", loadtest::fixture("third.rl")}},
+                                            "first", note))
+            << note;
+    }
+    void TearDown() override {
+        orv::ri_clear_rbase_info();
+        orv::ri_clear_global_variables();
+        orv::ri_close_files();
+    }
+
+    // Loads `name` after clearing the rule base before it; fails the test
+    // on a load error.
+    void load(const std::string &name) {
+        orv::ri_clear_rbase_info();
+        int rc = -1;
+        run_in(dir, [&] { rc = orv::ri_read_rbase_info(name); });
+        ASSERT_EQ(rc, 0) << name;
+    }
+
+    // Opens the directory and loads the first rule base.
+    void start() {
+        outcome o = load_all(dir, {"first"});
+        ASSERT_EQ(o.status, 0) << o.printed;
+    }
+
+    scratch_dir dir;
+};
+
+// The variable of the loaded rule base with that number.
+orv::var_type &var(int number) {
+    std::int16_t m = orv::maptable.at(number);
+    return m < 0 ? *orv::globvar.at(-m - 1) : *orv::locvar.at(m - 1);
+}
+
+int count_globals() {
+    int n = 0;
+    for (auto *p = orv::globvar_list; p != nullptr; p = p->next_var)
+        ++n;
+    return n;
+}
+
+TEST_F(SharedGlobals, DirectoryAndStartState) {
+    start();
+    ASSERT_NE(orv::rbase_list_ptr, nullptr);
+    std::vector<std::string> names;
+    for (auto *e = orv::rbase_list_ptr; e != nullptr; e = e->next)
+        names.push_back(e->rbase_name);
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(orv::rbase_list_ptr->rbase_offset, 8);
+    EXPECT_EQ(orv::curr_rbase, "first");
+    EXPECT_EQ(orv::opstack_len, 1000);
+    EXPECT_EQ(orv::opstack_ptr.size(), 1000u);
+    EXPECT_EQ(orv::temp_frm_value.size(), 100u);
+}
+
+TEST_F(SharedGlobals, RecordsOfTheFirstRuleBase) {
+    start();
+    EXPECT_EQ(orv::title, "FIRST STAGE");
+    ASSERT_EQ(orv::num_globvar, 6);
+    ASSERT_EQ(orv::num_locvar, 2);
+    EXPECT_EQ(orv::maptable, (std::vector<std::int16_t>{-1, -2, -3, -4, -5, -6, 1, 2}));
+    EXPECT_EQ(count_globals(), 6);
+    EXPECT_EQ(orv::globvar_list->var.name, "M"); // newest first
+
+    const orv::var_type &n = var(0);
+    EXPECT_EQ(n.name, "N");
+    EXPECT_EQ(n.type, orv::INTEGER_TYPE);
+    EXPECT_TRUE(n.defined);
+    EXPECT_TRUE(n.clear);
+    EXPECT_EQ(n.info.intnum.value, 5);
+    EXPECT_EQ(n.info.intnum.conf, 80);
+    EXPECT_EQ(n.explain_flag, orv::EXPLAIN_GIVEN);
+    EXPECT_EQ(n.rule_antc, (std::vector<std::uint16_t>{1}));
+
+    const orv::var_type &x = var(1);
+    EXPECT_FALSE(x.defined);
+    EXPECT_TRUE(x.overridable);
+    EXPECT_EQ(x.explain_flag, orv::EXPLAIN_NO_SETTER);
+    EXPECT_EQ(loadtest::template_at(dir, x.ask_loc), "How big is X?");
+    EXPECT_EQ(loadtest::template_at(dir, x.explain_loc), "X is the size.");
+    EXPECT_EQ(x.low, 1.0);
+    EXPECT_EQ(x.high, 10.0);
+
+    const orv::var_type &s = var(2);
+    EXPECT_EQ(s.info.single.value, "ALPHA");
+    EXPECT_EQ(s.info.single.conf, 90);
+    EXPECT_EQ(s.info.single.num_menu_items, 0);
+
+    const orv::var_type &g = var(3);
+    ASSERT_EQ(g.info.group.num_value, 2);
+    EXPECT_EQ(g.info.group.first_value[0].value, "RED");
+    EXPECT_EQ(g.info.group.first_value[0].conf, 60);
+    EXPECT_EQ(g.info.group.first_value[1].value, "BLUE");
+    EXPECT_EQ(g.info.group.first_value[1].conf, 100);
+
+    const orv::var_type &k = var(4);
+    EXPECT_TRUE(k.defined);
+    EXPECT_EQ(k.info.bool_val.value, 0);
+    EXPECT_EQ(k.info.bool_val.conf, 70);
+
+    const orv::var_type &done = var(6);
+    EXPECT_FALSE(done.defined);
+    EXPECT_EQ(done.rule_cons, (std::vector<std::uint16_t>{0, 1})); // CF 100 before CF 60
+    const orv::var_type &choice = var(7);
+    EXPECT_EQ(choice.info.single.menu_items, (std::vector<std::string>{"LARGE"}));
+    EXPECT_EQ(loadtest::template_at(dir, choice.ask_loc), "Which one?");
+
+    EXPECT_EQ(orv::conf_on, 0);
+    EXPECT_EQ(orv::threshold, 50);
+    EXPECT_EQ(orv::goalsel_on, 0);
+    EXPECT_EQ(orv::chain, 0);
+    ASSERT_EQ(orv::num_topgoals, 1);
+    EXPECT_EQ(orv::top_goal[0].var_num, 6);
+    EXPECT_EQ(orv::top_goal[0].num_subgoals, 0);
+    EXPECT_EQ(orv::num_displays, 0);
+}
+
+TEST_F(SharedGlobals, RulesStartUntriedWithNothingNoted) {
+    start();
+    ASSERT_EQ(orv::num_rules, 2);
+    EXPECT_EQ(orv::rulelist[0].rule_name, "PICK");
+    EXPECT_EQ(orv::rulelist[1].rule_name, "OTHER");
+    EXPECT_EQ(orv::rulelist[0].code_offset, 0);
+    EXPECT_EQ(orv::rulelist[0].startline, 19);
+    EXPECT_EQ(orv::rulelist[1].antc.at(1).connection, 2);
+    for (unsigned k = 0; k < orv::num_rules; ++k) {
+        const orv::rule_type &r = orv::rulelist[k];
+        EXPECT_EQ(r.rule_no, k);
+        EXPECT_EQ(r.status, orv::RULE_NOT_TRIED);
+        EXPECT_EQ(r.antc_index + r.tcons_index + r.econs_index, 0);
+        EXPECT_EQ(r.no_antc, r.antc.size());
+        EXPECT_EQ(r.no_tcons, r.tcons.size());
+        EXPECT_EQ(r.no_econs, r.econs.size());
+        EXPECT_EQ(r.antc[0].connection, 1);
+        for (const orv::antc_type &a : r.antc) {
+            EXPECT_EQ(a.conf, -1);
+            EXPECT_EQ(a.opstk_ht, 0);
+        }
+    }
+    EXPECT_EQ(orv::rulelist[0].no_tcons, 2);
+    EXPECT_EQ(orv::rulelist[0].tcons[1].stmt_type, 4); // the LOAD is an action statement
+}
+
+TEST_F(SharedGlobals, SwitchRebindsGlobalsByName) {
+    start();
+    std::vector<orv::var_type *> before(orv::globvar.begin(), orv::globvar.end());
+    long question = var(1).ask_loc, explanation = var(1).explain_loc;
+    var(0).ignorant_flag = 1; // as if answered "don't know"
+    var(0).explain_flag = 1;  // as if concluded by rule 1
+    var(1).trying = 1;
+    load("second");
+
+    // The same six records, none added.
+    EXPECT_EQ(std::vector<orv::var_type *>(orv::globvar.begin(), orv::globvar.end()), before);
+    EXPECT_EQ(count_globals(), 6);
+    EXPECT_EQ(orv::num_locvar, 1);
+    EXPECT_EQ(orv::title, "SECOND");
+
+    // An initial value replaces the old one and counts as given.
+    const orv::var_type &n = var(0);
+    EXPECT_EQ(n.info.intnum.value, 9);
+    EXPECT_EQ(n.info.intnum.conf, 50);
+    EXPECT_EQ(n.ignorant_flag, 0);
+    EXPECT_EQ(n.explain_flag, orv::EXPLAIN_GIVEN);
+    EXPECT_FALSE(n.clear); // flags come from the new record
+    EXPECT_EQ(n.rule_antc, (std::vector<std::uint16_t>{0}));
+
+    // The question of the first rule base stays; the range is the second's.
+    const orv::var_type &x = var(1);
+    EXPECT_EQ(x.ask_loc, question);
+    EXPECT_EQ(x.explain_loc, explanation);
+    EXPECT_EQ(loadtest::template_at(dir, x.ask_loc), "How big is X?");
+    EXPECT_EQ(x.low, -1.0);
+    EXPECT_EQ(x.high, -1.0);
+    EXPECT_FALSE(x.overridable);
+    EXPECT_FALSE(x.trying);
+
+    // EXTERN keeps the value; a new GROUP value replaces the members.
+    EXPECT_EQ(var(2).info.single.value, "ALPHA");
+    EXPECT_EQ(var(2).info.single.conf, 90);
+    ASSERT_EQ(var(3).info.group.num_value, 1);
+    EXPECT_EQ(var(3).info.group.first_value[0].value, "GREEN");
+    EXPECT_TRUE(var(4).defined); // no value given: kept
+
+    // A question only the second rule base has.
+    const orv::var_type &m = var(5);
+    EXPECT_EQ(loadtest::template_at(dir, m.ask_loc), "How many?");
+    EXPECT_EQ(m.low, 0.0);
+    EXPECT_EQ(m.high, 5.0);
+    EXPECT_FALSE(m.defined);
+    EXPECT_EQ(m.explain_flag, orv::EXPLAIN_NO_SETTER);
+
+    // The new local starts undefined.
+    EXPECT_FALSE(var(6).defined);
+    EXPECT_EQ(var(6).name, "OK");
+}
+
+TEST_F(SharedGlobals, ExternNeedsAValue) {
+    start();
+    load("second");
+    orv::ri_clear_rbase_info();
+    outcome o = run_in(dir, [] {
+        if (int rc = orv::ri_read_rbase_info("third"))
+            orv::ri_display_read_error(rc);
+    });
+    EXPECT_EQ(o.status, 1);
+    // third's title has no display text: its line end comes first.
+    EXPECT_EQ(o.printed, "\n" + read_error_screen("Undefined extern variable encounterd while "
+                                                  "reading interface file\n"));
+}
+
+TEST_F(SharedGlobals, ExternKeepsAValueGivenWhileTheEarlierRuleBaseRan) {
+    start();
+    load("second");
+    orv::var_type &m = var(5);
+    m.defined = 1; // as if the user had answered
+    m.info.intnum.value = 3;
+    m.info.intnum.conf = 100;
+    load("third");
+    EXPECT_EQ(&var(0), &m);
+    EXPECT_EQ(var(0).info.intnum.value, 3);
+    EXPECT_TRUE(var(0).defined);
+    EXPECT_EQ(loadtest::template_at(dir, var(0).ask_loc), "How many?");
+}
+
+TEST_F(SharedGlobals, ExternInAFreshStartFails) {
+    outcome o = load_all(dir, {"third"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.printed.find("Undefined extern variable"), std::string::npos) << o.printed;
+}
+
+TEST_F(SharedGlobals, ClearingFreesTheRuleBaseAndTheGlobals) {
+    start();
+    orv::ri_clear_rbase_info();
+    EXPECT_TRUE(orv::maptable.empty());
+    EXPECT_TRUE(orv::rulelist.empty());
+    EXPECT_TRUE(orv::top_goal.empty());
+    EXPECT_EQ(orv::first_locvar, nullptr);
+    EXPECT_EQ(orv::num_rules + orv::num_globvar + orv::num_locvar + orv::num_topgoals, 0);
+    EXPECT_EQ(count_globals(), 6);
+    orv::ri_clear_global_variables();
+    EXPECT_EQ(orv::globvar_list, nullptr);
+    // Loading again after a full reset makes every record anew.
+    load("first");
+    EXPECT_EQ(count_globals(), 6);
+    EXPECT_EQ(var(0).info.intnum.value, 5);
+}
+
+TEST_F(SharedGlobals, LoadNamesAreExactAndShort) {
+    start();
+    for (const char *name : {"First", "FIRST", "first ", "", "first_and_more"}) {
+        SCOPED_TRACE(name);
+        int rc = 0;
+        run_in(dir, [&] { rc = orv::ri_read_rbase_info(name); });
+        EXPECT_EQ(rc, orv::LOAD_NO_RBASE);
+    }
+    outcome o = run_in(dir, [] { orv::ri_display_read_error(orv::ri_read_rbase_info("Second")); });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.printed,
+              read_error_screen("Specified rule base cannot be found in interface file\n"));
+}
+
+TEST_F(SharedGlobals, TitleTextIsPrintedWithTabsAsBlanks) {
+    outcome o = load_all(dir, {"first"});
+    ASSERT_EQ(o.status, 0);
+    EXPECT_EQ(o.printed, "Sizing        one\n        two\n");
+    o = run_in(dir, [] {
+        orv::tab_spacing = 3;
+        orv::ri_clear_rbase_info();
+        orv::ri_read_rbase_info("first");
+    });
+    EXPECT_EQ(o.printed, "Sizing   one\n   two\n");
+    // Without a display text only the line end is printed.
+    o = run_in(dir, [] { orv::ri_read_rbase_info("second"); });
+    EXPECT_EQ(o.printed, "");
+    EXPECT_EQ(orv::title, "SECOND");
+}
+
+TEST(ReadErrors, EveryCodeHasItsLine) {
+    const std::pair<int, const char *> cases[] = {
+        {1, "Unable to open interface file\n"},
+        {2, "Wrong interface file encountered\n"},
+        {3, "Out of memeory while reading interface file\n"},
+        {4, "Specified rule base cannot be found in interface file\n"},
+        {5, "Undefined extern variable encounterd while reading interface file\n"},
+        {0, ""},
+        {6, ""},
+        {-1, ""},
+    };
+    scratch_dir dir;
+    for (auto [code, line] : cases) {
+        SCOPED_TRACE(code);
+        outcome o = run_in(dir, [code] { orv::ri_display_read_error(code); });
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.printed, read_error_screen(line));
+    }
+}
+
+TEST(ReadErrors, NoRunFile) {
+    scratch_dir dir;
+    outcome o = load_all(dir, {});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.printed, read_error_screen("Unable to open interface file\n"));
+}
+
+TEST(ReadErrors, MagicDifferingInAnyByte) {
+    scratch_dir dir;
+    std::string note;
+    ASSERT_TRUE(loadtest::build_runfile(dir, {{"third", loadtest::fixture("third.rl")}}, "third",
+                                        note))
+        << note;
+    const std::string good = dir.read("runfile");
+    for (std::size_t i = 0; i < 4; ++i)
+        for (char c : {'\0', 'v', '?'}) {
+            SCOPED_TRACE(i);
+            std::string bad = good;
+            bad[i] = c == '?' ? static_cast<char>(good[i] ^ 0x20) : c;
+            if (bad[i] == good[i])
+                continue;
+            dir.write("runfile", bad);
+            outcome o = load_all(dir, {});
+            EXPECT_EQ(o.status, 1);
+            EXPECT_EQ(o.printed, read_error_screen("Wrong interface file encountered\n"));
+        }
+    dir.write("runfile", "VQZ");
+    outcome o = load_all(dir, {});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.printed, "End of file reached !\n"); // the screen's row; no line end printed
+    EXPECT_EQ(pc::cursor_x(), 21);
+}
+
+TEST(ExampleKnowledgeBase, PumpAndSealLoad) {
+    scratch_dir dir;
+    std::string note;
+    dir.write("pumpvars.rl", testsupport::read_file(EXAMPLES_DIR "/pumpvars.rl"));
+    ASSERT_TRUE(loadtest::build_runfile(dir,
+                                        {{"pump", testsupport::read_file(EXAMPLES_DIR "/pump.rl")},
+                                         {"seal", testsupport::read_file(EXAMPLES_DIR "/seal.rl")}},
+                                        "pump", note))
+        << note;
+    outcome o = load_all(dir, {"pump"});
+    ASSERT_EQ(o.status, 0) << o.printed;
+    EXPECT_EQ(o.printed, "Pump selection for a process line\n        Answer the questions about "
+                         "the fluid and the duty point.\n");
+    EXPECT_EQ(orv::title, "PUMP SELECTION");
+    EXPECT_EQ(orv::num_globvar, 1);
+    EXPECT_EQ(orv::num_locvar, 12);
+    EXPECT_EQ(orv::num_rules, 6);
+    EXPECT_EQ(orv::num_displays, 2);
+    EXPECT_EQ(orv::conf_on, 1);
+    EXPECT_EQ(orv::threshold, 40);
+    ASSERT_EQ(orv::num_topgoals, 2);
+    EXPECT_EQ(orv::top_goal[0].num_subgoals, 2);
+    EXPECT_EQ(loadtest::template_at(dir, orv::displaylist[1].display_offset),
+              "Pump type: %%, drive power %% kW, duty class %%");
+    EXPECT_EQ(orv::displaylist[1].first_var, (std::vector<std::uint16_t>{0, 7, 2}));
+
+    // seal takes PUMP TYPE as EXTERN: only once pump has concluded it.
+    o = load_all(dir, {"pump", "seal"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.printed.find("Undefined extern variable"), std::string::npos) << o.printed;
+    o = run_in(dir, [] {
+        ASSERT_EQ(orv::ri_read_initial_info(), 0);
+        ASSERT_EQ(orv::ri_read_rbase_info("pump"), 0);
+        orv::var_type &pump_type = *orv::globvar.at(0);
+        pump_type.defined = 1;
+        pump_type.info.single.value = "CENTRIFUGAL";
+        orv::ri_clear_rbase_info();
+        if (int rc = orv::ri_read_rbase_info("seal"))
+            orv::ri_display_read_error(rc);
+    });
+    ASSERT_EQ(o.status, 0) << o.printed;
+    ASSERT_EQ(orv::num_globvar, 1);
+    EXPECT_EQ(orv::globvar[0]->name, "PUMP TYPE");
+    EXPECT_EQ(orv::globvar[0]->info.single.value, "CENTRIFUGAL");
+    EXPECT_EQ(orv::title, "SHAFT SEAL");
+    orv::ri_clear_rbase_info();
+    orv::ri_clear_global_variables();
+    orv::ri_close_files();
+}
+
+} // namespace
