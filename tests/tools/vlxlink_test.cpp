@@ -298,17 +298,17 @@ TEST(Vlxlink, RefusalKeepsAnEarlierRunFile) {
     EXPECT_EQ(outputs(dir), std::vector<std::string>{"runfile"});
 }
 
-TEST(Vlxlink, UnwritableFolderIsRefused) {
+TEST(Vlxlink, FailedRenameLeavesNoTemporaryFile) {
     scratch_dir dir;
     compile_fixtures(dir, {"main", "alpha", "beta"});
-    fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::remove);
+    // A folder in the run file's place: the rename into place fails.
+    fs::create_directory(dir.path() / "runfile");
+    dir.write("runfile/keep", "x");
     auto r = vlxlink(dir, {"main"});
-    fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
-    if (r.status == 0)
-        GTEST_SKIP() << "the folder stays writable (running as root)";
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("vlxlink: cannot create a temporary file for runfile: ", 0), 0u) << r.err;
-    EXPECT_FALSE(dir.exists("runfile"));
+    EXPECT_EQ(r.err, "vlxlink: cannot write runfile: Is a directory\n");
+    EXPECT_EQ(outputs(dir), std::vector<std::string>{"runfile"});
+    EXPECT_TRUE(fs::is_directory(dir.path() / "runfile"));
 }
 
 } // namespace
