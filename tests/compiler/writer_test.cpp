@@ -50,18 +50,6 @@ struct bytes {
     }
 };
 
-std::string hex_dump(const std::string &data) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        auto c = static_cast<unsigned char>(data[i]);
-        out += digits[c >> 4];
-        out += digits[c & 15];
-        out += (i % 16 == 15 || i + 1 == data.size()) ? '\n' : ' ';
-    }
-    return out;
-}
-
 TEST(Writer, SmallestRuleBaseByteForByte) {
     scratch_dir dir;
     copy_fixtures(dir);
@@ -84,7 +72,7 @@ TEST(Writer, SmallestRuleBaseByteForByte) {
     want.u8(1).u8(0).i32(0);                 // its antecedent
     want.i16(1).u8(0).i32(12).i16(0);        // one THEN statement, no ELSE
     want.i16(0);                             // no displays; no LOAD list
-    EXPECT_EQ(hex_dump(dir.read("tiny.rbs")), hex_dump(want.b));
+    EXPECT_EQ(testsupport::hex_dump(dir.read("tiny.rbs")), testsupport::hex_dump(want.b));
 }
 
 // Golden output and listing of each fixture; ORV_UPDATE_GOLDEN=1 rewrites them.
@@ -97,7 +85,7 @@ TEST(Writer, GoldenFilesAndListings) {
         auto r = compile(dir, base, true);
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(r.out.find("[warning]"), std::string::npos) << r.out;
-        std::string rbs = hex_dump(dir.read(std::string(base) + ".rbs"));
+        std::string rbs = testsupport::hex_dump(dir.read(std::string(base) + ".rbs"));
         std::string dbg = dir.read(std::string(base) + ".dbg");
         fs::path golden_rbs = FIXTURES / (std::string(base) + ".rbs.hex");
         fs::path golden_dbg = FIXTURES / (std::string(base) + ".dbg");

@@ -58,6 +58,18 @@ std::string read_file(const fs::path &p) {
     return s.str();
 }
 
+std::string hex_dump(const std::string &data) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        auto c = static_cast<unsigned char>(data[i]);
+        out += digits[c >> 4];
+        out += digits[c & 15];
+        out += (i % 16 == 15 || i + 1 == data.size()) ? '\n' : ' ';
+    }
+    return out;
+}
+
 run_result run_program(const std::vector<std::string> &argv, const fs::path &dir,
                        const std::string &input) {
     // Standard streams go through files outside `dir`, so the folder holds only

@@ -50,4 +50,7 @@ run_result run_program(const std::vector<std::string> &argv, const std::filesyst
 
 std::string read_file(const std::filesystem::path &p);
 
+// Bytes as lines of 16 two-digit hex values, the form of the golden binary files.
+std::string hex_dump(const std::string &data);
+
 } // namespace testsupport

@@ -36,18 +36,6 @@ void compile_fixtures(const scratch_dir &dir, std::initializer_list<const char *
         ASSERT_EQ(vlx(dir, b).status, 0) << b;
 }
 
-std::string hex_dump(const std::string &data) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        auto c = static_cast<unsigned char>(data[i]);
-        out += digits[c >> 4];
-        out += digits[c & 15];
-        out += (i % 16 == 15 || i + 1 == data.size()) ? '\n' : ' ';
-    }
-    return out;
-}
-
 std::int32_t le32(const std::string &s, std::size_t at) {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i)
@@ -81,8 +69,8 @@ TEST(Vlxlink, GoldenRunFileOfRuleBasesThatLoadEachOther) {
     std::string run = dir.read("runfile");
     fs::path golden = FIXTURES / "runfile.hex";
     if (std::getenv("ORV_UPDATE_GOLDEN") != nullptr)
-        std::ofstream(golden, std::ios::binary) << hex_dump(run);
-    EXPECT_EQ(hex_dump(run), testsupport::read_file(golden));
+        std::ofstream(golden, std::ios::binary) << testsupport::hex_dump(run);
+    EXPECT_EQ(testsupport::hex_dump(run), testsupport::read_file(golden));
 
     // The layout, independently of the golden file: main first, then its
     // LOAD list in order (beta before alpha, the most recently named first);
