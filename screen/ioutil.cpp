@@ -1,0 +1,156 @@
+// Window output: the teletype writer of the viewport and the formatted
+// writers built on it. Formatting is bounded by the format buffer.
+#include "ioutil.h"
+
+#include "pcenvfns.h"
+#include "scrnio.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace orv {
+
+namespace {
+
+// Formats into a buffer of format_buffer_size bytes, cutting what does not
+// fit, so no value can write past it.
+[[gnu::format(printf, 2, 0)]] void format_into(char (&buf)[format_buffer_size], const char *fmt,
+                                               va_list ap) {
+    buf[0] = '\0';
+    if (fmt)
+        std::vsnprintf(buf, sizeof buf, fmt, ap);
+}
+
+// Past the right edge or after a line feed: back to the left edge and one
+// line down, scrolling in a blank line of attribute a at the bottom.
+void wrap_if_needed(bool line_feed, int a) {
+    if (wherexabs() > wxlr || line_feed) {
+        crabs(wxul);
+        lfabs(1, wxul, wyul, wxlr, wylr, a);
+    }
+}
+
+// Stores ch at the cursor, with attribute a unless a is 0.
+void store_at_cursor(unsigned char ch, int a) {
+    std::uint8_t old_ch, old_a;
+    getchatrabs(wherexabs(), whereyabs(), old_ch, old_a);
+    putchatrabs(wherexabs(), whereyabs(), ch, a != 0 ? a : old_a);
+}
+
+} // namespace
+
+int crabs(int x) {
+    gotoxyabs(x, whereyabs());
+    return x;
+}
+
+// On the bottom row the rectangle scrolls and the cursor stays there;
+// otherwise it moves down.
+int lfabs(int n, int x, int y, int x1, int y1, int a) {
+    int row = whereyabs();
+    for (int i = 0; i < n; ++i) {
+        if (row >= y1) {
+            scrollabs(1, x, y, x1, y1, a);
+            row = y1;
+        } else {
+            ++row;
+        }
+    }
+    gotoxyabs(wherexabs(), row);
+    return row;
+}
+
+void crlf() {
+    crabs(wxul);
+    lfabs(1, wxul, wyul, wxlr, wylr, wattr);
+}
+
+// Characters go to the cursor one by one; a line feed only moves. With an
+// empty s, n cells take attribute a and keep their characters.
+void wrthz(int x, int y, const char *s, int a, int n) {
+    gotoxyabs(wxul + x, wyul + y);
+    if (s && *s) {
+        for (int i = 0; i < n && s[i]; ++i) {
+            bool lf = s[i] == '\n';
+            if (!lf) {
+                store_at_cursor(static_cast<unsigned char>(s[i]), a);
+                gotoxyabs(wherexabs() + 1, whereyabs());
+            }
+            wrap_if_needed(lf, wattr);
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        std::uint8_t ch, old_a;
+        getchatrabs(wherexabs(), whereyabs(), ch, old_a);
+        putchatrabs(wherexabs(), whereyabs(), ch, a);
+        gotoxyabs(wherexabs() + 1, whereyabs());
+        wrap_if_needed(false, a);
+    }
+}
+
+void scrintf(const char *fmt, ...) {
+    char buf[format_buffer_size];
+    va_list ap;
+    va_start(ap, fmt);
+    format_into(buf, fmt, ap);
+    va_end(ap);
+    wrthz(ui_wherex(), ui_wherey(), buf, 0, static_cast<int>(std::strlen(buf)));
+}
+
+void prthzf(int x, int y, const char *fmt, int a, int n, ...) {
+    char buf[format_buffer_size];
+    va_list ap;
+    va_start(ap, n);
+    format_into(buf, fmt, ap);
+    va_end(ap);
+    prthz(x, y, buf, a, n);
+}
+
+// The Output and Input windows belong to the consultation screen, the
+// source and watch windows to the environment screen: the one that owns w
+// is shown first. The text goes where w's last output ended.
+void wprintf(wptr w, const char *fmt, ...) {
+    char buf[format_buffer_size];
+    va_list ap;
+    va_start(ap, fmt);
+    format_into(buf, fmt, ap);
+    va_end(ap);
+    if (!w)
+        return;
+    if ((w == woutput || w == winput) && current != usr)
+        switchto(2);
+    else if ((w == kbwindow || w == watchwindow) && current != env)
+        switchto(1);
+    wptr was = active_window;
+    selectwindow(w);
+    wrthz(ui_wherex(), ui_wherey(), buf, 0, static_cast<int>(std::strlen(buf)));
+    selectwindow(was);
+}
+
+void wprintf_with_emphasis(const char *s) {
+    if (!woutput)
+        return;
+    wptr was = active_window;
+    selectwindow(woutput);
+    wrthz(ui_wherex(), ui_wherey(), s, 0x70, 100);
+    selectwindow(was);
+}
+
+// A code-0 cell ends the copy line, as a string end would.
+void record_buffer_string(int x, int y) {
+    buffer_string.clear();
+    for (int c = std::max(x, 0); c < pc::screen_cols && buffer_string.size() < copy_line_size; ++c) {
+        std::uint8_t ch, a;
+        getchatrabs(c, y, ch, a);
+        if (ch == 0)
+            break;
+        buffer_string += static_cast<char>(ch);
+    }
+}
+
+std::string buffer_string;
+
+} // namespace orv

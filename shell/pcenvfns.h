@@ -1,0 +1,37 @@
+// The environment shell's screens, window handles and the two calls the
+// screen toolkit makes into the shell: the screen selection before
+// printing and the command handler for menu-bar items.
+#pragma once
+
+#include "popup.h"
+#include "texel.h"
+
+#include <cstdint>
+
+namespace orv {
+
+// One saved full screen: the cells, the cursor and whether it showed.
+struct screen_type {
+    pc::screen_image image{};
+    std::int16_t x = 0, y = 0;
+    std::int16_t cursor = 0;
+};
+
+// The environment, consultation and operating-system screens, the one
+// shown and the one shown before the last switch.
+extern screen_type *env, *usr, *ext, *current, *prev;
+
+// The permanent windows: Output and Input of the consultation screen,
+// source and watch of the environment screen.
+extern wptr woutput, winput, kbwindow, watchwindow;
+
+// 1 in the interactive environment, 0 in run mode.
+extern std::int16_t env_flag;
+
+// Shows screen n: 1 env, 2 usr, 3 ext, 0 the one shown before.
+void switchto(int n);
+
+// Carries out one command code and returns its result.
+int process_key(int code);
+
+} // namespace orv
