@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "chain.h"
 #include "intfread.h"
 
 namespace orv {
@@ -43,5 +44,18 @@ void ri_clear_rbase_info() {
 
 // Every global record goes; globvar_list is empty afterwards.
 void ri_clear_global_variables() { free_variable_chain(globvar_list); }
+
+void ri_undefine_variable(unsigned number) {
+    var_type &v = *ri_get_variable_pointer(number);
+    if (!v.defined)
+        return;
+    if (v.type == STRING_TYPE)
+        v.info.single.value.clear();
+    if (v.type == GROUP_TYPE) {
+        v.info.group.first_value.clear();
+        v.info.group.num_value = 0;
+    }
+    v.defined = 0;
+}
 
 } // namespace orv

@@ -79,4 +79,9 @@ void beep() {
         current()->beep();
 }
 
+void note(const std::string &text) {
+    if (current())
+        current()->note(text);
+}
+
 } // namespace pc

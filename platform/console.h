@@ -6,6 +6,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 namespace pc {
 
@@ -45,5 +46,9 @@ void discard_keys();
 
 // Sounds the bell.
 void beep();
+
+// Notes an event in the headless console's screen log as a line
+// "=== text ==="; a terminal shows nothing of it.
+void note(const std::string &text);
 
 } // namespace pc

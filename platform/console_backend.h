@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 namespace pc {
 
@@ -15,6 +16,7 @@ public:
     virtual void discard_keys() = 0;
     virtual void beep() = 0;
     virtual void close() = 0; // hands the console back; called once
+    virtual void note(const std::string &) {} // a line for the screen log
 };
 
 // Raw-mode terminal on standard input and output; ends with status 1 when

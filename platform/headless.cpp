@@ -1,7 +1,8 @@
 // Headless console: keys from a key script, screens written out as text.
 // Before every key wait the screen goes out under a header line
 // "=== key N ===" (N counts the keys read, from 1); when the console
-// closes, the last screen follows under "=== end ===".
+// closes, the last screen follows under "=== end ===". Notes, such as a
+// picture shown, go out as lines "=== text ===" between the screens.
 #include "console.h"
 #include "console_backend.h"
 #include "keyscript.h"
@@ -45,6 +46,12 @@ public:
 
     void discard_keys() override {}
     void beep() override {}
+
+    // An event line between the screens.
+    void note(const std::string &text) override {
+        out_ << "=== " << text << " ===\n";
+        out_.flush();
+    }
 
     void close() override {
         out_ << "=== end ===\n" << screen_text(vram());

@@ -1,0 +1,393 @@
+// The interpreter loop, code fetch, operand stack, rule bookkeeping and the
+// fatal end of rule code.
+#include "execrul.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+
+#include "intfread.h"
+#include "lerecord.h"
+#include "optable.h"
+#include "opfns1.h"
+#include "opfns2.h"
+#include "orvexit.h"
+#include "rioutput.h"
+#include "scrnio.h"
+#include "shellvars.h"
+#include "tty.h"
+#include "video.h"
+
+namespace orv {
+
+std::int32_t IP = 0;
+std::uint16_t curr_rule_num = 0;
+std::uint16_t var_reqd = 0;
+std::int32_t rulebase_name_offset = 0;
+std::int16_t new_assignment = 0;
+std::int16_t num_assigns = 0;
+
+namespace {
+
+constexpr ORV_userfn no_user_functions[] = {{"END_MARKER", nullptr}};
+
+} // namespace
+
+std::span<const ORV_userfn> ORV_userfn_Rec = no_user_functions;
+
+// ---- Fatal end -----------------------------------------------------------
+
+namespace {
+
+// Clears the screen, closes the run file and the trace, prints the text
+// and ends the program with status 1.
+[[noreturn]] void end_with(const std::string &text) {
+    pc::clear_screen();
+    ri_close_files();
+    if (logfile != nullptr) {
+        std::fclose(logfile);
+        logfile = nullptr;
+    }
+    pc::tty_write(text);
+    orv_exit(1);
+}
+
+} // namespace
+
+void report_internal_error(const char *msg) { end_with(msg); }
+
+// The message's one "%s" is replaced by `arg`.
+void report_opstack_error(const char *msg, const char *arg) {
+    std::string text = msg;
+    if (auto at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, arg);
+    end_with(text);
+}
+
+void fatal_error(const char *msg) { end_with(msg); }
+
+// ---- Code fetch ----------------------------------------------------------
+
+namespace {
+
+// The next `n` bytes at IP, which moves past them; the code's end is the
+// loaded code size (never beyond the buffer).
+const unsigned char *fetch(ops::operand_kind kind) {
+    std::size_t n = kind == ops::operand_kind::none ? 1 : ops::operand_size(kind);
+    long end = std::min<long>(size_code, static_cast<long>(code_ptr.size()));
+    if (IP < 0 || static_cast<long>(IP) + static_cast<long>(n) > end)
+        report_internal_error("instruction pointer out of range");
+    const unsigned char *p = code_ptr.data() + IP;
+    IP += static_cast<std::int32_t>(n);
+    return p;
+}
+
+} // namespace
+
+// Opcodes and 8-bit operands share the width of one byte.
+std::uint8_t char_code() { return *fetch(ops::operand_kind::u8); }
+std::int16_t int_code() { return le::load_i16(fetch(ops::operand_kind::i16)); }
+std::uint16_t uint_code() { return le::load_u16(fetch(ops::operand_kind::u16)); }
+std::int32_t long_code() { return le::load_i32(fetch(ops::operand_kind::i32)); }
+double double_code() { return le::load_f64(fetch(ops::operand_kind::f64)); }
+
+// ---- Operand stack -------------------------------------------------------
+
+namespace {
+
+// Ends the program when the stack is empty.
+void need_entry() {
+    if (opstack_pos <= 0)
+        report_internal_error("OpStack Underflow.");
+}
+
+opstack_struct &top() {
+    need_entry();
+    return opstack_ptr[static_cast<std::size_t>(opstack_pos - 1)];
+}
+
+// Adds OPSTACK_GROWTH entries, keeping the contents; beyond OPSTACK_MAX or
+// without memory the program ends.
+void grow_opstack() {
+    long len = opstack_len + OPSTACK_GROWTH;
+    if (len > OPSTACK_MAX)
+        report_internal_error("OpStack Reallocation error");
+    try {
+        opstack_ptr.resize(static_cast<std::size_t>(len));
+    } catch (const std::bad_alloc &) {
+        report_internal_error("OpStack Reallocation error");
+    }
+    opstack_len = len;
+}
+
+} // namespace
+
+void push_opstack(std::uint8_t type, opstack_data_type data, std::uint8_t conf) {
+    if (opstack_pos >= opstack_len || static_cast<std::size_t>(opstack_pos) >= opstack_ptr.size())
+        grow_opstack();
+    opstack_ptr[static_cast<std::size_t>(opstack_pos++)] = {type, conf, data};
+}
+
+std::uint8_t type_top_opstack() { return top().type; }
+std::uint8_t conf_top_opstack() { return top().conf; }
+opstack_data_type data_top_opstack() { return top().data; }
+
+void pop_opstack() {
+    need_entry();
+    --opstack_pos;
+}
+
+void ri_clear_opstack() { opstack_pos = 0; }
+
+// ---- Variables -----------------------------------------------------------
+
+void check_variable_number(unsigned v) {
+    if (v >= static_cast<unsigned>(num_globvar) + num_locvar || v >= maptable.size())
+        report_internal_error("variable number out of range");
+}
+
+var_type &variable_by_mapped(int mapped) {
+    if (mapped < 0 && static_cast<std::size_t>(-mapped) <= globvar.size() && globvar[-mapped - 1])
+        return *globvar[static_cast<std::size_t>(-mapped - 1)];
+    if (mapped > 0 && static_cast<std::size_t>(mapped) <= locvar.size() && locvar[mapped - 1])
+        return *locvar[static_cast<std::size_t>(mapped - 1)];
+    report_internal_error("variable number out of range");
+}
+
+var_type &variable_by_number(unsigned v) {
+    check_variable_number(v);
+    return variable_by_mapped(maptable[v]);
+}
+
+int var_is_defined(int mapped) { return variable_by_mapped(mapped).defined ? 1 : 0; }
+
+std::uint8_t var_conf(const var_type &v) {
+    switch (v.type) {
+    case BOOLEAN_TYPE: return v.info.bool_val.conf;
+    case INTEGER_TYPE: return v.info.intnum.conf;
+    case DOUBLE_TYPE: return v.info.doublenum.conf;
+    default: return v.info.single.conf;
+    }
+}
+
+std::uint16_t reverse_map(int mapped) {
+    std::size_t n = std::min<std::size_t>(maptable.size(), num_globvar + num_locvar);
+    for (std::size_t v = 0; v < n; ++v)
+        if (maptable[v] == mapped)
+            return static_cast<std::uint16_t>(v);
+    return static_cast<std::uint16_t>(n);
+}
+
+const char *checked_string(std::int32_t offset) {
+    long end = std::min<long>(size_string, static_cast<long>(string_ptr.size()));
+    if (offset < 0 || offset >= end)
+        report_internal_error("string offset out of range");
+    return string_ptr.data() + offset;
+}
+
+std::int16_t ri_double_to_int(double d) {
+    if (std::isnan(d))
+        return 0;
+    std::int64_t wide;
+    if (d >= 9223372036854775807.0)
+        wide = std::numeric_limits<std::int64_t>::max();
+    else if (d <= -9223372036854775808.0)
+        wide = std::numeric_limits<std::int64_t>::min();
+    else
+        wide = static_cast<std::int64_t>(d);
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(wide & 0xFFFF));
+}
+
+// ---- Rule bookkeeping ----------------------------------------------------
+
+rule_type &current_rule() {
+    if (curr_rule_num >= rulelist.size())
+        report_internal_error("rule number out of range");
+    return rulelist[curr_rule_num];
+}
+
+// An antecedent beyond the rule's list is not noted (hand-made code only).
+void note_antc_result(int conf) {
+    rule_type &r = current_rule();
+    if (r.antc_index >= r.antc.size())
+        return;
+    r.antc[r.antc_index].conf = static_cast<std::int8_t>(conf);
+    if (++r.antc_index >= r.no_antc)
+        r.status = RULE_IF_PASSED;
+}
+
+void note_action_result() {
+    rule_type &r = current_rule();
+    if (r.status == RULE_IN_IF)
+        note_antc_result(100);
+    if (r.status == RULE_IN_THEN)
+        ++r.tcons_index;
+    if (r.status == RULE_IN_ELSE)
+        ++r.econs_index;
+}
+
+// The highest noted confidence from the current antecedent back to the
+// head of its OR group.
+int net_OR_result() {
+    rule_type &r = current_rule();
+    int best = -1;
+    for (long i = std::min<long>(r.antc_index, static_cast<long>(r.antc.size())) - 1; i >= 0; --i) {
+        best = std::max<int>(best, r.antc[static_cast<std::size_t>(i)].conf);
+        if (r.antc[static_cast<std::size_t>(i)].connection == 1)
+            break;
+    }
+    return best > 0 ? 1 : 0;
+}
+
+// The minimum over the AND-joined groups of each group's maximum, times cf.
+std::uint8_t evaluate_input_conf(int cf) {
+    rule_type &r = current_rule();
+    int low = 100, group = 0;
+    bool or_seen = false;
+    for (long i = std::min<long>(r.antc_index, static_cast<long>(r.antc.size())) - 1; i >= 0; --i) {
+        const antc_type &a = r.antc[static_cast<std::size_t>(i)];
+        if (a.stmt_type != 0)
+            continue;
+        if (a.connection == 2) {
+            or_seen = true;
+            group = std::max<int>(group, a.conf);
+        } else if (a.connection == 1) {
+            if (or_seen) {
+                group = std::max<int>(group, a.conf);
+                low = std::min(low, group);
+                group = 0;
+                or_seen = false;
+            } else {
+                low = std::min<int>(low, a.conf);
+            }
+        }
+    }
+    return static_cast<std::uint8_t>(static_cast<std::int16_t>(cf * low / 100));
+}
+
+// ---- User functions and memory -------------------------------------------
+
+orv_funcptr_type orv_get_proc(const char *name) {
+    for (const ORV_userfn &row : ORV_userfn_Rec) {
+        if (row.name == nullptr || std::strcmp(row.name, "END_MARKER") == 0)
+            break;
+        if (std::strcmp(row.name, name) == 0)
+            return row.func;
+    }
+    return nullptr;
+}
+
+void *ie_malloc(std::size_t size) {
+    if (size == 0)
+        return nullptr;
+    if (void *p = std::malloc(size))
+        return p;
+    switchto(2);
+    ri_output("Out of Memory! Press a key!");
+    int k = 0;
+    getkey(k);
+    end_with("");
+}
+
+// ---- The interpreter -----------------------------------------------------
+
+namespace {
+
+// Carries out one instruction whose opcode was just fetched. Returns -1 to
+// go on, or the interpreter's result.
+int dispatch(const ops::opinfo &info) {
+    using namespace ops;
+    switch (info.code) {
+    case OP_VAR: exec_op_var(); break;
+    case OP_INT: exec_op_int(); break;
+    case OP_DOU: exec_op_dou(); break;
+    case OP_STR: exec_op_str(); break;
+    case OP_VAL: return exec_op_val() == 1 ? EXEC_NEEDS_VAR : -1;
+    case OP_LT:
+    case OP_GT:
+    case OP_LE:
+    case OP_GE:
+    case OP_NE: exec_op_relop(info.code); break;
+    case OP_EQ: exec_op_eq(); break;
+    case OP_IS: exec_op_is(); break;
+    case OP_CT: return exec_op_ct() == 1 ? EXEC_NEEDS_VAR : -1;
+    case OP_ASS: exec_op_ass(); break;
+    case OP_UNDEF: exec_op_undef(); break;
+    case OP_ASK: exec_op_ask(); break;
+    case OP_POW:
+    case OP_MUL: exec_op_mul_pow(info.code); break;
+    case OP_DIV: exec_op_div(); break;
+    case OP_ADD:
+    case OP_SUB: exec_op_add_sub(info.code); break;
+    case OP_SIN:
+    case OP_COS: exec_op_sin_cos(info.code); break;
+    case OP_TAN: exec_op_tan(); break;
+    case OP_ABS: exec_op_abs(); break;
+    case OP_NEG: exec_op_neg(); break;
+    case OP_CONF: conf_on = char_code(); break;
+    case OP_THRESH: threshold = char_code(); break;
+    case OP_CHK_CONF: exec_op_chk_conf(); break;
+    case OP_VAR_CONF: exec_op_var_conf(); break;
+    case OP_IS_DEF: exec_op_is_def(); break;
+    case OP_FALSE: exec_op_false(); break;
+    case OP_TRUE: exec_op_true(); break;
+    case OP_REVERSE: exec_op_reverse(); break;
+    case OP_IF_TRUE: exec_op_if_true(); break;
+    case OP_IF_FALSE: exec_op_if_false(); break;
+    case OP_END_ANT: exec_op_end_ant(); break;
+    case OP_STOP: return EXEC_STOP;
+    case OP_RESTART: return EXEC_RESTART;
+    case OP_LOAD:
+        rulebase_name_offset = long_code();
+        checked_string(rulebase_name_offset);
+        return EXEC_LOAD;
+    case OP_RUN: exec_op_run(); break;
+    case OP_DISPLAY: exec_op_display(); break;
+    case OP_READ: exec_op_read(); break;
+    case OP_WRITE: exec_op_write(); break;
+    case OP_CALL: exec_op_call();
+    case OP_END_RULE: exec_op_end_rule(); return EXEC_RULE_ENDED;
+    case OP_LNUM: {
+        int r = exec_op_lnum();
+        return r == EXEC_USER_LOAD || r == EXEC_USER_RESET ? r : -1;
+    }
+    case OP_DBMS:
+        report_internal_error("DBMS statement: the database is not part of this program yet");
+    case OP_SHOW: exec_op_show(); break;
+    default: // OP_FDEL_FBASE and OP_FCREATE_FRAME to OP_FCREATE_FBASE
+        report_internal_error("frame instruction: the frame system is not part of this program yet");
+    }
+    return -1;
+}
+
+} // namespace
+
+int ri_execute_code(long expected) {
+    if (expected != opstack_pos)
+        report_internal_error("Wrong stack position received from chain\n");
+    int stop = pause_inferencing();
+    if (stop == EXEC_USER_LOAD || stop == EXEC_USER_RESET)
+        return stop;
+    if (current_rule().status == RULE_NOT_TRIED)
+        current_rule().status = RULE_IN_IF;
+    for (;;) {
+        std::int32_t at = IP;
+        const ops::opinfo *info = ops::lookup(char_code());
+        if (info == nullptr)
+            report_internal_error("unknown opcode");
+        int r = dispatch(*info);
+        if (r >= 0)
+            return r;
+        // Every handler that neither jumps nor returns read exactly the
+        // operand the instruction table gives.
+        assert(info->code == ops::OP_IF_TRUE || info->code == ops::OP_IF_FALSE ||
+               IP == at + static_cast<std::int32_t>(ops::instruction_size(*info)));
+        (void)at;
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,378 @@
+// Value, comparison and assignment instructions, the statement marker and
+// the stop test.
+#include "opfns1.h"
+
+#include <cstring>
+#include <string>
+
+#include "chain.h"
+#include "execrul.h"
+#include "intfread.h"
+#include "optable.h"
+#include "pcdisp.h"
+#include "shellvars.h"
+
+namespace orv {
+
+namespace {
+
+// Code offset of the instruction `code` that has just been read in full.
+std::int32_t start_of(ops::opcode code) {
+    return IP - static_cast<std::int32_t>(ops::instruction_size(*ops::lookup(code)));
+}
+
+opstack_data_type int_data(std::int16_t v) {
+    opstack_data_type d{};
+    d.Int = v;
+    return d;
+}
+
+opstack_data_type double_data(double v) {
+    opstack_data_type d{};
+    d.Double = v;
+    return d;
+}
+
+opstack_data_type text_data(const char *s) {
+    opstack_data_type d{};
+    d.Char = s;
+    return d;
+}
+
+void push_truth(int conf) { push_opstack(OPS_TRUTH, int_data(1), static_cast<std::uint8_t>(conf)); }
+
+// A line number that is no line (-1) never matches.
+bool at_line(std::int16_t line) { return line != -1 && actv_line == line; }
+
+// Whether the engine stops here; `line_changed` is false for a second
+// statement marker on the same source line.
+bool wants_stop(bool line_changed) {
+    if (env_flag != 1)
+        return false;
+    if (stepmode == 1)
+        return line_changed;
+    return at_line(brkpt_line) || at_line(stop_line);
+}
+
+// The stop: the environment screen shows the stop position, then command
+// codes are read until one lets the engine go on or ends the run. 6003
+// asks for the test again.
+int stop_loop(bool line_changed) {
+    for (;;) {
+        if (!wants_stop(line_changed))
+            return 0;
+        if (current != env)
+            switchto(1);
+        process_key(CMD_STEP);
+        for (;;) {
+            int k = get_and_convert_key();
+            if (k == CMD_GO) {
+                stepmode = 0;
+                return CMD_GO;
+            }
+            if (k == CMD_STEP) {
+                stepmode = 1;
+                return CMD_STEP;
+            }
+            if (k == CMD_GOTO_CURSOR) {
+                process_key(CMD_GOTO_CURSOR);
+                break;
+            }
+            int r = process_key(k);
+            if (r == CMD_GO) {
+                stepmode = 0;
+                return CMD_GO;
+            }
+            if (r == CMD_RESET)
+                return CMD_RESET;
+            if (r == CMD_LOAD && get_rulebase_to_Load())
+                return CMD_LOAD;
+        }
+    }
+}
+
+// Finds the statement whose marker ends at IP and makes it current.
+void locate_statement(rule_type &r) {
+    auto here = [](std::int32_t pos) {
+        return pos + static_cast<std::int32_t>(ops::instruction_size(*ops::lookup(ops::OP_LNUM))) == IP;
+    };
+    for (std::size_t i = 0; i < r.antc.size(); ++i)
+        if (here(r.antc[i].IP_pos)) {
+            r.antc_index = static_cast<std::uint16_t>(i);
+            r.status = RULE_IN_IF;
+            r.antc[i].opstk_ht = static_cast<std::uint16_t>(opstack_pos);
+            return;
+        }
+    for (std::size_t i = 0; i < r.tcons.size(); ++i)
+        if (here(r.tcons[i].IP_pos)) {
+            r.tcons_index = static_cast<std::uint16_t>(i);
+            r.status = RULE_IN_THEN;
+            r.tcons[i].opstk_ht = static_cast<std::uint16_t>(opstack_pos);
+            return;
+        }
+    for (std::size_t i = 0; i < r.econs.size(); ++i)
+        if (here(r.econs[i].IP_pos)) {
+            r.econs_index = static_cast<std::uint16_t>(i);
+            r.status = RULE_IN_ELSE;
+            r.econs[i].opstk_ht = static_cast<std::uint16_t>(opstack_pos);
+            return;
+        }
+    report_internal_error("Error while trying to locate stmt in OP_LNUM\n");
+}
+
+// Pops a numeric operand as a double; `is_int` tells whether it was one.
+double pop_number(const char *msg, bool &is_int, std::int16_t &as_int, std::uint8_t &conf) {
+    std::uint8_t t = type_top_opstack();
+    if (t != OPS_INT && t != OPS_DOUBLE)
+        report_internal_error(msg);
+    opstack_data_type d = data_top_opstack();
+    conf = conf_top_opstack();
+    pop_opstack();
+    is_int = t == OPS_INT;
+    as_int = is_int ? d.Int : 0;
+    return is_int ? d.Int : d.Double;
+}
+
+// Pops a string operand.
+const char *pop_text(const char *msg, std::uint8_t &conf) {
+    if (type_top_opstack() != OPS_STRING)
+        report_internal_error(msg);
+    const char *s = data_top_opstack().Char;
+    conf = conf_top_opstack();
+    pop_opstack();
+    return s;
+}
+
+} // namespace
+
+int pause_inferencing() { return stop_loop(true); }
+
+int exec_op_lnum() {
+    std::uint16_t line = uint_code();
+    bool same_line = line - 1 == actv_line;
+    if (!same_line)
+        actv_line = static_cast<std::int16_t>(line - 1);
+    locate_statement(current_rule());
+    return stop_loop(!same_line);
+}
+
+void exec_op_var() {
+    std::uint16_t v = uint_code();
+    check_variable_number(v);
+    push_opstack(OPS_VAR, int_data(maptable[v]), 100);
+}
+
+void exec_op_int() { push_opstack(OPS_INT, int_data(int_code()), 100); }
+void exec_op_dou() { push_opstack(OPS_DOUBLE, double_data(double_code()), 100); }
+void exec_op_str() { push_opstack(OPS_STRING, text_data(checked_string(long_code())), 100); }
+
+int exec_op_val() {
+    std::uint16_t v = uint_code();
+    var_type &t = variable_by_number(v);
+    if (!t.defined) {
+        IP = start_of(ops::OP_VAL);
+        var_reqd = v;
+        return 1;
+    }
+    const var_info_type &i = t.info;
+    switch (t.type) {
+    case BOOLEAN_TYPE:
+        push_truth(i.bool_val.value == 1 ? i.bool_val.conf : 100 - i.bool_val.conf);
+        break;
+    case INTEGER_TYPE: push_opstack(OPS_INT, int_data(i.intnum.value), i.intnum.conf); break;
+    case DOUBLE_TYPE: push_opstack(OPS_DOUBLE, double_data(i.doublenum.value), i.doublenum.conf); break;
+    case STRING_TYPE: push_opstack(OPS_STRING, text_data(i.single.value.c_str()), i.single.conf); break;
+    default: report_internal_error("value of group variable is undefined");
+    }
+    return 0;
+}
+
+void exec_op_relop(std::uint8_t opcode) {
+    const char *msg = "you can only compare two numeric values";
+    bool ri, li;
+    std::int16_t rn, ln;
+    std::uint8_t rc, lc;
+    double right = pop_number(msg, ri, rn, rc);
+    double left = pop_number(msg, li, ln, lc);
+    bool holds = false;
+    switch (opcode) {
+    case ops::OP_LT: holds = left < right; break;
+    case ops::OP_GT: holds = left > right; break;
+    case ops::OP_LE: holds = left <= right; break;
+    case ops::OP_GE: holds = left >= right; break;
+    default: holds = left != right; break; // OP_NE
+    }
+    push_truth(holds ? 100 : 0);
+}
+
+void exec_op_eq() {
+    const char *msg = "you can only compare two numeric values";
+    bool ri, li;
+    std::int16_t rn, ln;
+    std::uint8_t rc, lc;
+    double right = pop_number(msg, ri, rn, rc);
+    double left = pop_number(msg, li, ln, lc);
+    bool equal = ri && li ? rn == ln : left == right;
+    if (!equal)
+        push_truth(0);
+    else
+        push_truth(conf_on ? std::min(rc, lc) : 100);
+}
+
+// Both operands must be strings; anything else would be no text at all.
+void exec_op_is() {
+    std::uint8_t rc, lc;
+    const char *right = pop_text("unknown error", rc);
+    const char *left = pop_text("unknown error", lc);
+    if (std::strcmp(left, right) != 0)
+        push_truth(0);
+    else
+        push_truth(conf_on ? rc : 100);
+}
+
+int exec_op_ct() {
+    const char *msg = "unknown error in op_ct";
+    if (type_top_opstack() != OPS_VAR)
+        report_internal_error(msg);
+    int mapped = data_top_opstack().Int;
+    var_type &g = variable_by_mapped(mapped);
+    if (!g.defined) {
+        IP = start_of(ops::OP_CT);
+        var_reqd = reverse_map(mapped);
+        return 1;
+    }
+    pop_opstack();
+    if (type_top_opstack() != OPS_INT || data_top_opstack().Int < 0)
+        report_internal_error(msg);
+    int n = data_top_opstack().Int;
+    pop_opstack();
+    int found = 0, m = 100;
+    for (int k = 0; k < n; ++k) {
+        std::uint8_t c;
+        const char *s = pop_text(msg, c);
+        for (const group_val_list &member : g.info.group.first_value)
+            if (member.value == s) {
+                ++found;
+                m = std::min<int>(m, member.conf);
+                break;
+            }
+    }
+    push_truth(found < n ? 0 : conf_on ? m : 100);
+    return 0;
+}
+
+namespace {
+
+// The GROUP part of an assignment: every text raises an equal member to
+// `e` or becomes a new member with `e`.
+void assign_group(var_type &t, int e) {
+    const char *msg = "unknown error in op-ass";
+    if (type_top_opstack() != OPS_INT || data_top_opstack().Int < 0)
+        report_internal_error(msg);
+    int n = data_top_opstack().Int;
+    pop_opstack();
+    group_value_info &g = t.info.group;
+    for (int k = 0; k < n; ++k) {
+        std::uint8_t c;
+        const char *s = pop_text(msg, c);
+        bool seen = false;
+        for (group_val_list &member : g.first_value)
+            if (member.value == s) {
+                seen = true;
+                if (member.conf < e)
+                    member.conf = static_cast<std::uint8_t>(e);
+            }
+        if (!seen) {
+            g.first_value.push_back({s, static_cast<std::uint8_t>(e)});
+            g.num_value = static_cast<std::uint16_t>(g.first_value.size());
+        }
+    }
+}
+
+// Stores the value operand on top into a BOOLEAN, INTEGER, DOUBLE or
+// STRING target with confidence `t`, and pops it.
+void assign_single(var_type &v, std::uint8_t t) {
+    std::uint8_t type = type_top_opstack();
+    opstack_data_type d = data_top_opstack();
+    var_info_type &i = v.info;
+    switch (v.type) {
+    case BOOLEAN_TYPE:
+        if (type != OPS_TRUTH)
+            report_internal_error("unknown error in op-ass");
+        i.bool_val.value = static_cast<std::uint8_t>(d.Int);
+        i.bool_val.conf = conf_top_opstack();
+        break;
+    case INTEGER_TYPE:
+        if (type != OPS_INT && type != OPS_DOUBLE)
+            report_internal_error("you can assign only numeric value to an int variable");
+        i.intnum.value = type == OPS_INT ? d.Int : ri_double_to_int(d.Double);
+        i.intnum.conf = t;
+        break;
+    case DOUBLE_TYPE:
+        if (type != OPS_INT && type != OPS_DOUBLE)
+            report_internal_error("you can assign only numeric value to a double variable");
+        i.doublenum.value = type == OPS_INT ? d.Int : d.Double;
+        i.doublenum.conf = t;
+        break;
+    default: // STRING
+        if (type != OPS_STRING)
+            report_internal_error("unknown error in op-ass");
+        i.single.value = d.Char;
+        i.single.conf = t;
+        break;
+    }
+    pop_opstack();
+}
+
+// The rule's conclusion on a BOOLEAN, INTEGER, DOUBLE or STRING target,
+// with the keep test under confidence handling.
+void assign_value(var_type &t, int cf) {
+    std::uint8_t conf = 100;
+    if (conf_on) {
+        conf = evaluate_input_conf(cf);
+        if (t.defined && var_conf(t) > conf) {
+            pop_opstack();
+            --num_assigns;
+            return;
+        }
+    } else if (t.defined) {
+        --num_assigns;
+    }
+    assign_single(t, conf);
+    t.defined = 1;
+    t.explain_flag = static_cast<std::int16_t>(curr_rule_num);
+}
+
+} // namespace
+
+void exec_op_ass() {
+    int cf = char_code();
+    new_assignment = 1;
+    ++num_assigns;
+    if (type_top_opstack() != OPS_VAR)
+        report_internal_error("unknown error in op_ass");
+    int mapped = data_top_opstack().Int;
+    var_type &t = variable_by_mapped(mapped);
+    pop_opstack();
+    if (t.type == GROUP_TYPE) {
+        assign_group(t, conf_on ? evaluate_input_conf(cf) : 100);
+        t.defined = 1;
+        t.explain_flag = static_cast<std::int16_t>(curr_rule_num);
+    } else if (t.type == BOOLEAN_TYPE || t.type == INTEGER_TYPE || t.type == DOUBLE_TYPE ||
+               t.type == STRING_TYPE) {
+        assign_value(t, cf);
+    } else {
+        report_internal_error("unknown error in op_ass");
+    }
+    std::uint16_t v = reverse_map(mapped);
+    if (t.overridable) {
+        ri_display_variable_value(v, 0);
+        if (ri_ask_if_override())
+            ri_ask_variable_value(v);
+    }
+    if (chain == 1)
+        ri_trace("RESULT: %s = %s\n", t.name.c_str(), ri_get_variable_value(v));
+    note_action_result();
+}
+
+} // namespace orv
