@@ -1,0 +1,185 @@
+// Window output: the teletype writer's wrap and scroll, formatted output
+// cut at the format buffer, the screen switch before printing, and the
+// reverse-video echo. Checked on video memory.
+#include "ioutil.h"
+#include "toolkit_fixture.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace orv;
+
+namespace {
+
+class WindowOutput : public ToolkitTest {};
+
+// A window 12 wide and 5 high: inner columns 1..10, rows 1..3.
+TEST_F(WindowOutput, TextWrapsAtTheRightEdgeAndScrollsOnTheLastRow) {
+    wptr w = open(0, 0, 12, 5, "", monocolors);
+    scrintf("%s", "abcdefghijKL");
+    EXPECT_EQ(chars(1, 1, 10), "abcdefghij");
+    EXPECT_EQ(chars(1, 2, 3), "KL ");
+    EXPECT_EQ(wherexabs(), 3);
+    EXPECT_EQ(whereyabs(), 2);
+    scrintf("\nmn\nop");
+    EXPECT_EQ(chars(1, 1, 10), "KL        ") << "the top line scrolled out";
+    EXPECT_EQ(chars(1, 2, 3), "mn ");
+    EXPECT_EQ(chars(1, 3, 3), "op ");
+    EXPECT_TRUE(attrs(1, 3, 10, 0x0F));
+    EXPECT_EQ(row(0), "┌──────────┐") << "the frame stays";
+    EXPECT_EQ(row(4), "└──────────┘");
+    // A line feed at the end of the last row scrolls in a blank row.
+    scrintf("\n");
+    EXPECT_EQ(chars(1, 2, 3), "op ");
+    EXPECT_EQ(chars(1, 3, 10), std::string(10, ' '));
+    EXPECT_EQ(wherexabs(), 1);
+    EXPECT_EQ(whereyabs(), 3);
+    EXPECT_EQ(active_window, w);
+}
+
+TEST_F(WindowOutput, ControlCharactersOtherThanLineFeedAreStored) {
+    open(0, 0, 12, 5, "", monocolors);
+    scrintf("a\tb\rc");
+    EXPECT_EQ(chars(1, 1, 5), "a\tb\rc");
+}
+
+// wrthz with an empty text colours n cells and keeps their characters.
+TEST_F(WindowOutput, EmptyTextPaintsCellsAndWraps) {
+    open(0, 0, 12, 5, "", monocolors);
+    scrintf("xyz");
+    wrthz(1, 0, "", 0x70, 12);
+    EXPECT_EQ(chars(1, 1, 3), "xyz");
+    EXPECT_EQ(at(1, 1).attr, 0x0F);
+    EXPECT_TRUE(attrs(2, 1, 9, 0x70));
+    EXPECT_TRUE(attrs(1, 2, 3, 0x70));
+    EXPECT_EQ(at(4, 2).attr, 0x0F);
+    EXPECT_EQ(wherexabs(), 4);
+    EXPECT_EQ(whereyabs(), 2);
+}
+
+// The formatted text is written as it is: a per cent sign in it is a
+// character.
+TEST_F(WindowOutput, PerCentSignsInTheTextArePrinted) {
+    wptr w = open(0, 0, 80, 22, " Output ", monocolors);
+    wprintf(w, "%s", "50% off, 100%s");
+    wprintf(w, " %d%%", 7);
+    EXPECT_EQ(chars(1, 1, 18), "50% off, 100%s 7% ");
+}
+
+// Formatting is bounded by the 256-byte buffer: a text longer than 255
+// characters is cut, nothing is written past the buffer.
+TEST_F(WindowOutput, HugeNumbersAreCutAtTheFormatBuffer) {
+    char full[400];
+    int n = std::snprintf(full, sizeof full, "%lf", 1e300);
+    ASSERT_GT(n, 300);
+    std::string expect(full, 255);
+
+    wptr w = open(0, 0, 80, 22, " Output ", monocolors);
+    wprintf(w, "%lf", 1e300);
+    std::string shown;
+    for (int y = 1; y <= 4; ++y)
+        shown += chars(1, y, 78);
+    EXPECT_EQ(shown.substr(0, 255), expect);
+    EXPECT_EQ(shown.substr(255), std::string(4 * 78 - 255, ' '));
+
+    clear_window(w);
+    selectwindow(w);
+    ui_gotoxy(0, 0);
+    scrintf("%lf", 1e300);
+    EXPECT_EQ(chars(1, 4, 21), expect.substr(234));
+    EXPECT_EQ(at(22, 4).ch, ' ');
+
+    clear_window(w);
+    prthzf(0, 0, "%lf", 0x70, 78, 1e300);
+    EXPECT_EQ(chars(1, 1, 78), expect.substr(0, 78));
+    EXPECT_TRUE(attrs(1, 1, 78, 0x70));
+}
+
+// Each window prints where its last output ended, and the window active
+// before stays active with its cursor.
+TEST_F(WindowOutput, PrintingIntoAnotherWindowComesBack) {
+    wptr out = open(0, 0, 80, 22, " Output ", monocolors);
+    wptr in = open(0, 23, 80, 1, " Input ", monocolors);
+    ui_gotoxy(5, 0);
+    wprintf(out, "one ");
+    wprintf(out, "two\nthree");
+    EXPECT_EQ(active_window, in);
+    EXPECT_EQ(wherexabs(), 6);
+    EXPECT_EQ(whereyabs(), 23);
+    EXPECT_EQ(chars(1, 1, 8), "one two ");
+    EXPECT_EQ(chars(1, 2, 6), "three ");
+    wprintf(nullptr, "nowhere");
+    EXPECT_EQ(active_window, in);
+}
+
+// The Output and Input windows belong to the consultation screen, the
+// source and watch windows to the environment screen.
+TEST_F(WindowOutput, PrintingShowsTheScreenThatOwnsTheWindow) {
+    woutput = open(0, 0, 80, 22, " Output ", monocolors);
+    winput = open(0, 23, 80, 1, " Input ", monocolors);
+    kbwindow = open(0, 0, 80, 20, "ORVANTE", tccolors);
+    watchwindow = open(0, 21, 80, 5, "watch", msgcolors);
+    wptr other = open(-1, -1, 30, 5, "", errcolors);
+    struct {
+        wptr w;
+        screen_type *shown;
+        std::vector<int> switches;
+    } cases[] = {
+        {woutput, env, {2}},  {woutput, ext, {2}},   {winput, env, {2}},  {woutput, usr, {}},
+        {winput, usr, {}},    {kbwindow, usr, {1}},  {watchwindow, ext, {1}},
+        {kbwindow, env, {}},  {watchwindow, env, {}}, {other, env, {}},   {other, usr, {}},
+    };
+    for (const auto &c : cases) {
+        shell_double::switches.clear();
+        current = c.shown;
+        wprintf(c.w, "x");
+        EXPECT_EQ(shell_double::switches, c.switches) << c.w->name;
+    }
+}
+
+// The echo of the line editor: reverse video at the Output window's
+// cursor, 100 cells for an empty text.
+TEST_F(WindowOutput, EmphasisWritesReverseVideoAtTheOutputCursor) {
+    woutput = open(0, 0, 80, 22, " Output ", monocolors);
+    wptr in = open(0, 23, 80, 1, " Input ", monocolors);
+    wprintf(woutput, "Answer: ");
+    wprintf_with_emphasis("DON'T KNOW");
+    EXPECT_EQ(chars(9, 1, 10), "DON'T KNOW");
+    EXPECT_TRUE(attrs(9, 1, 10, 0x70));
+    EXPECT_EQ(at(19, 1).attr, 0x0F);
+    EXPECT_EQ(active_window, in);
+
+    wprintf(woutput, "\n");
+    wprintf_with_emphasis("");
+    EXPECT_TRUE(attrs(1, 2, 78, 0x70));
+    EXPECT_TRUE(attrs(1, 3, 22, 0x70));
+    EXPECT_EQ(at(23, 3).attr, 0x0F);
+    EXPECT_EQ(chars(1, 2, 3), "   ");
+}
+
+TEST_F(WindowOutput, LineFeedScrollsOnlyOnTheBottomRow) {
+    for (int x = 0; x < 80; ++x)
+        for (int y = 0; y < 25; ++y)
+            pc::put_cell(x, y, pc::texel{static_cast<std::uint8_t>('a' + y), 0x07});
+    gotoxyabs(7, 3);
+    EXPECT_EQ(lfabs(1, 5, 2, 20, 4, 0x1E), 4);
+    EXPECT_EQ(at(10, 4).ch, 'a' + 4);
+    EXPECT_EQ(lfabs(1, 5, 2, 20, 4, 0x1E), 4);
+    EXPECT_EQ(at(10, 2).ch, 'a' + 3);
+    EXPECT_EQ(at(10, 4), (pc::texel{' ', 0x1E}));
+    EXPECT_EQ(at(4, 4).ch, 'a' + 4) << "outside the rectangle nothing moves";
+    EXPECT_EQ(wherexabs(), 7);
+    EXPECT_EQ(crabs(12), 12);
+    EXPECT_EQ(wherexabs(), 12);
+    EXPECT_EQ(whereyabs(), 4);
+}
+
+TEST_F(WindowOutput, CopyLineTakesTheRowFromTheColumnToTheEdge) {
+    putstratrabs(0, 7, "    IF  x > 3 THEN", 0x1E, 80);
+    record_buffer_string(4, 7);
+    EXPECT_EQ(buffer_string, "IF  x > 3 THEN" + std::string(62, ' '));
+    record_buffer_string(79, 7);
+    EXPECT_EQ(buffer_string, " ");
+}
+
+} // namespace
