@@ -1,11 +1,74 @@
-// Chaining and the inference trace. This far: the accessors of variables
-// by number, their value text and the trace writer, which the instructions
-// use; the chaining strategies join them here.
+// Chaining and the inference trace: backward chaining with its goal stack
+// and rule queues, forward chaining in cycles, hybrid chaining with nested
+// backward chains; the accessors of variables and rules by number, the
+// value text and the writer of "infer.log".
 #pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
 
 #include "ritypes.h"
 
 namespace orv {
+
+// Results of the chaining strategies (with the interpreter's 3, 4, 5, 1001
+// and 1003, which they hand on).
+enum chain_result : int {
+    CHAIN_KNOWN = 0,    // known already, volunteered or concluded
+    CHAIN_FAILED = 1,   // the goal cannot be reached
+    CHAIN_NO_RULES = 2, // backward only: no rule concludes the goal
+};
+
+// A rule queue: the rules still to be tried for one goal, front first.
+using rule_queue_type = std::deque<std::uint16_t>;
+
+// What a goal-stack entry keeps of a suspended parent goal.
+struct goal_stack_data_type {
+    std::int16_t line = -1;           // actv_line at the suspension
+    std::uint16_t var_num = 0;        // the parent goal
+    std::uint16_t op_stack_pos = 0;   // operand stack height at the suspension
+    std::int32_t inst_ptr = 0;        // the suspended instruction (resume point)
+    std::int32_t prev_antc_IP = 0;    // not maintained
+    std::int32_t next_antc_IP = 0;    // not maintained
+    rule_queue_type ruleQ;            // the parent's queue; its front is suspended
+};
+
+// The queue of the goal being pursued, and the goal stack (top at the back).
+extern rule_queue_type rule_queue;
+extern std::vector<goal_stack_data_type> goal_stack;
+extern std::uint16_t goal_stack_height;
+
+// Names of the top goal and of the goal being pursued.
+extern std::string Goalvar;
+extern std::string Currvar;
+
+// num_assigns at the start of a forward cycle.
+extern std::int16_t prev_num_assigns;
+
+// The strategies; g is a variable number.
+int ri_backward_chain(unsigned g);
+int ri_forward_chain(unsigned g);
+int ri_hybrid_chain(unsigned g);
+
+// Rule queue of the goal being pursued.
+void ri_enqueue(std::uint16_t rule);
+void ri_dequeue();
+
+// Goal stack.
+void ri_push_stack(const goal_stack_data_type &data);
+void ri_pop_stack();
+
+// Empties the goal stack and the rule queue; the goals of the discarded
+// entries lose their `trying` flags. Backward chaining calls it at its
+// start, the shell's reset too.
+void ri_clear_goal_stack();
+
+// Retry helpers on rule r for the OR alternative of a failed antecedent.
+int rule_can_be_retried(std::uint16_t r);
+std::int32_t get_next_antc_code_offset(std::uint16_t r);
+std::uint16_t get_this_antc_opstk_ht(std::uint16_t r);
 
 // The record of variable number v, through the map table (checked).
 var_type *ri_get_variable_pointer(unsigned v);
@@ -14,6 +77,11 @@ const char *ri_get_variable_name(unsigned v);
 // The value text of variable v, e.g. "5 [CF:80]"; valid until the next
 // call, at most 499 characters.
 const char *ri_get_variable_value(unsigned v);
+
+// Rule accessors: null or -1 when r is not a rule of the loaded base.
+const char *ri_get_rule_name(unsigned r);
+std::int32_t ri_get_rule_code_offset(unsigned r);
+int get_rule_startline_no(unsigned r);
 
 // Appends a formatted line to "infer.log" when it is open.
 [[gnu::format(printf, 1, 2)]] void ri_trace(const char *fmt, ...);
