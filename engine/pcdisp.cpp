@@ -255,7 +255,8 @@ bool open_answer_menu() {
 }
 
 // STRING with menu strings: a choice from the menu, or after Esc a typed
-// text. The chosen item is echoed in reverse video.
+// text. The chosen item is echoed in reverse video once the menu is gone,
+// so that putting back what the menu covered cannot wipe the echo out.
 answer ask_string_menu(var_type &v) {
     const std::vector<std::string> &items = v.info.single.menu_items;
     build_menu_str(items);
@@ -269,8 +270,8 @@ answer ask_string_menu(var_type &v) {
         }
         if (r == doit && sm.ans >= 1 && static_cast<std::size_t>(sm.ans) <= items.size()) {
             v.info.single.value = items[static_cast<std::size_t>(sm.ans) - 1];
-            wprintf_with_emphasis(v.info.single.value.c_str());
             rmvmenu(sm);
+            wprintf_with_emphasis(v.info.single.value.c_str());
             return answer::given;
         }
     }
@@ -339,7 +340,8 @@ void settle_confidence(var_type &v) {
     switch (v.type) {
     case BOOLEAN_TYPE:
         if (conf_on)
-            v.info.bool_val.conf = static_cast<std::uint8_t>(v.info.bool_val.conf == 100 ? n : 100 - n);
+            v.info.bool_val.conf =
+                static_cast<std::uint8_t>(v.info.bool_val.conf == 100 ? n : 100 - n);
         break;
     case INTEGER_TYPE: v.info.intnum.conf = static_cast<std::uint8_t>(n); break;
     case DOUBLE_TYPE: v.info.doublenum.conf = static_cast<std::uint8_t>(n); break;
@@ -505,7 +507,8 @@ std::string display_value(const var_type &t) {
 void ri_display_with_format(unsigned d, long offset) {
     say("\n");
     const std::vector<std::uint16_t> none;
-    const std::vector<std::uint16_t> &vars = d < displaylist.size() ? displaylist[d].first_var : none;
+    const std::vector<std::uint16_t> &vars =
+        d < displaylist.size() ? displaylist[d].first_var : none;
     std::size_t next = 0;
     seek_template(offset);
     window_text out{woutput, {}};

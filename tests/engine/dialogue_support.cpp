@@ -24,8 +24,8 @@ void DialogueTest::build(const std::string &name) {
     dir_ = std::make_unique<testsupport::scratch_dir>();
     base_ = name;
     std::string note;
-    ASSERT_TRUE(loadtest::build_runfile(*dir_, {{name, loadtest::fixture("dialogue/" + name + ".rl")}},
-                                        name, note))
+    ASSERT_TRUE(loadtest::build_runfile(
+        *dir_, {{name, loadtest::fixture("dialogue/" + name + ".rl")}}, name, note))
         << note;
 }
 
@@ -46,8 +46,11 @@ void DialogueTest::SetUp() {
     orv::env_flag = 0;
     orv::stepmode = 0;
     orv::current = orv::usr;
-    ASSERT_EQ(orv::popupwindow(0, 23, 80, 1, " Input ", orv::overlap, &orv::monocolors, orv::winput), 1);
-    ASSERT_EQ(orv::popupwindow(0, 0, 80, 22, " Output ", orv::overlap, &orv::monocolors, orv::woutput), 1);
+    ASSERT_EQ(
+        orv::popupwindow(0, 23, 80, 1, " Input ", orv::overlap, &orv::monocolors, orv::winput), 1);
+    ASSERT_EQ(
+        orv::popupwindow(0, 0, 80, 22, " Output ", orv::overlap, &orv::monocolors, orv::woutput),
+        1);
     orv::logfile = std::fopen("infer.log", "w");
     ASSERT_NE(orv::logfile, nullptr);
     orv::conf_on = 0;
@@ -132,6 +135,8 @@ unsigned DialogueTest::number(const std::string &name) {
     return 0;
 }
 
-orv::var_type &DialogueTest::var(const std::string &name) { return orv::variable_by_number(number(name)); }
+orv::var_type &DialogueTest::var(const std::string &name) {
+    return orv::variable_by_number(number(name));
+}
 
 } // namespace dialogue

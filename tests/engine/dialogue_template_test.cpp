@@ -7,8 +7,8 @@
 #include "execrul.h"
 #include "intfread.h"
 #include "ioutil.h"
-#include "pcenvfns.h"
 #include "pcdisp.h"
+#include "pcenvfns.h"
 #include "video.h"
 
 #include <sstream>
@@ -64,6 +64,13 @@ protected:
 TEST_F(Templates, QuestionTabsFollowTheColumn) {
     ASSERT_EQ(run([] { orv::ri_read_and_display(var("A").ask_loc); }), 0);
     EXPECT_EQ(output_text(), "\n  A     at col6 1234567 z");
+}
+
+// A template position past the run file's end ends the program as a read
+// past the end does.
+TEST_F(Templates, TemplateBeyondTheRunFile) {
+    EXPECT_EQ(run([] { orv::ri_read_and_display(1L << 20); }), 1);
+    EXPECT_EQ(output_text(), "\nEnd of file reached !");
 }
 
 // The question of an asked variable is its template between line ends.
@@ -149,10 +156,10 @@ TEST_F(Templates, DisplayStatementInARule) {
     keys(" ");
     int r = -1;
     ASSERT_EQ(run([&] {
-        orv::curr_rule_num = 0;
-        orv::IP = orv::rulelist[0].code_offset;
-        r = orv::ri_execute_code(0);
-    }),
+                  orv::curr_rule_num = 0;
+                  orv::IP = orv::rulelist[0].code_offset;
+                  r = orv::ri_execute_code(0);
+              }),
               0);
     EXPECT_EQ(r, orv::EXEC_RULE_ENDED);
     EXPECT_NE(screen_at_key(1).find("first 2 second 3"), std::string::npos) << screen_at_key(1);

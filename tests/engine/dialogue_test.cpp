@@ -8,8 +8,8 @@
 #include "execrul.h"
 #include "intfread.h"
 #include "ioutil.h"
-#include "pcenvfns.h"
 #include "pcdisp.h"
+#include "pcenvfns.h"
 #include "video.h"
 
 #include <vector>
@@ -55,10 +55,11 @@ const ask_case ask_cases[] = {
     {"INTEGER with one bound unset takes any number", "LOOSE", 0, "500\n", 1, "500 [CF:100]",
      "\n\nAny number\n\n500"},
     {"INTEGER beyond 16 bits is refused, not wrapped", "COUNT", 0, "65636\n-32769\n-32768\n", 1,
-     "-32768 [CF:100]",
-     "\nCOUNT ? 65636Enter an integer\n -32769Enter an integer\n -32768"},
+     "-32768 [CF:100]", "\nCOUNT ? 65636Enter an integer\n -32769Enter an integer\n -32768"},
     {"INTEGER with a confidence", "COUNT", 1, "7\n150\n80\n", 1, "7 [CF:80]",
      "\nCOUNT ? 7\nConfidence ? 15080"},
+    {"a confidence beyond 16 bits is refused, not wrapped to 100", "COUNT", 1, "7\n65636\n90\n", 1,
+     "7 [CF:90]", "\nCOUNT ? 7\nConfidence ? 65636Enter an integer\n 90"},
     {"BOOLEAN t, other lines ignored", "DRY", 0, "x\n\nT\n", 1, "True [CF:100]",
      "\nDRY ?  True or False (t/f) ? xT"},
     {"BOOLEAN f without confidence keeps its truth 0", "DRY", 0, "f\n", 1, "True [CF:0]",
@@ -68,10 +69,9 @@ const ask_case ask_cases[] = {
     {"BOOLEAN f with confidence 30 gets 70", "DRY", 1, "f\n30\n", 1, "True [CF:70]",
      "\nDRY ?  True or False (t/f) ? f\nConfidence ? 30"},
     {"DOUBLE: text, empty, out of range and NaN beep, then a number", "RATIO", 0,
-     "abc\n\n3\nnan\n1.25x\n", 1,
-     "1.250000 [CF:100]", "\n\nRatio\n\nabc3nan1.25x"},
-    {"STRING typed, an empty line asks again", "NOTE", 1, "\nsome text\n55\n", 1, "some text [CF:55]",
-     "\nNOTE ? some text\nConfidence ? 55"},
+     "abc\n\n3\nnan\n1.25x\n", 1, "1.250000 [CF:100]", "\n\nRatio\n\nabc3nan1.25x"},
+    {"STRING typed, an empty line asks again", "NOTE", 1, "\nsome text\n55\n", 1,
+     "some text [CF:55]", "\nNOTE ? some text\nConfidence ? 55"},
     {"STRING menu, second item", "COLOUR", 0, "<Down>\n", 1, "DARK BLUE [CF:100]",
      "\nCOLOUR ? DARK BLUE"},
     {"STRING menu left with Esc, then a typed text", "COLOUR", 0, "<Esc>green paint\n", 1,
@@ -152,6 +152,37 @@ TEST_F(Asking, StringMenuOnTheScreen) {
     EXPECT_EQ(pc::get_cell(34, 11).ch, ' '); // the menu is gone
 }
 
+// A menu string is shown in at most 50 columns; the value chosen is the
+// whole string.
+TEST_F(Asking, LongMenuStringIsCutOnlyOnTheScreen) {
+    const std::string item =
+        "A VERY LONG FINISH NAME THAT RUNS FAR PAST FIFTY UP TO SIXTY CHARACTERS";
+    ASSERT_EQ(ask("FINISH", "\n"), 1);
+    EXPECT_EQ(var("FINISH").info.single.value, item);
+    std::istringstream menu(screen_at_key(1));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(menu, line);)
+        rows.push_back(line);
+    ASSERT_EQ(rows.size(), 25u);
+    // 52 columns wide at column 14 over the Output window: the frame, 50
+    // characters, the frame.
+    const std::string side = "\u2502" + std::string(13, ' ');
+    EXPECT_EQ(rows[11],
+              side + "\u2502" + item.substr(0, 50) + "\u2502" + std::string(13, ' ') + "\u2502");
+}
+
+// The echo of the choice lies where the menu was (columns 34 to 44 of
+// rows 10 to 13): it is written after the menu went, so it stays.
+TEST_F(Asking, StringMenuEchoUnderTheMenu) {
+    orv::wprintf(orv::woutput, "\n\n\n\n\n\n\n\n\n");
+    ASSERT_EQ(ask("COLOUR OF THE OUTER WALL PAINT", "<Down>\n"), 1);
+    // The question is on screen row 11; the echo from column 34 on.
+    EXPECT_EQ(output_text().substr(output_text().rfind('\n') + 1),
+              "COLOUR OF THE OUTER WALL PAINT ? DARK BLUE");
+    EXPECT_EQ(pc::get_cell(34, 11).ch, 'D');
+    EXPECT_EQ(pc::get_cell(34, 11).attr, 0x70);
+}
+
 // The integer reader on its own: the characters it takes, the 16-bit
 // range, empty lines and "//" with and without allow.
 struct integer_case {
@@ -173,8 +204,8 @@ const integer_case integer_cases[] = {
     {1, "//\n5\n", 5, "\nDON'T KNOWEnter an integer\n 5", ""},
     {0, "//\n", 0, "\nDON'T KNOW", "//"},
     {1, "65636\n32767\n", 32767, "\n65636Enter an integer\n 32767", ""},
-    {1, "32768\n0000000000000000000012\n", 12,
-     "\n32768Enter an integer\n 0000000000000000000012", ""},
+    {1, "32768\n0000000000000000000012\n", 12, "\n32768Enter an integer\n 0000000000000000000012",
+     ""},
 };
 
 TEST_F(Asking, IntegerReader) {
@@ -201,11 +232,13 @@ TEST_F(Asking, VolunteeringAcceptedAndRefused) {
         const char *user_input;
     } cases[] = {
         {"maybe\nYes\nf\n",
-         "\nThe variable 'WET' is volunteerable\nDo you wish to do so? (y/n)\nmaybeYes\nWET ?  True or "
+         "\nThe variable 'WET' is volunteerable\nDo you wish to do so? (y/n)\nmaybeYes\nWET ?  "
+         "True or "
          "False (t/f) ? f",
          "True [CF:0]", "USER INPUT: WET = True [CF:0]"},
         {"n\n<Down>\n",
-         "\nThe variable 'WET' is volunteerable\nDo you wish to do so? (y/n)\nn\nCOLOUR ? DARK BLUE",
+         "\nThe variable 'WET' is volunteerable\nDo you wish to do so? (y/n)\nn\nCOLOUR ? DARK "
+         "BLUE",
          "True [CF:100]", "USER INPUT: COLOUR = DARK BLUE [CF:100]"},
     };
     for (const auto &c : cases) {
@@ -232,8 +265,9 @@ TEST_F(Asking, OverrideAcceptedAndRefused) {
         {"5\ny\nmy own\n", "my own [CF:100]", orv::EXPLAIN_GIVEN},
         {"5\nn\n", "MANY [CF:100]", 1},
     };
-    const std::string asked = "\nCOUNT ? 5\nValue of 'NOTE' : MANY  (SINGLE) CF:100\n\nThis value is "
-                              "overridable. Do you wish to do so? (y/n)\n ";
+    const std::string asked =
+        "\nCOUNT ? 5\nValue of 'NOTE' : MANY  (SINGLE) CF:100\n\nThis value is "
+        "overridable. Do you wish to do so? (y/n)\n ";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.keys);
         fresh();
