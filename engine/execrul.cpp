@@ -328,8 +328,14 @@ int dispatch(const ops::opinfo &info) {
     case OP_TAN: exec_op_tan(); break;
     case OP_ABS: exec_op_abs(); break;
     case OP_NEG: exec_op_neg(); break;
-    case OP_CONF: conf_on = char_code(); break;
-    case OP_THRESH: threshold = char_code(); break;
+    case OP_CONF: // statements like the others: the rule's part moves on
+        conf_on = char_code();
+        note_action_result();
+        break;
+    case OP_THRESH:
+        threshold = char_code();
+        note_action_result();
+        break;
     case OP_CHK_CONF: exec_op_chk_conf(); break;
     case OP_VAR_CONF: exec_op_var_conf(); break;
     case OP_IS_DEF: exec_op_is_def(); break;

@@ -111,15 +111,14 @@ int nearest_colour(int r, int g, int b) {
     return best;
 }
 
-// A cell for an average colour: the shade gives the brightness, the
-// colour the hue at full brightness.
+// A cell for an average colour: the shade gives its brightest channel,
+// the colour its hue at full brightness.
 texel cell_for(int r, int g, int b) {
-    int lum = (r * 299 + g * 587 + b * 114) / 1000;
-    if (lum < 24)
-        return {' ', 0x00};
     int top = std::max(r, std::max(g, b));
+    if (top < 24)
+        return {' ', 0x00};
     int colour = nearest_colour(r * 255 / top, g * 255 / top, b * 255 / top);
-    std::uint8_t ch = lum < 80 ? shade_light : lum < 144 ? shade_medium : lum < 208 ? shade_dark : full_block;
+    std::uint8_t ch = top < 80 ? shade_light : top < 144 ? shade_medium : top < 208 ? shade_dark : full_block;
     return {ch, static_cast<std::uint8_t>(colour)};
 }
 
