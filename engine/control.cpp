@@ -1,11 +1,15 @@
-// Freeing the loaded rule base and the global variables, for resets and
-// before a rule base is loaded again.
+// The inference control loop: the goals of a consultation pursued one after
+// another, with the control statements STOP, RESTART and LOAD; and the
+// clearing and undefining operations of the shell's resets.
 #include "control.h"
 
 #include <vector>
 
 #include "chain.h"
+#include "execrul.h"
+#include "explain.h"
 #include "intfread.h"
+#include "shellvars.h"
 
 namespace orv {
 
@@ -45,17 +49,135 @@ void ri_clear_rbase_info() {
 // Every global record goes; globvar_list is empty afterwards.
 void ri_clear_global_variables() { free_variable_chain(globvar_list); }
 
-void ri_undefine_variable(unsigned number) {
-    var_type &v = *ri_get_variable_pointer(number);
-    if (!v.defined)
-        return;
-    if (v.type == STRING_TYPE)
-        v.info.single.value.clear();
-    if (v.type == GROUP_TYPE) {
-        v.info.group.first_value.clear();
-        v.info.group.num_value = 0;
+void ri_undefine_variable(unsigned number) { ri_undefine_variable(ri_get_variable_pointer(number)); }
+
+goal_list_type *goal_list_ptr = nullptr;
+
+namespace {
+
+// Pursues one goal with the rule base's chaining mode.
+int pursue(std::uint16_t goal) {
+    int result;
+    switch (chain) {
+    case 1: result = ri_forward_chain(goal); break;
+    case 2: result = ri_hybrid_chain(goal); break;
+    default: result = ri_backward_chain(goal); break;
     }
-    v.defined = 0;
+    ri_clear_opstack();
+    return result;
+}
+
+// LOAD outside step mode: the named rule base replaces the loaded one and
+// its goals replace the goal list.
+void switch_rule_base() {
+    ri_clear_rbase_info();
+    ri_clear_goal_list();
+    int err = ri_read_rbase_info(curr_rbase);
+    if (err != 0)
+        ri_display_read_error(err);
+    goal_list_ptr = ri_get_goal_list();
+}
+
+} // namespace
+
+// One consultation over the goal list; 3 finished, 4 and 5 RESTART and LOAD
+// in step mode, 1001 and 1003 the user's Load and Reset.
+int ri_start_inferencing() {
+    inferencing_flag = 1;
+    goal_list_type *g = goal_list_ptr;
+    while (g != nullptr) {
+        int result = pursue(g->var_num);
+        switch (result) {
+        case 0:
+            g = g->next;
+            break;
+        case 1:
+        case 2:
+            ri_display_chain_error(result, g->var_num);
+            g = g->next;
+            break;
+        case 3:
+            return 3;
+        case 4:
+            if (stepmode == 1)
+                return 4;
+            ri_undefine_clear_variables();
+            g = goal_list_ptr;
+            break;
+        case 5:
+            curr_rbase = checked_string(rulebase_name_offset);
+            if (stepmode == 1)
+                return 5;
+            switch_rule_base();
+            g = goal_list_ptr;
+            break;
+        case 1001:
+        case 1003:
+            return result;
+        default:
+            break; // the same goal again
+        }
+    }
+    return 3;
+}
+
+void ri_clear_goal_list() {
+    while (goal_list_ptr != nullptr) {
+        goal_list_type *next = goal_list_ptr->next;
+        delete goal_list_ptr;
+        goal_list_ptr = next;
+    }
+}
+
+namespace {
+
+// Every variable of the loaded rule base, globals first.
+template <class F> void for_each_variable(F f) {
+    for (var_type *v : globvar)
+        f(*v);
+    for (var_type *v : locvar)
+        f(*v);
+}
+
+} // namespace
+
+void ri_undefine_clear_variables() {
+    for_each_variable([](var_type &v) {
+        v.trying = 0;
+        if (v.clear)
+            ri_undefine_variable(&v);
+    });
+    for (rule_type &r : rulelist)
+        r.antc_index = r.tcons_index = r.econs_index = 0;
+}
+
+void ri_undefine_infered_variables() {
+    for_each_variable([](var_type &v) {
+        if (v.explain_flag != EXPLAIN_GIVEN)
+            ri_undefine_variable(&v);
+    });
+}
+
+// Undefines the variable of a record.
+void ri_undefine_variable(var_type *v) {
+    if (!v->defined)
+        return;
+    if (v->type == STRING_TYPE)
+        v->info.single.value.clear();
+    if (v->type == GROUP_TYPE) {
+        v->info.group.first_value.clear();
+        v->info.group.num_value = 0;
+    }
+    v->defined = 0;
+}
+
+// What If in forward and hybrid mode runs the rules again from the start, so
+// that conclusions it removed can be reached again.
+void ri_what_if_reset_rules() {
+    if (chain == 0)
+        return;
+    for (rule_type &r : rulelist)
+        r.status = RULE_NOT_TRIED;
 }
 
 } // namespace orv

@@ -2,7 +2,40 @@
 // global variables that survive switches between rule bases.
 #pragma once
 
+#include <cstdint>
+
+#include "ritypes.h"
+
 namespace orv {
+
+// The goals of a consultation, in the order they are pursued.
+struct goal_list_type {
+    std::uint16_t var_num;
+    goal_list_type *next;
+};
+extern goal_list_type *goal_list_ptr;
+
+// One consultation over goal_list_ptr: 3 finished (all goals, or STOP); in
+// step mode 4 RESTART and 5 LOAD (curr_rbase names the new rule base); 1001
+// and 1003 when the user chose Load or Reset while the engine was stopped.
+int ri_start_inferencing();
+
+// Frees the goal list.
+void ri_clear_goal_list();
+
+// Clears every `trying` flag, undefines the CLEAR variables and sets every
+// rule's statement indexes back to 0.
+void ri_undefine_clear_variables();
+
+// Undefines every variable that rules concluded.
+void ri_undefine_infered_variables();
+
+// Undefines the variable of a record (see the variable-number form below).
+void ri_undefine_variable(var_type *v);
+
+// Before What If re-runs a forward or hybrid consultation: every rule is
+// "not yet tried" again.
+void ri_what_if_reset_rules();
 
 // Frees the loaded rule base: map table, variable arrays, rules, displays,
 // local variables and the goal tree. The global records stay.
