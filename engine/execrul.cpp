@@ -41,17 +41,22 @@ std::span<const ORV_userfn> ORV_userfn_Rec = no_user_functions;
 
 // ---- Fatal end -----------------------------------------------------------
 
+// Closes the run file and the inference trace.
+void close_all_files() {
+    ri_close_files();
+    if (logfile != nullptr) {
+        std::fclose(logfile);
+        logfile = nullptr;
+    }
+}
+
 namespace {
 
 // Clears the screen, closes the run file and the trace, prints the text
 // and ends the program with status 1.
 [[noreturn]] void end_with(const std::string &text) {
     pc::clear_screen();
-    ri_close_files();
-    if (logfile != nullptr) {
-        std::fclose(logfile);
-        logfile = nullptr;
-    }
+    close_all_files();
     pc::tty_write(text);
     orv_exit(1);
 }

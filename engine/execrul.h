@@ -87,6 +87,9 @@ const char *checked_string(std::int32_t offset);
 // NaN gives 0.
 std::int16_t ri_double_to_int(double d);
 
+// Closes the run file and the inference trace ("close all files").
+void close_all_files();
+
 // Fatal errors of rule code: clear the screen, close all files, print the
 // message and end with status 1. report_opstack_error fills one "%s".
 [[noreturn]] void report_internal_error(const char *msg);

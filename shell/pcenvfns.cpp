@@ -1,17 +1,218 @@
-// The shell's screens and window handles, with switchto and process_key
-// in the form the screen toolkit needs to link; the shell fills them in.
+// The shell's screens and hot keys: switching between the environment, the
+// consultation and the operating-system screen, the cursor, the key table
+// that turns keys into command codes, the commands carried out so far, and
+// the Load dialog.
 #include "pcenvfns.h"
+
+#include <cstring>
+#include <string>
+
+#include "command.h"
+#include "console.h"
+#include "execrul.h"
+#include "explain.h"
+#include "intfread.h"
+#include "ioutil.h"
+#include "keycodes.h"
+#include "orvexit.h"
+#include "scrnio.h"
+#include "shellvars.h"
+#include "tty.h"
+#include "video.h"
 
 namespace orv {
 
 screen_type *env = nullptr, *usr = nullptr, *ext = nullptr, *current = nullptr, *prev = nullptr;
 wptr woutput = nullptr, winput = nullptr, kbwindow = nullptr, watchwindow = nullptr;
 std::int16_t env_flag = 1;
+std::int16_t cursor_status = 0;
 
-// Exchanging the screen images is the shell's; nothing to show yet.
-void switchto(int) {}
+namespace {
 
-// No command is carried out yet: every code comes back as it is.
-int process_key(int code) { return code; }
+// Keeps what the terminal shows in a screen record.
+void save_into(screen_type *s) {
+    s->image = pc::save_screen();
+    s->x = static_cast<std::int16_t>(pc::cursor_x());
+    s->y = static_cast<std::int16_t>(pc::cursor_y());
+    s->cursor = cursor_status;
+}
+
+// Puts a screen record back on the terminal, cursor included.
+void show(const screen_type *s) {
+    pc::restore_screen(s->image);
+    cursor(s->cursor);
+    pc::set_cursor_pos(s->x, s->y);
+}
+
+struct hot_key {
+    int key;
+    int code;
+    int stepmode; // -1: unchanged
+};
+
+// The hot keys and the command codes they stand for.
+constexpr hot_key hot_keys[] = {
+    {6, 6007, -1},                     // Ctrl-F
+    {pc::key_ext + 45, 1005, -1},      // Alt-X
+    {pc::key_ext + 103, 1005, -1},     // Ctrl-F10
+    {pc::key_ext + 60, 6004, -1},      // F2
+    {pc::key_ext + 61, 1001, -1},      // F3
+    {pc::key_ext + 62, 6003, -1},      // F4
+    {pc::key_ext + 64, 6002, -1},      // F6
+    {pc::key_ext + 108, 6002, -1},     // Alt-F5
+    {pc::key_ext + 65, 6006, 1},       // F7
+    {pc::key_ext + 66, 6006, 1},       // F8
+    {pc::key_ext + 67, 1004, 0},       // F9
+    {pc::key_ext + 68, 6001, -1},      // F10
+    {pc::key_ext + 94, 2007, -1},      // Ctrl-F1
+    {pc::key_ext + 95, 1003, -1},      // Ctrl-F2
+    {pc::key_ext + 96, 4002, -1},      // Ctrl-F3
+    {pc::key_ext + 97, 2008, -1},      // Ctrl-F4
+    {pc::key_ext + 100, 5001, -1},     // Ctrl-F7
+    {pc::key_ext + 101, 5002, -1},     // Ctrl-F8
+};
+
+// Ends the program from Quit: files closed, screen cleared, cursor shown.
+[[noreturn]] void quit() {
+    close_all_files();
+    pc::clear_screen();
+    pc::set_cursor_pos(0, 0);
+    cursor(1);
+    orv_exit(1);
+}
+
+// The operating-system shell on its own screen, until the user leaves it.
+void os_shell() {
+    switchto(3);
+    pc::clear_screen();
+    pc::set_cursor_pos(0, 0);
+    cursor(1);
+    pc::tty_write("Type EXIT to return to ORVANTE...\n");
+    pc::run_command("exec \"${SHELL:-/bin/sh}\"");
+    cursor(0);
+    switchto(0);
+}
+
+// The consultation screen until a key, from the environment screen.
+void peek_consultation() {
+    if (current != env)
+        return;
+    switchto(2);
+    int k = 0;
+    getkey(k);
+    pc::discard_keys();
+    switchto(1);
+}
+
+} // namespace
+
+// Shows screen n (1 environment, 2 consultation, 3 operating system, 0 the
+// one shown before the last switch), saving the one it leaves.
+void switchto(int n) {
+    if (current == nullptr)
+        return; // the screens do not exist yet
+    if (n != 0) {
+        prev = current;
+        save_into(prev);
+    } else {
+        screen_type *back = prev != nullptr ? prev : current;
+        prev = current;
+        save_into(prev);
+        current = back;
+    }
+    if (n == 1 && env != nullptr)
+        current = env;
+    else if (n == 2 && usr != nullptr)
+        current = usr;
+    else if (n == 3 && ext != nullptr)
+        current = ext;
+    show(current);
+}
+
+// 0 hides the cursor, 1 shows it; other values do nothing.
+void cursor(int n) {
+    if (n == 0) {
+        setcursor(0, 0);
+        cursor_status = 0;
+    } else if (n == 1) {
+        setcursor(1, 13);
+        cursor_status = 1;
+    }
+}
+
+// The next key as a command code when it is a hot key, else its key code
+// (pending input is then discarded).
+int get_and_convert_key() {
+    int k = 0;
+    getkey(k);
+    for (const hot_key &h : hot_keys) {
+        if (h.key != k)
+            continue;
+        if (h.stepmode >= 0)
+            stepmode = static_cast<std::int16_t>(h.stepmode);
+        return h.code;
+    }
+    pc::discard_keys();
+    return k;
+}
+
+// Carries out one command code. The commands of the source viewer, the
+// dialogs and the menu bar belong to the environment's browsing, which is
+// not in the program yet: for them nothing happens and the code comes back.
+int process_key(int code) {
+    switch (code) {
+    case 1002:
+        os_shell();
+        return 0;
+    case 1004:
+        stepmode = 0;
+        return 1004;
+    case 1005:
+        quit();
+    case 4004:
+        ri_give_explanations();
+        return 0;
+    case 6002:
+        peek_consultation();
+        return 0;
+    default:
+        return code;
+    }
+}
+
+// Asks for the name of a rule base of the run file; 1 when one was taken
+// into curr_rbase, 0 when cancelled.
+int get_rulebase_to_Load() {
+    wptr dialog = nullptr, input = nullptr;
+    popupwindow(-1, 5, 70, 4, "Load Rulebase", overlap, &invcolors, dialog);
+    popupwindow(-1, 9, 70, 3, "Input", overlap, &invcolors, input);
+    int taken = 0;
+    for (;;) {
+        const char *line = wgets(input, 1);
+        if (line == nullptr)
+            break;
+        std::string name = line;
+        if (name.find(".rl") != std::string::npos)
+            name.erase(name.find('.'));
+        bool found = false;
+        for (const rbase_list *r = rbase_list_ptr; r != nullptr; r = r->next)
+            found = found || r->rbase_name == name;
+        if (found) {
+            curr_rbase = name;
+            taken = 1;
+            break;
+        }
+        beep();
+        wprintf(dialog, "\n                   Invalid name! Press any key...\n");
+        int k = 0;
+        getkey(k);
+        clear_window(dialog);
+        pc::discard_keys();
+        clear_window(input);
+    }
+    rmvwindow(input);
+    rmvwindow(dialog);
+    return taken;
+}
 
 } // namespace orv

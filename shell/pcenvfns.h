@@ -34,4 +34,10 @@ void switchto(int n);
 // Carries out one command code and returns its result.
 int process_key(int code);
 
+// 1 while the cursor is shown.
+extern std::int16_t cursor_status;
+
+// 0 hides the cursor, 1 shows it (scan lines 1 to 13).
+void cursor(int n);
+
 } // namespace orv

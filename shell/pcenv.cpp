@@ -1,0 +1,265 @@
+// orvante: start-up, the single consultation of "-r", and the environment's
+// main loop with its resets.
+#include "pcenv.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "chain.h"
+#include "console.h"
+#include "control.h"
+#include "execrul.h"
+#include "explain.h"
+#include "intfread.h"
+#include "orvexit.h"
+#include "pcenvfns.h"
+#include "popup.h"
+#include "scrnio.h"
+#include "shellvars.h"
+#include "strlst.h"
+#include "tty.h"
+#include "video.h"
+
+namespace orv {
+
+strlist sl = nullptr, sl1 = nullptr, sl2 = nullptr, sl3 = nullptr, sl4 = nullptr, sl5 = nullptr;
+const char *slsc = "FVSDW", *slsc1 = "LORGQ", *slsc2 = "CHVODUES", *slsc3 = "HCTGB",
+           *slsc4 = "SGRE", *slsc5 = "AD";
+
+namespace {
+
+screen_type usr_screen, ext_screen, env_screen;
+
+// Clears the screen, prints the message and ends the program.
+[[noreturn]] void die(const char *msg) {
+    pc::clear_screen();
+    pc::set_cursor_pos(0, 0);
+    pc::tty_write(msg);
+    close_all_files();
+    orv_exit(1);
+}
+
+void open_window(int x, int y, int wd, int ht, const char *title, const colorpak *cp, wptr &w) {
+    if (!popupwindow(x, y, wd, ht, title, overlap, cp, w))
+        die("Insufficient memory for windows");
+}
+
+// The menu bar's items and its five pull-down lists.
+void build_menus() {
+    sl = stol("File/Variables/Settings/Display/Watch", 0);
+    sl1 = stol("Load     /Os shell /Reset    /Go       /Quit     ", 0);
+    sl2 = stol("Clear    /Hide     /Volunteer/Over ride/Define   /Undefine /Expand   /Show     ", 0);
+    sl3 = stol("cHain mode /Confidence /Threshold  /Goalselect /taB spacing", 0);
+    sl4 = stol("Status      /Goalstack   /Rulelist    /Explanations", 0);
+    sl5 = stol("Add watch/Del watch", 0);
+}
+
+// A screen record holding what the screen shows now, cursor hidden.
+void record_screen(screen_type &s) {
+    s.image = pc::save_screen();
+    s.x = static_cast<std::int16_t>(pc::cursor_x());
+    s.y = static_cast<std::int16_t>(pc::cursor_y());
+    s.cursor = 0;
+}
+
+void open_consultation_windows() {
+    open_window(0, 23, 80, 1, " Input ", &monocolors, winput);
+    open_window(0, 0, 80, 22, " Output ", &monocolors, woutput);
+}
+
+void load_or_die(const std::string &name) {
+    int err = ri_read_rbase_info(name);
+    if (err != 0)
+        ri_display_read_error(err);
+}
+
+// Steps 1 to 5 of the start-up, common to both modes.
+void start_up() {
+    pc::clear_screen();
+    pc::set_cursor_pos(0, 0);
+    pc::tty_write("ORVANTE  Knowledge-based engineering design environment\n");
+    pc::tty_write("Version 1.0\n");
+    pc::tty_write("\nLoading files. Please wait...\n\n");
+    logfile = std::fopen("infer.log", "w");
+    initwindows();
+    build_menus();
+    cursor(0);
+    tab_spacing = 8;
+    stepmode = 1;
+    pc::clear_screen();
+    usr = &usr_screen;
+    ext = &ext_screen;
+    record_screen(*usr);
+    record_screen(*ext);
+}
+
+// "-r": one consultation in the Output and Input windows.
+[[noreturn]] void run_mode() {
+    stepmode = 0;
+    current = usr;
+    env_flag = 0;
+    open_consultation_windows();
+    int err = ri_read_initial_info();
+    if (err != 0)
+        ri_display_read_error(err);
+    load_or_die(curr_rbase);
+    goal_list_ptr = ri_get_goal_list();
+    ri_start_inferencing();
+    ri_activate_explain_facility();
+    close_all_files();
+    pc::clear_screen();
+    orv_exit(1);
+}
+
+// The environment's browsing between passes. The source viewer is not in
+// the program yet: the environment screen waits for Go (F9), Step (F7, F8)
+// or Reset, and carries out the commands that exist.
+void browse() {
+    for (;;) {
+        int code = get_and_convert_key();
+        if (code == 1004 || code == 6006)
+            return;
+        process_key(code);
+    }
+}
+
+// The end of a consultation in the environment: the box, the explanations
+// and the reload question.
+void end_dialogue() {
+    if (current != env)
+        switchto(1);
+    cursor(0);
+    wptr box = nullptr;
+    open_window(-1, -1, 50, 4, "", &errcolors, box);
+    prthz(-1, 0, "Inferencing Over!", 0x4F, 0);
+    prthz(-1, 1, "Press any key for explanations (r to reset)", 0x4F, 0);
+    int k = 0;
+    getkey(k);
+    pc::discard_keys();
+    rmvwindow(box);
+    if (k == 'r' || k == 'R')
+        return;
+    ri_give_explanations();
+    for (;;) {
+        int code = get_and_convert_key();
+        if (code == 1003)
+            return;
+        if (code == 6006 || code == 1004) {
+            cursor(0);
+            open_window(-1, -1, 20, 3, "", &errcolors, box);
+            prthz(-1, 0, "Reload ? (Y/N):", 0x4F, 0);
+            int a = 0;
+            do {
+                getkey(a);
+                pc::discard_keys();
+            } while (std::strchr("yYnN\x1b", a) == nullptr || a == 0);
+            rmvwindow(box);
+            if (a == 'y' || a == 'Y')
+                return;
+            continue;
+        }
+        int r = process_key(code);
+        if (r == 1004 || r == 1003)
+            return;
+    }
+}
+
+[[noreturn]] void environment_mode() {
+    current = nullptr;
+    env = &env_screen;
+    record_screen(*env);
+    current = env;
+    open_window(0, 21, 80, 5, "watch", &msgcolors, watchwindow);
+    open_window(0, 0, 80, 20, "ORVANTE", &tccolors, kbwindow);
+    switchto(2);
+    open_consultation_windows();
+    int err = ri_read_initial_info();
+    if (err != 0)
+        ri_display_read_error(err);
+    for (;;) {
+        int r = activate_environment(actv_mode);
+        switch (r) {
+        case 3: end_dialogue(); actv_mode = 1; break;
+        case 4: actv_mode = 0; break;
+        case 5:
+        case 1001: actv_mode = 1; break;
+        default: actv_mode = 1; r = 1003; break;
+        }
+        reset_environment(r);
+    }
+}
+
+} // namespace
+
+// One pass of the environment's main loop.
+int activate_environment(int mode) {
+    if (mode == 1) {
+        if (current != usr)
+            switchto(2);
+        load_or_die(curr_rbase);
+    }
+    if (current != env)
+        switchto(1);
+    browse();
+    goal_list_ptr = ri_get_goal_list();
+    int r = ri_start_inferencing();
+    switchto(1);
+    return r;
+}
+
+// Resets the engine and the shell after a pass ended with `kind`.
+void reset_environment(int kind) {
+    Goalvar.clear();
+    Currvar.clear();
+    if (kind == 4) {
+        ri_undefine_clear_variables();
+    } else {
+        brkpt_line = -1;
+        if (kind == 3 || kind == 1003)
+            ri_clear_global_variables();
+        if (logfile != nullptr)
+            std::fclose(logfile);
+        logfile = std::fopen("infer.log", "w");
+        ri_clear_rbase_info();
+        ri_clear_goal_list();
+        ri_clear_goal_stack();
+        rule_queue.clear();
+        curr_rule_num = 0;
+        IP = 0;
+    }
+    ri_clear_opstack();
+    actv_line = -1;
+    stop_line = -1;
+    if (current != usr)
+        switchto(2);
+    clear_window(woutput);
+    clear_window(winput);
+    usr->image = pc::save_screen();
+    switchto(1);
+    clear_window(kbwindow);
+    putstratrabs(6, 0, "Line   0  Col   0", 0x1E, 17);
+    clear_window(watchwindow);
+    env->image = pc::save_screen();
+}
+
+// The program: run mode with "-r", the environment otherwise; the status is
+// 1 on every way out.
+int orvante_main(int argc, char **argv) {
+    int status = 1;
+    try {
+        pc::pc_open();
+        start_up();
+        if (argc > 1 && std::strcmp(argv[1], "-r") == 0)
+            run_mode();
+        environment_mode();
+    } catch (const exit_request &e) {
+        status = e.status;
+    } catch (const pc::exit_request &e) {
+        status = e.status;
+    }
+    close_all_files();
+    pc::pc_close();
+    return status;
+}
+
+} // namespace orv

@@ -1,0 +1,23 @@
+// The program orvante: start-up, the main loop of the environment and its
+// resets, and the menu lists.
+#pragma once
+
+#include "strlst.h"
+
+namespace orv {
+
+// The menu bar's items, its five pull-down lists and their hot letters.
+extern strlist sl, sl1, sl2, sl3, sl4, sl5;
+extern const char *slsc, *slsc1, *slsc2, *slsc3, *slsc4, *slsc5;
+
+// One pass of the environment: loads the rule base when `mode` is 1, lets
+// the user browse, then runs the engine; returns the engine's result.
+int activate_environment(int mode);
+
+// Resets engine and shell state after a pass that ended with `kind`.
+void reset_environment(int kind);
+
+// main of orvante; returns the exit status (always 1).
+int orvante_main(int argc, char **argv);
+
+} // namespace orv
