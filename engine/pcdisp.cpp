@@ -13,6 +13,7 @@
 #include "chain.h"
 #include "console.h"
 #include "execrul.h"
+#include "explain.h"
 #include "intfread.h"
 #include "ioutil.h"
 #include "orvexit.h"
@@ -45,19 +46,34 @@ void dialogue_write(wptr w, const std::string &text) {
         wprintf(w, "%s", text.substr(at, piece).c_str());
 }
 
+// Formats a text of any length.
+[[gnu::format(printf, 1, 0)]] std::string format_text(const char *fmt, va_list ap) {
+    va_list ap2;
+    va_copy(ap2, ap);
+    int n = std::vsnprintf(nullptr, 0, fmt, ap2);
+    va_end(ap2);
+    std::string buf(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    if (n > 0)
+        std::vsnprintf(buf.data(), buf.size() + 1, fmt, ap);
+    return buf;
+}
+
 // Formats a text of any length and writes it into the Output window.
 [[gnu::format(printf, 1, 2)]] void say(const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    va_list ap2;
-    va_copy(ap2, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt, ap);
+    std::string text = format_text(fmt, ap);
     va_end(ap);
-    std::string buf(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0)
-        std::vsnprintf(buf.data(), buf.size() + 1, fmt, ap2);
-    va_end(ap2);
-    dialogue_write(woutput, buf);
+    dialogue_write(woutput, text);
+}
+
+// The same into window w.
+[[gnu::format(printf, 2, 3)]] void say_in(wptr w, const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string text = format_text(fmt, ap);
+    va_end(ap);
+    dialogue_write(w, text);
 }
 
 // One answer typed in the Input window. Enter at once is an empty line,
@@ -535,27 +551,32 @@ void ri_display_with_format(unsigned d, long offset) {
 
 // ---- A variable's value ------------------------------------------------------
 
-// The Output window stands in for the Explain Facility window, which the
-// explanations open.
-void ri_display_variable_value(unsigned v, int) {
+// Into the Explain Facility window when popup is 1 and it is open,
+// otherwise into the Output window.
+void ri_display_variable_value(unsigned v, int popup) {
+    wptr w = popup == 1 && expwnd != nullptr ? expwnd : woutput;
     const var_type &t = *ri_get_variable_pointer(v);
     const var_info_type &i = t.info;
     if (!t.defined) {
-        say("\nVariable '%s' does not have a value!", t.name.c_str());
+        say_in(w, "\nVariable '%s' does not have a value!", t.name.c_str());
         return;
     }
-    say("Value of '%s' : ", t.name.c_str());
+    say_in(w, "Value of '%s' : ", t.name.c_str());
     switch (t.type) {
     case BOOLEAN_TYPE:
         if (i.bool_val.value == 1)
-            say(" TRUE (BOOLEAN)  CF:%d\n", i.bool_val.conf);
+            say_in(w, " TRUE (BOOLEAN)  CF:%d\n", i.bool_val.conf);
         else
-            say("FALSE  (BOOLEAN) CF:%d\n", i.bool_val.conf);
+            say_in(w, "FALSE  (BOOLEAN) CF:%d\n", i.bool_val.conf);
         break;
-    case INTEGER_TYPE: say("%d  (INTEGER) CF:%d\n ", i.intnum.value, i.intnum.conf); break;
-    case DOUBLE_TYPE: say("%lf  (DOUBLE) CF:%d\n", i.doublenum.value, i.doublenum.conf); break;
-    case STRING_TYPE: say("%s  (SINGLE) CF:%d\n", i.single.value.c_str(), i.single.conf); break;
-    default: say("Printing group values not provided !!!"); break;
+    case INTEGER_TYPE: say_in(w, "%d  (INTEGER) CF:%d\n ", i.intnum.value, i.intnum.conf); break;
+    case DOUBLE_TYPE:
+        say_in(w, "%lf  (DOUBLE) CF:%d\n", i.doublenum.value, i.doublenum.conf);
+        break;
+    case STRING_TYPE:
+        say_in(w, "%s  (SINGLE) CF:%d\n", i.single.value.c_str(), i.single.conf);
+        break;
+    default: say_in(w, "Printing group values not provided !!!"); break;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "chain.h"
 #include "execrul.h"
+#include "explain.h"
 #include "intfread.h"
 #include "ioutil.h"
 #include "pcdisp.h"
@@ -280,6 +281,28 @@ TEST_F(Asking, OverrideAcceptedAndRefused) {
         EXPECT_STREQ(orv::ri_get_variable_value(number("NOTE")), c.value);
         EXPECT_EQ(var("NOTE").explain_flag, c.setter);
     }
+}
+
+// A value goes into the Explain Facility window when it is asked for
+// there, into the Output window otherwise.
+TEST_F(Asking, ValueIntoTheExplainFacilityWindow) {
+    ASSERT_EQ(ask("COUNT", "12\n"), 1);
+    std::string before = output_text();
+    ASSERT_EQ(orv::popupwindow(-1, -1, 75, 18, "Explain Facility", orv::overlap, &orv::defcolors,
+                               orv::expwnd),
+              1);
+    orv::ri_display_variable_value(number("COUNT"), 1);
+    // The window's inside starts at column 3 of row 4.
+    const std::string shown = "Value of 'COUNT' : 12  (INTEGER) CF:100";
+    std::string cells;
+    for (int x = 3; x < 3 + static_cast<int>(shown.size()); ++x)
+        cells += static_cast<char>(pc::get_cell(x, 4).ch);
+    EXPECT_EQ(cells, shown);
+    orv::rmvwindow(orv::expwnd);
+    orv::expwnd = nullptr;
+    EXPECT_EQ(output_text(), before);
+    orv::ri_display_variable_value(number("COUNT"), 0);
+    EXPECT_EQ(output_text(), before + "\nValue of 'COUNT' : 12  (INTEGER) CF:100");
 }
 
 // The override question and the y/n reading on their own.
