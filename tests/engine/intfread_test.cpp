@@ -377,8 +377,9 @@ TEST(ExampleKnowledgeBase, PumpAndSealLoad) {
     EXPECT_EQ(orv::num_displays, 2);
     EXPECT_EQ(orv::conf_on, 1);
     EXPECT_EQ(orv::threshold, 40);
-    ASSERT_EQ(orv::num_topgoals, 2);
-    EXPECT_EQ(orv::top_goal[0].num_subgoals, 2);
+    ASSERT_EQ(orv::num_topgoals, 3);
+    EXPECT_EQ(orv::top_goal[0].num_subgoals, 0);
+    EXPECT_EQ(orv::top_goal[1].num_subgoals, 1); // DUTY CLASS [POWER]
     EXPECT_EQ(loadtest::template_at(dir, orv::displaylist[1].display_offset),
               "Pump type: %%, drive power %% kW, duty class %%");
     EXPECT_EQ(orv::displaylist[1].first_var, (std::vector<std::uint16_t>{0, 7, 2}));
