@@ -21,24 +21,6 @@ std::int32_t start_of(ops::opcode code) {
     return IP - static_cast<std::int32_t>(ops::instruction_size(*ops::lookup(code)));
 }
 
-opstack_data_type int_data(std::int16_t v) {
-    opstack_data_type d{};
-    d.Int = v;
-    return d;
-}
-
-opstack_data_type double_data(double v) {
-    opstack_data_type d{};
-    d.Double = v;
-    return d;
-}
-
-opstack_data_type text_data(const char *s) {
-    opstack_data_type d{};
-    d.Char = s;
-    return d;
-}
-
 void push_truth(int conf) { push_opstack(OPS_TRUTH, int_data(1), static_cast<std::uint8_t>(conf)); }
 
 // A line number that is no line (-1) never matches.

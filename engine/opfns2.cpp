@@ -24,18 +24,6 @@ namespace orv {
 
 namespace {
 
-opstack_data_type int_data(std::int16_t v) {
-    opstack_data_type d{};
-    d.Int = v;
-    return d;
-}
-
-opstack_data_type double_data(double v) {
-    opstack_data_type d{};
-    d.Double = v;
-    return d;
-}
-
 void push_truth(int conf) { push_opstack(OPS_TRUTH, int_data(1), static_cast<std::uint8_t>(conf)); }
 void push_double(double v) { push_opstack(OPS_DOUBLE, double_data(v), 100); }
 

@@ -32,6 +32,25 @@ struct opstack_struct {
 // Entries at start.
 constexpr long OPSTACK_START = 1000;
 
+// Entry values of each kind.
+inline opstack_data_type int_data(std::int16_t v) {
+    opstack_data_type d{};
+    d.Int = v;
+    return d;
+}
+
+inline opstack_data_type double_data(double v) {
+    opstack_data_type d{};
+    d.Double = v;
+    return d;
+}
+
+inline opstack_data_type text_data(const char *s) {
+    opstack_data_type d{};
+    d.Char = s;
+    return d;
+}
+
 extern std::vector<opstack_struct> opstack_ptr; // capacity opstack_len
 extern long opstack_len;
 extern long opstack_pos; // height; 0 is empty

@@ -21,6 +21,7 @@
 #include "scrnio.h"
 #include "smenu.h"
 #include "strlst.h"
+#include "tty.h"
 
 namespace orv {
 
@@ -38,42 +39,23 @@ menudesc sm;
 
 namespace {
 
-// Writes text into window w in pieces that the format buffer holds, so
-// nothing of a long text is cut.
-void dialogue_write(wptr w, const std::string &text) {
-    constexpr std::size_t piece = format_buffer_size - 1;
-    for (std::size_t at = 0; at < text.size(); at += piece)
-        wprintf(w, "%s", text.substr(at, piece).c_str());
-}
-
-// Formats a text of any length.
-[[gnu::format(printf, 1, 0)]] std::string format_text(const char *fmt, va_list ap) {
-    va_list ap2;
-    va_copy(ap2, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt, ap2);
-    va_end(ap2);
-    std::string buf(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0)
-        std::vsnprintf(buf.data(), buf.size() + 1, fmt, ap);
-    return buf;
-}
 
 // Formats a text of any length and writes it into the Output window.
 [[gnu::format(printf, 1, 2)]] void say(const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    std::string text = format_text(fmt, ap);
+    std::string text = pc::vformat(fmt, ap);
     va_end(ap);
-    dialogue_write(woutput, text);
+    wputtext(woutput, text);
 }
 
 // The same into window w.
 [[gnu::format(printf, 2, 3)]] void say_in(wptr w, const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    std::string text = format_text(fmt, ap);
+    std::string text = pc::vformat(fmt, ap);
     va_end(ap);
-    dialogue_write(w, text);
+    wputtext(w, text);
 }
 
 // One answer typed in the Input window. Enter at once is an empty line,
@@ -428,7 +410,7 @@ struct window_text {
             add(c);
     }
     void flush() {
-        dialogue_write(w, pending);
+        wputtext(w, pending);
         pending.clear();
     }
 };

@@ -80,18 +80,23 @@ void tty_write(std::string_view s) {
         tty_putc(c);
 }
 
+std::string vformat(const char *fmt, va_list ap) {
+    va_list ap2;
+    va_copy(ap2, ap);
+    int n = std::vsnprintf(nullptr, 0, fmt, ap2);
+    va_end(ap2);
+    std::string buf(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0)
+        std::vsnprintf(buf.data(), buf.size() + 1, fmt, ap);
+    return buf;
+}
+
 // Formats into a string of any length, then writes it.
 void tty_printf(const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    va_list ap2;
-    va_copy(ap2, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt, ap);
+    std::string buf = vformat(fmt, ap);
     va_end(ap);
-    std::string buf(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0)
-        std::vsnprintf(buf.data(), buf.size() + 1, fmt, ap2);
-    va_end(ap2);
     tty_write(buf);
 }
 

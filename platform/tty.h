@@ -3,6 +3,8 @@
 // text wraps at column 80 and the screen scrolls at row 25.
 #pragma once
 
+#include <cstdarg>
+#include <string>
 #include <string_view>
 
 namespace pc {
@@ -17,5 +19,8 @@ void tty_write(std::string_view s);
 
 // Writes a formatted text.
 [[gnu::format(printf, 1, 2)]] void tty_printf(const char *fmt, ...);
+
+// The formatted text, of any length.
+[[gnu::format(printf, 1, 0)]] std::string vformat(const char *fmt, va_list ap);
 
 } // namespace pc

@@ -130,6 +130,12 @@ void wprintf(wptr w, const char *fmt, ...) {
     selectwindow(was);
 }
 
+void wputtext(wptr w, const std::string &text) {
+    constexpr std::size_t piece = format_buffer_size - 1;
+    for (std::size_t at = 0; at < text.size(); at += piece)
+        wprintf(w, "%s", text.substr(at, piece).c_str());
+}
+
 void wprintf_with_emphasis(const char *s) {
     if (!woutput)
         return;

@@ -43,6 +43,9 @@ void crlf();
 // Formatted text into window w, showing the screen that owns w first.
 [[gnu::format(printf, 2, 3)]] void wprintf(wptr w, const char *fmt, ...);
 
+// A text of any length into window w, in pieces the format buffer holds.
+void wputtext(wptr w, const std::string &text);
+
 // s in reverse video at the Output window's cursor.
 void wprintf_with_emphasis(const char *s);
 
