@@ -3,6 +3,8 @@
 // clearing and undefining operations of the shell's resets.
 #include "control.h"
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "chain.h"
@@ -30,11 +32,33 @@ void free_variable_chain(var_list_type *&head) {
     }
 }
 
+// The concluding rules' names of globals concluded in rule bases freed since.
+std::map<const var_type *, std::string> earlier_setters;
+
+// A global concluded by a rule of the rule base being freed keeps that
+// rule's name, so How still names it after a switch of rule bases.
+void remember_global_setters() {
+    for (var_type *v : globvar) {
+        if (v == nullptr || v->explain_flag < 0 ||
+            static_cast<std::size_t>(v->explain_flag) >= rulelist.size())
+            continue;
+        earlier_setters[v] = rulelist[static_cast<std::size_t>(v->explain_flag)].rule_name;
+        v->explain_flag = EXPLAIN_EARLIER_RBASE;
+    }
+}
+
 } // namespace
+
+// The remembered rule name, or "" for a variable without one.
+const char *ri_earlier_rule_name(const var_type *v) {
+    auto it = earlier_setters.find(v);
+    return it == earlier_setters.end() ? "" : it->second.c_str();
+}
 
 // The map table and the arrays first, so nothing refers to the freed
 // locals; the counters go to 0 with their arrays.
 void ri_clear_rbase_info() {
+    remember_global_setters();
     release(maptable);
     release(globvar);
     release(locvar);
@@ -46,8 +70,14 @@ void ri_clear_rbase_info() {
     num_rules = num_displays = num_topgoals = 0;
 }
 
-// Every global record goes; globvar_list is empty afterwards.
-void ri_clear_global_variables() { free_variable_chain(globvar_list); }
+// Every global record goes; globvar_list is empty afterwards, and the
+// loaded rule base's pointers to the records are null.
+void ri_clear_global_variables() {
+    earlier_setters.clear();
+    free_variable_chain(globvar_list);
+    for (var_type *&v : globvar)
+        v = nullptr;
+}
 
 void ri_undefine_variable(unsigned number) { ri_undefine_variable(ri_get_variable_pointer(number)); }
 

@@ -38,8 +38,17 @@ void ri_undefine_variable(var_type *v);
 void ri_what_if_reset_rules();
 
 // Frees the loaded rule base: map table, variable arrays, rules, displays,
-// local variables and the goal tree. The global records stay.
+// local variables and the goal tree. The global records stay; those that
+// its rules concluded get EXPLAIN_EARLIER_RBASE and keep the rule's name.
 void ri_clear_rbase_info();
+
+// `explain_flag` of a global variable concluded by a rule of a rule base
+// that has been freed since: its rule number means nothing any more.
+constexpr std::int16_t EXPLAIN_EARLIER_RBASE = -3;
+
+// The name of the rule that concluded v, a global variable whose
+// explain_flag is EXPLAIN_EARLIER_RBASE.
+const char *ri_earlier_rule_name(const var_type *v);
 
 // Frees every global variable record and empties globvar_list.
 void ri_clear_global_variables();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chain.h"
 #include "control.h"
 #include "execrul.h"
 #include "intfread.h"
@@ -177,14 +178,18 @@ int read_choice_in_popup(int n) {
     return k;
 }
 
-// How: who gave the variable its value.
+// How: who gave the variable its value. A global concluded before a
+// switch of rule bases is named by the rule that concluded it there.
 void print_setter(wptr w, std::uint16_t v, const char *prefix) {
     const var_type &var = variable_by_number(v);
-    if (var.explain_flag == EXPLAIN_GIVEN || var.explain_flag < 0)
+    if (var.explain_flag == EXPLAIN_GIVEN || var.explain_flag == EXPLAIN_NO_SETTER) {
         wprintf(w, "\n%sFrom the user\n", prefix);
-    else
-        wprintf(w, "\n%sFrom the rule \"%s\"\n", prefix,
-                rulelist.at(static_cast<std::size_t>(var.explain_flag)).rule_name.c_str());
+        return;
+    }
+    const char *rule = var.explain_flag == EXPLAIN_EARLIER_RBASE
+                           ? ri_earlier_rule_name(&var)
+                           : ri_get_rule_name(static_cast<unsigned>(var.explain_flag));
+    wprintf(w, "\n%sFrom the rule \"%s\"\n", prefix, rule != nullptr ? rule : "");
 }
 
 } // namespace

@@ -152,7 +152,7 @@ void end_dialogue() {
             do {
                 getkey(a);
                 pc::discard_keys();
-            } while (std::strchr("yYnN\x1b", a) == nullptr || a == 0);
+            } while (a <= 0 || a > 255 || std::strchr("yYnN\x1b", a) == nullptr);
             rmvwindow(box);
             if (a == 'y' || a == 'Y')
                 return;

@@ -85,10 +85,15 @@ const consultation consultations[] = {
      "reaches the crane again, with the other value"},
     {"gear", {"gear", "housing"}, {"-r"},
      "hybrid chaining with a nested backward chain; LOAD switches to housing, whose goals "
-     "replace the rest of gear's; the global RATIO survives; STOP ends before SPARE"},
+     "replace the rest of gear's; the globals survive, and How names the rule of gear that "
+     "concluded STAGES; STOP ends before SPARE"},
     {"environment", {"gear", "housing"}, {},
      "the environment starts on its screen, shows the consultation screen on Alt-F5 and ends "
      "on Alt-X"},
+    {"environment_go", {"gear", "housing"}, {},
+     "Go (F9) in the environment: gear without LOAD, NEVER's failure box, the end box, the "
+     "Explain Facility, the reload question (Alt-2 ignored, n, then y); the reset clears the "
+     "globals and starts an empty infer.log; the next pass reloads gear; then Alt-X"},
 };
 
 TEST(Consultation, KeyScriptsAgainstGoldenScreensAndTraces) {

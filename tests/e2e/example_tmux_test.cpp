@@ -97,18 +97,21 @@ TEST(ExampleInTmux, MainJobRunsToTheEndAndRestoresTheTerminal) {
     EXPECT_EQ(t.display("#{pane_width}x#{pane_height}"), "80x25");
     EXPECT_EQ(t.display("#{cursor_flag}"), "0"); // hidden while orvante runs
 
-    // What: the seal chosen by the rule base that pump LOADed.
+    // How: PUMP TYPE is global; the rule of pump that concluded it is named
+    // although seal is the rule base loaded now.
     ASSERT_TRUE(t.key("Space"));
     ASSERT_TRUE(t.wait_for("4. Exit Session")) << t.screen_text();
-    ASSERT_TRUE(t.key("1"));
+    ASSERT_TRUE(t.key("2"));
     ASSERT_TRUE(t.wait_for("Select the variable required :")) << t.screen_text();
     std::string list = t.screen_text();
-    std::size_t at = list.find(".) SEAL ");
+    std::size_t at = list.find(".) PUMP TYPE ");
     ASSERT_NE(at, std::string::npos) << list;
     std::size_t open = list.rfind('(', at);
     t.type(list.substr(open + 1, at - open - 1));
     ASSERT_TRUE(t.key("Enter"));
-    ASSERT_TRUE(t.wait_for("Value of 'SEAL' : MECHANICAL SEAL  (SINGLE) CF:100")) << t.screen_text();
+    ASSERT_TRUE(t.wait_for("From the rule \"VISCOUS FLUID\"")) << t.screen_text();
+    EXPECT_NE(t.screen_text().find("Value of 'PUMP TYPE' : CENTRIFUGAL  (SINGLE)"), std::string::npos)
+        << t.screen_text();
 
     // Exit Session ends orvante; the shell is back, and so is its terminal.
     ASSERT_TRUE(t.key("Space"));
