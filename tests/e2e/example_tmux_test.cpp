@@ -80,6 +80,7 @@ TEST(ExampleInTmux, MainJobRunsToTheEndAndRestoresTheTerminal) {
         {"Confidence ?", "100", "Enter"},
         {"What flow rate is needed, in litres per second?", "30", "Enter"},
         {"Confidence ?", "100", "Enter"},
+        {"The duty is light: a standard motor and bearings will do.", "", "Space"},
         {"What pump efficiency can be assumed (0.3 to 0.9)?", "0.7", "Enter"},
         {"Confidence ?", "100", "Enter"},
         {"This value is overridable. Do you wish to do so? (y/n)", "n", "Enter"},
@@ -109,7 +110,7 @@ TEST(ExampleInTmux, MainJobRunsToTheEndAndRestoresTheTerminal) {
     std::size_t open = list.rfind('(', at);
     t.type(list.substr(open + 1, at - open - 1));
     ASSERT_TRUE(t.key("Enter"));
-    ASSERT_TRUE(t.wait_for("From the rule \"VISCOUS FLUID\"")) << t.screen_text();
+    ASSERT_TRUE(t.wait_for("From the rule \"THIN FLUID\"")) << t.screen_text();
     EXPECT_NE(t.screen_text().find("Value of 'PUMP TYPE' : CENTRIFUGAL  (SINGLE)"), std::string::npos)
         << t.screen_text();
 

@@ -373,16 +373,16 @@ TEST(ExampleKnowledgeBase, PumpAndSealLoad) {
     EXPECT_EQ(orv::title, "PUMP SELECTION");
     EXPECT_EQ(orv::num_globvar, 1);
     EXPECT_EQ(orv::num_locvar, 12);
-    EXPECT_EQ(orv::num_rules, 6);
-    EXPECT_EQ(orv::num_displays, 2);
+    EXPECT_EQ(orv::num_rules, 8);
+    EXPECT_EQ(orv::num_displays, 3);
     EXPECT_EQ(orv::conf_on, 1);
     EXPECT_EQ(orv::threshold, 40);
     ASSERT_EQ(orv::num_topgoals, 3);
     EXPECT_EQ(orv::top_goal[0].num_subgoals, 0);
     EXPECT_EQ(orv::top_goal[1].num_subgoals, 1); // DUTY CLASS [POWER]
-    EXPECT_EQ(loadtest::template_at(dir, orv::displaylist[1].display_offset),
+    EXPECT_EQ(loadtest::template_at(dir, orv::displaylist[2].display_offset),
               "Pump type: %%, drive power %% kW, duty class %%");
-    EXPECT_EQ(orv::displaylist[1].first_var, (std::vector<std::uint16_t>{0, 7, 2}));
+    EXPECT_EQ(orv::displaylist[2].first_var, (std::vector<std::uint16_t>{0, 7, 2}));
 
     // seal takes PUMP TYPE as EXTERN: only once pump has concluded it.
     o = load_all(dir, {"pump", "seal"});
