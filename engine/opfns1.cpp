@@ -75,30 +75,21 @@ int stop_loop(bool line_changed) {
 
 // Finds the statement whose marker ends at IP and makes it current.
 void locate_statement(rule_type &r) {
-    auto here = [](std::int32_t pos) {
-        return pos + static_cast<std::int32_t>(ops::instruction_size(*ops::lookup(ops::OP_LNUM))) == IP;
+    const std::int32_t pos = start_of(ops::OP_LNUM);
+    // Marks statement i of a part when its OP_LNUM is the one just run.
+    auto find = [&](auto &part, std::uint16_t &index, rule_status status) {
+        for (std::size_t i = 0; i < part.size(); ++i)
+            if (part[i].IP_pos == pos) {
+                index = static_cast<std::uint16_t>(i);
+                r.status = status;
+                part[i].opstk_ht = static_cast<std::uint16_t>(opstack_pos);
+                return true;
+            }
+        return false;
     };
-    for (std::size_t i = 0; i < r.antc.size(); ++i)
-        if (here(r.antc[i].IP_pos)) {
-            r.antc_index = static_cast<std::uint16_t>(i);
-            r.status = RULE_IN_IF;
-            r.antc[i].opstk_ht = static_cast<std::uint16_t>(opstack_pos);
-            return;
-        }
-    for (std::size_t i = 0; i < r.tcons.size(); ++i)
-        if (here(r.tcons[i].IP_pos)) {
-            r.tcons_index = static_cast<std::uint16_t>(i);
-            r.status = RULE_IN_THEN;
-            r.tcons[i].opstk_ht = static_cast<std::uint16_t>(opstack_pos);
-            return;
-        }
-    for (std::size_t i = 0; i < r.econs.size(); ++i)
-        if (here(r.econs[i].IP_pos)) {
-            r.econs_index = static_cast<std::uint16_t>(i);
-            r.status = RULE_IN_ELSE;
-            r.econs[i].opstk_ht = static_cast<std::uint16_t>(opstack_pos);
-            return;
-        }
+    if (find(r.antc, r.antc_index, RULE_IN_IF) || find(r.tcons, r.tcons_index, RULE_IN_THEN) ||
+        find(r.econs, r.econs_index, RULE_IN_ELSE))
+        return;
     report_internal_error("Error while trying to locate stmt in OP_LNUM\n");
 }
 
