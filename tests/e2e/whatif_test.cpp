@@ -4,6 +4,7 @@
 // back to "not yet tried" WEIGHT is asked anew and CRANE follows from the
 // new answer; without it the rules that fired are skipped, WEIGHT is never
 // asked and CRANE stays unknown: What If would answer nothing.
+#include "consult_reset.h"
 #include "runprog.h"
 
 #include <gtest/gtest.h>
@@ -62,18 +63,8 @@ protected:
         if (!open)
             return;
         open = false;
-        pc::pc_close();
-        if (orv::logfile)
-            std::fclose(orv::logfile);
-        orv::logfile = nullptr;
-        orv::resetwindows();
-        orv::woutput = orv::winput = nullptr;
-        orv::scrnio_reset();
-        pc::video_reset();
         orv::ri_clear_goal_list();
-        orv::ri_clear_rbase_info();
-        orv::ri_clear_global_variables();
-        orv::ri_close_files();
+        consulttest::close_consultation();
     }
 
     // Opens the windows and loads "crane" as run mode does.

@@ -1,6 +1,8 @@
 // Helpers of the dialogue tests (see dialogue_support.h).
 #include "dialogue_support.h"
 
+#include "consult_reset.h"
+
 #include <cstdio>
 
 #include "console.h"
@@ -58,17 +60,7 @@ void DialogueTest::SetUp() {
 }
 
 void DialogueTest::TearDown() {
-    pc::pc_close();
-    if (orv::logfile)
-        std::fclose(orv::logfile);
-    orv::logfile = nullptr;
-    orv::resetwindows();
-    orv::woutput = orv::winput = nullptr;
-    orv::scrnio_reset();
-    pc::video_reset();
-    orv::ri_clear_rbase_info();
-    orv::ri_clear_global_variables();
-    orv::ri_close_files();
+    consulttest::close_consultation();
     orv::env_flag = 1;
     orv::stepmode = 1;
 }
