@@ -12,8 +12,8 @@ namespace {
 class ToolkitTmux : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (tmux_session::tmux_path().empty())
-            GTEST_SKIP() << "tmux is not installed";
+        ASSERT_FALSE(tmux_session::tmux_path().empty())
+            << "tmux is not installed (scripts/deps installs it)";
     }
     scratch_dir dir;
 };
