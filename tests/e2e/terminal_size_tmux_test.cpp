@@ -91,9 +91,10 @@ TEST_F(TerminalSize, ShrunkDuringARunShowsANoticeAndComesBackWhole) {
             EXPECT_EQ(notice[row], "") << row;
     }
 
+    // Typed while the notice shows; time for the keys to reach the program.
     t.type("50");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(t.screen(), notice) << t.screen_text(); // nothing is read meanwhile
+    EXPECT_EQ(t.screen(), notice) << t.screen_text();
 
     t.resize(80, 25);
     ASSERT_TRUE(t.wait_for("\u2502" "50 ")) << t.screen_text();
