@@ -2,12 +2,18 @@
 // output. The terminal is handed back on every way out: pc_close, the
 // backend's destruction at exit, std::terminate, and the signals INT,
 // TERM, HUP and QUIT (after which the signal ends the program as usual).
+// A terminal that shrinks below 80 x 25 while the program runs shows a
+// notice instead of the screen, and no key is taken until it is large
+// enough again and the whole screen has been repainted; what is typed
+// meanwhile stays in the input.
 #include "console.h"
 #include "console_backend.h"
 #include "keydecode.h"
+#include "termsize.h"
 #include "video.h"
 #include "vtwriter.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -22,6 +28,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +43,8 @@ constexpr int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 termios saved_modes;
 volatile sig_atomic_t raw_active = 0;
 volatile sig_atomic_t resized = 0;
+int wake_pipe[2] = {-1, -1}; // written on SIGWINCH, so a wait for it cannot miss one
+bool opened_before = false; // a terminal console was opened earlier in this process
 struct sigaction old_actions[4];
 struct sigaction old_winch;
 std::terminate_handler old_terminate = nullptr;
@@ -72,7 +81,27 @@ extern "C" void on_fatal_signal(int sig) {
     raise(sig);
 }
 
-extern "C" void on_resize(int) { resized = 1; }
+// A window size change: noted, and the wait in progress woken.
+extern "C" void on_resize(int) {
+    int saved = errno;
+    resized = 1;
+    if (wake_pipe[1] >= 0)
+        (void)!::write(wake_pipe[1], "w", 1);
+    errno = saved;
+}
+
+// The wake-up pipe, made once per process: non-blocking, closed in children.
+void open_wake_pipe() {
+    if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        wake_pipe[0] = wake_pipe[1] = -1;
+}
+
+// Empties the wake-up pipe.
+void drain_wake_pipe() {
+    char buf[64];
+    while (wake_pipe[0] >= 0 && ::read(wake_pipe[0], buf, sizeof buf) > 0) {
+    }
+}
 
 // std::terminate: hand the terminal back before aborting.
 void on_terminate() {
@@ -98,34 +127,49 @@ termios raw_modes(termios t) {
     return t;
 }
 
-// Ends with status 1 unless the terminal holds 80 x 25.
-void check_size() {
+// The terminal's columns and rows, or nothing when it does not say.
+std::optional<winsize> terminal_size() {
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0)
-        return; // size unknown: assume it fits
-    if (ws.ws_col >= screen_cols && ws.ws_row >= screen_rows)
+        return std::nullopt;
+    return ws;
+}
+
+// True when the terminal is known to be smaller than the screen.
+bool too_small(const std::optional<winsize> &ws) {
+    return ws && !term_size_fits(ws->ws_col, ws->ws_row);
+}
+
+// Ends with status 1 unless the terminal holds 80 x 25 (an unknown size
+// is taken to fit).
+void check_size() {
+    auto ws = terminal_size();
+    if (!too_small(ws))
         return;
-    std::fprintf(stderr,
-                 "This program needs a terminal of at least %d columns and %d rows; "
-                 "this one has %d columns and %d rows.\n",
-                 screen_cols, screen_rows, ws.ws_col, ws.ws_row);
+    std::fputs(term_too_small_message(ws->ws_col, ws->ws_row).c_str(), stderr);
     pc_exit(1);
 }
 
 class terminal_backend : public console_backend {
 public:
     // Checks the size, then enters raw mode with the handlers in place.
+    // Only the first terminal console of a run is refused for its size;
+    // one opened again after a child program shows the notice instead.
     terminal_backend() {
-        check_size();
+        if (!opened_before)
+            check_size();
         if (tcgetattr(STDIN_FILENO, &saved_modes) != 0) {
             std::fprintf(stderr, "cannot read the terminal's settings: %s\n", std::strerror(errno));
             pc_exit(1);
         }
+        opened_before = true;
+        open_wake_pipe();
         install_handlers();
         termios raw = raw_modes(saved_modes);
         raw_active = 1;
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
         mode_seen_ = video_mode_changes();
+        resized = 1; // the first flush looks at the size
     }
 
     ~terminal_backend() override {
@@ -133,10 +177,14 @@ public:
             close();
     }
 
-    // Sends the changed cells and the cursor.
+    // Sends the changed cells and the cursor; nothing while the terminal
+    // is too small.
     void flush() override {
-        if (resized || video_mode_changes() != mode_seen_) {
-            resized = 0;
+        if (resized)
+            take_resize();
+        if (small_)
+            return;
+        if (video_mode_changes() != mode_seen_) {
             mode_seen_ = video_mode_changes();
             writer_.invalidate();
         }
@@ -146,17 +194,26 @@ public:
         write_all(out.data(), out.size());
     }
 
-    // Shows the screen, then waits for bytes until they make a key.
+    // Shows the screen, then waits for bytes until they make a key. While
+    // the terminal is too small it waits for the next size change instead,
+    // leaving the input unread.
     int read_key() override {
-        if (keys_.empty())
+        for (;;) {
+            check_resize();
+            if (small_) {
+                wait_readable(-1, false);
+                continue;
+            }
+            if (!keys_.empty())
+                return take();
             flush();
-        while (keys_.empty())
             read_bytes(dec_.pending() ? esc_timeout_ms : -1);
-        return take();
+        }
     }
 
     // Reads what is there without waiting.
     bool key_waiting(int *code) override {
+        check_resize();
         while (keys_.empty() && read_bytes(0)) {
         }
         if (keys_.empty())
@@ -176,11 +233,14 @@ public:
     void beep() override { write_all("\a", 1); }
 
     // Last screen, cursor back where the program left it, modes restored.
+    // A terminal too small for the last screen is left cleared, the cursor
+    // at its top left corner.
     void close() override {
         closed_ = true;
         flush();
-        std::string bye = writer_.leave(std::min(cursor_x(), screen_cols - 1),
-                                        std::min(cursor_y(), screen_rows - 1));
+        std::string bye = small_ ? "\x1b[0m\x1b[2J" + writer_.leave(0, 0)
+                                 : writer_.leave(std::min(cursor_x(), screen_cols - 1),
+                                                 std::min(cursor_y(), screen_rows - 1));
         write_all(bye.data(), bye.size());
         raw_active = 0;
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes);
@@ -188,27 +248,54 @@ public:
     }
 
 private:
+    // Reads the new size: too small, the notice replaces the screen;
+    // large enough, the next flush repaints everything.
+    void take_resize() {
+        resized = 0;
+        drain_wake_pipe();
+        auto ws = terminal_size();
+        small_ = too_small(ws);
+        writer_.invalidate();
+        if (!small_)
+            return;
+        std::string notice = vt_notice(term_small_notice(ws->ws_col, ws->ws_row), ws->ws_col, ws->ws_row);
+        write_all(notice.data(), notice.size());
+    }
+
+    // After a size change: the notice, or the whole screen at once, so no
+    // key is handled before the screen is back.
+    void check_resize() {
+        if (!resized)
+            return;
+        take_resize();
+        if (!small_)
+            flush();
+    }
+
+    // Waits at most timeout ms (-1: for ever) for a size change and, when
+    // with_input, for input. True when input can be read; false on the
+    // timeout, a size change or an interruption.
+    bool wait_readable(int timeout, bool with_input) {
+        pollfd p[2] = {{wake_pipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        int r = poll(p, with_input ? 2 : 1, timeout);
+        return r > 0 && with_input && p[1].revents != 0;
+    }
+
     // One wait of at most timeout ms (-1: for ever) and one read; false
-    // when nothing came. The input's end (the terminal gone) ends the
-    // program with status 1.
+    // when nothing came. A lone Esc becomes a key when the wait times out.
+    // The input's end (the terminal gone) ends the program with status 1.
     bool read_bytes(int timeout) {
-        pollfd p{STDIN_FILENO, POLLIN, 0};
-        int r = poll(&p, 1, timeout);
-        if (r < 0) {
-            if (errno == EINTR && resized)
-                flush();
-            return false;
-        }
         std::vector<int> got;
-        if (r == 0) {
-            if (timeout > 0)
+        if (!wait_readable(timeout, true)) {
+            if (timeout > 0 && !resized) {
                 dec_.expire(got);
-            keys_.insert(keys_.end(), got.begin(), got.end());
+                keys_.insert(keys_.end(), got.begin(), got.end());
+            }
             return false;
         }
         char buf[256];
         ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             return false;
         if (n <= 0) {
             std::fputs("the terminal has gone\n", stderr);
@@ -255,6 +342,7 @@ private:
     std::deque<int> keys_;
     unsigned mode_seen_ = 0;
     bool closed_ = false;
+    bool small_ = false; // the notice is shown instead of the screen
 };
 
 } // namespace

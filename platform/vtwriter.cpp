@@ -113,4 +113,18 @@ std::string vt_writer::leave(int x, int y) const {
     return "\x1b[0m\x1b[?7h" + cup(x, y) + "\x1b[?25h";
 }
 
+// The block of lines sits in the middle; each line is centred on its own.
+std::string vt_notice(const std::vector<std::string> &lines, int cols, int rows) {
+    std::string out = "\x1b[?7l\x1b[0m\x1b[2J\x1b[?25l";
+    int n = static_cast<int>(lines.size());
+    int top = rows > n ? (rows - n) / 2 : 0;
+    for (int i = 0; i < n && top + i < rows; ++i) {
+        int len = static_cast<int>(lines[i].size());
+        int shown = len < cols ? len : cols;
+        out += cup((cols - shown) / 2, top + i);
+        out += lines[i].substr(0, static_cast<size_t>(shown));
+    }
+    return out;
+}
+
 } // namespace pc

@@ -5,6 +5,7 @@
 #include "texel.h"
 
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -42,6 +43,11 @@ private:
     int tx_ = -1, ty_ = -1; // terminal cursor; -1 unknown
     int cursor_on_ = -1;   // cursor shown on the terminal; -1 unknown
 };
+
+// Bytes that replace what a cols x rows terminal shows with the lines
+// (plain ASCII) centred on it, in plain attributes, the cursor hidden; a
+// line wider than the terminal is cut at its right edge.
+std::string vt_notice(const std::vector<std::string> &lines, int cols, int rows);
 
 // The SGR parameters of a PC attribute ("0;97;44" and the like).
 std::string sgr_params(std::uint8_t attr, bool mono);

@@ -46,8 +46,8 @@ template <class F> bool poll(F cond) {
 }
 
 TEST(ExampleInTmux, MainJobRunsToTheEndAndRestoresTheTerminal) {
-    if (tmux_session::tmux_path().empty())
-        GTEST_SKIP() << "tmux is not installed";
+    ASSERT_FALSE(tmux_session::tmux_path().empty())
+        << "tmux is not installed (scripts/deps installs it)";
     scratch_dir dir;
     for (const char *f : {"pump.rl", "pumpvars.rl", "seal.rl"})
         dir.write(f, read_file(fs::path(EXAMPLES_DIR) / f));

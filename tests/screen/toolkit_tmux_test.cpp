@@ -12,8 +12,8 @@ namespace {
 class ToolkitTmux : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (tmux_session::tmux_path().empty())
-            GTEST_SKIP() << "tmux is not installed";
+        ASSERT_FALSE(tmux_session::tmux_path().empty())
+            << "tmux is not installed (scripts/deps installs it)";
     }
     scratch_dir dir;
 };
@@ -109,13 +109,10 @@ TEST_F(ToolkitTmux, TerminalRestoredAfterAFatalEnd) {
 TEST_F(ToolkitTmux, TooSmallTerminalIsRefused) {
     tmux_session t({TOOLKIT_DEMO}, dir.path(), 70, 20);
     EXPECT_EQ(t.wait_exit(), 1) << t.screen_text();
-    std::string text;
-    for (const auto &line : t.screen())
-        text += line; // the message wraps at column 70
-    EXPECT_NE(text.find("needs a terminal of at least 80 columns and 25 rows; this one has 70 "
-                                   "columns and 20 rows."),
-              std::string::npos)
-        << text;
+    auto lines = t.screen();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "This program needs a terminal of at least 80 columns and 25 rows;") << t.screen_text();
+    EXPECT_EQ(lines[1], "this one has 70 columns and 20 rows.") << t.screen_text();
     expect_terminal_restored(t);
 }
 

@@ -87,7 +87,7 @@ std::string tmux_session::tmux_path() {
 tmux_session::tmux_session(const std::vector<std::string> &argv, const fs::path &dir, int cols, int rows)
     : tmux_(tmux_path()), socket_((work_.path() / "sock").string()) {
     if (tmux_.empty())
-        throw std::runtime_error("tmux not found");
+        throw std::runtime_error("tmux not found on PATH (scripts/deps installs it)");
     work_.write("run.sh", wrapper(argv, dir));
     unsetenv("TMUX");
     tmux({"-f", "/dev/null", "new-session", "-d", "-s", "orv", "-x", std::to_string(cols), "-y",
@@ -158,6 +158,10 @@ bool tmux_session::wait_for(const std::string &text) const {
 
 bool tmux_session::wait_without(const std::string &text) const {
     return poll_until(timeout, [&] { return screen_text().find(text) == std::string::npos; });
+}
+
+void tmux_session::resize(int cols, int rows) const {
+    tmux({"resize-window", "-t", "orv", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }
 
 std::string tmux_session::display(const std::string &format) const {

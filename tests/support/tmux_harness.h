@@ -22,7 +22,8 @@ public:
     tmux_session(const tmux_session &) = delete;
     tmux_session &operator=(const tmux_session &) = delete;
 
-    // The tmux program, or empty when there is none on PATH.
+    // The tmux program, or empty when there is none on PATH (the tests
+    // then fail: the test suite needs tmux, which scripts/deps installs).
     static std::string tmux_path();
 
     // The pane's lines as tmux shows them (trailing blanks dropped).
@@ -41,6 +42,9 @@ public:
 
     // Waits until the screen no longer shows text; false on timeout.
     bool wait_without(const std::string &text) const;
+
+    // Gives the window the size cols x rows; the program gets SIGWINCH.
+    void resize(int cols, int rows) const;
 
     // A tmux format evaluated for the pane ("#{cursor_flag}" and the like).
     std::string display(const std::string &format) const;
