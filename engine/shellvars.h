@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command_codes.h"
 #include "pcenvfns.h"
 
 namespace orv {
@@ -26,15 +27,6 @@ extern std::int16_t actv_mode;   // 1: the next pass reloads the rule base
 
 // The inference trace "infer.log"; null while it is not open.
 extern std::FILE *logfile;
-
-// Command codes the engine's stop test deals in.
-enum command_code : int {
-    CMD_LOAD = 1001,
-    CMD_RESET = 1003,
-    CMD_GO = 1004,
-    CMD_GOTO_CURSOR = 6003,
-    CMD_STEP = 6006,
-};
 
 // The next key as a command code (a hot key) or as its key code.
 int get_and_convert_key();

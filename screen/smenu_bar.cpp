@@ -4,6 +4,7 @@
 // the menus and go back to the caller.
 #include "smenu.h"
 
+#include "command_codes.h"
 #include "pcenvfns.h"
 
 #include <algorithm>
@@ -14,7 +15,8 @@ namespace {
 
 // Codes that close the menus and are returned rather than carried out.
 bool closes_menus(int code) {
-    return code == 1001 || code == 1002 || code == 1003 || code == 1004 || code == 3005;
+    return code == CMD_LOAD || code == CMD_OS_SHELL || code == CMD_RESET || code == CMD_GO ||
+           code == CMD_TAB_SPACING;
 }
 
 struct menu_bar {
@@ -69,7 +71,7 @@ int run_pulldown(menu_bar &mb, int b, menudesc &pd, rtncode &rc) {
             return 0;
         displist(mb.bar);
         dispbar(mb.bar.ans - mb.bar.scrofs, mb.bar.w->fldatr, mb.bar);
-        int code = b * 1000 + pd.ans;
+        int code = menu_command(b, pd.ans);
         if (closes_menus(code))
             return code;
         process_key(code);
@@ -84,7 +86,7 @@ int pulldowns(menu_bar &mb, rtncode rc) {
         int b = mb.bar.ans;
         if (!list_of(mb, b).items) {
             if (rc == doit)
-                process_key(b * 1000);
+                process_key(menu_command(b, 0));
             return 0;
         }
         menudesc pd;

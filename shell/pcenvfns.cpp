@@ -8,6 +8,7 @@
 #include <string>
 
 #include "command.h"
+#include "command_codes.h"
 #include "console.h"
 #include "execrul.h"
 #include "explain.h"
@@ -52,24 +53,24 @@ struct hot_key {
 
 // The hot keys and the command codes they stand for.
 constexpr hot_key hot_keys[] = {
-    {6, 6007, -1},                     // Ctrl-F
-    {pc::key_ext + 45, 1005, -1},      // Alt-X
-    {pc::key_ext + 103, 1005, -1},     // Ctrl-F10
-    {pc::key_ext + 60, 6004, -1},      // F2
-    {pc::key_ext + 61, 1001, -1},      // F3
-    {pc::key_ext + 62, 6003, -1},      // F4
-    {pc::key_ext + 64, 6002, -1},      // F6
-    {pc::key_ext + 108, 6002, -1},     // Alt-F5
-    {pc::key_ext + 65, 6006, 1},       // F7
-    {pc::key_ext + 66, 6006, 1},       // F8
-    {pc::key_ext + 67, 1004, 0},       // F9
-    {pc::key_ext + 68, 6001, -1},      // F10
-    {pc::key_ext + 94, 2007, -1},      // Ctrl-F1
-    {pc::key_ext + 95, 1003, -1},      // Ctrl-F2
-    {pc::key_ext + 96, 4002, -1},      // Ctrl-F3
-    {pc::key_ext + 97, 2008, -1},      // Ctrl-F4
-    {pc::key_ext + 100, 5001, -1},     // Ctrl-F7
-    {pc::key_ext + 101, 5002, -1},     // Ctrl-F8
+    {6, CMD_FRAME_EDITOR, -1},                      // Ctrl-F
+    {pc::key_ext + 45, CMD_QUIT, -1},               // Alt-X
+    {pc::key_ext + 103, CMD_QUIT, -1},              // Ctrl-F10
+    {pc::key_ext + 60, CMD_BREAKPOINT, -1},         // F2
+    {pc::key_ext + 61, CMD_LOAD, -1},               // F3
+    {pc::key_ext + 62, CMD_GOTO_CURSOR, -1},        // F4
+    {pc::key_ext + 64, CMD_SHOW_CONSULTATION, -1},  // F6
+    {pc::key_ext + 108, CMD_SHOW_CONSULTATION, -1}, // Alt-F5
+    {pc::key_ext + 65, CMD_STEP, 1},                // F7
+    {pc::key_ext + 66, CMD_STEP, 1},                // F8
+    {pc::key_ext + 67, CMD_GO, 0},                  // F9
+    {pc::key_ext + 68, CMD_MENU_BAR, -1},           // F10
+    {pc::key_ext + 94, CMD_EXPAND, -1},             // Ctrl-F1
+    {pc::key_ext + 95, CMD_RESET, -1},              // Ctrl-F2
+    {pc::key_ext + 96, CMD_GOALSTACK, -1},          // Ctrl-F3
+    {pc::key_ext + 97, CMD_SHOW, -1},               // Ctrl-F4
+    {pc::key_ext + 100, CMD_ADD_WATCH, -1},         // Ctrl-F7
+    {pc::key_ext + 101, CMD_DEL_WATCH, -1},         // Ctrl-F8
 };
 
 // Ends the program from Quit: files closed, screen cleared, cursor shown.
@@ -161,18 +162,18 @@ int get_and_convert_key() {
 // not in the program yet: for them nothing happens and the code comes back.
 int process_key(int code) {
     switch (code) {
-    case 1002:
+    case CMD_OS_SHELL:
         os_shell();
         return 0;
-    case 1004:
+    case CMD_GO:
         stepmode = 0;
-        return 1004;
-    case 1005:
+        return CMD_GO;
+    case CMD_QUIT:
         quit();
-    case 4004:
+    case CMD_EXPLANATIONS:
         ri_give_explanations();
         return 0;
-    case 6002:
+    case CMD_SHOW_CONSULTATION:
         peek_consultation();
         return 0;
     default:
