@@ -18,6 +18,7 @@
 #include "orvexit.h"
 #include "scrnio.h"
 #include "shellvars.h"
+#include "toolkit_host.h"
 #include "tty.h"
 #include "video.h"
 
@@ -105,7 +106,44 @@ void peek_consultation() {
     switchto(1);
 }
 
+// The Output and Input windows belong to the consultation screen, the
+// source and watch windows to the environment screen.
+screen_number screen_of(wptr w) {
+    if (w == woutput || w == winput)
+        return consultation_screen;
+    if (w == kbwindow || w == watchwindow)
+        return environment_screen;
+    return no_screen;
+}
+
+bool is_shown(screen_number n) {
+    switch (n) {
+    case environment_screen: return current == env;
+    case consultation_screen: return current == usr;
+    case system_screen: return current == ext;
+    default: return false;
+    }
+}
+
+wptr input_window() { return winput; }
+wptr output_window() { return woutput; }
+
+// The line editor copies from the source line only in the environment.
+bool copy_line_on() { return env_flag == 1; }
+
 } // namespace
+
+void install_toolkit_host() {
+    set_toolkit_host({
+        .screen_of = screen_of,
+        .is_shown = is_shown,
+        .switchto = switchto,
+        .input_window = input_window,
+        .output_window = output_window,
+        .copy_line_on = copy_line_on,
+        .process_key = process_key,
+    });
+}
 
 // Shows screen n (1 environment, 2 consultation, 3 operating system, 0 the
 // one shown before the last switch), saving the one it leaves.

@@ -115,14 +115,16 @@ TEST_F(WindowOutput, PrintingIntoAnotherWindowComesBack) {
 // The Output and Input windows belong to the consultation screen, the
 // source and watch windows to the environment screen.
 TEST_F(WindowOutput, PrintingShowsTheScreenThatOwnsTheWindow) {
+    using namespace shell_double;
     woutput = open(0, 0, 80, 22, " Output ", monocolors);
     winput = open(0, 23, 80, 1, " Input ", monocolors);
     kbwindow = open(0, 0, 80, 20, "ORVANTE", tccolors);
     watchwindow = open(0, 21, 80, 5, "watch", msgcolors);
     wptr other = open(-1, -1, 30, 5, "", errcolors);
+    const screen_number env = environment_screen, usr = consultation_screen, ext = system_screen;
     struct {
         wptr w;
-        screen_type *shown;
+        screen_number shown;
         std::vector<int> switches;
     } cases[] = {
         {woutput, env, {2}},  {woutput, ext, {2}},   {winput, env, {2}},  {woutput, usr, {}},
@@ -131,7 +133,7 @@ TEST_F(WindowOutput, PrintingShowsTheScreenThatOwnsTheWindow) {
     };
     for (const auto &c : cases) {
         shell_double::switches.clear();
-        current = c.shown;
+        shown = c.shown;
         wprintf(c.w, "x");
         EXPECT_EQ(shell_double::switches, c.switches) << c.w->name;
     }
@@ -140,6 +142,7 @@ TEST_F(WindowOutput, PrintingShowsTheScreenThatOwnsTheWindow) {
 // The echo of the line editor: reverse video at the Output window's
 // cursor, 100 cells for an empty text.
 TEST_F(WindowOutput, EmphasisWritesReverseVideoAtTheOutputCursor) {
+    using shell_double::woutput;
     woutput = open(0, 0, 80, 22, " Output ", monocolors);
     wptr in = open(0, 23, 80, 1, " Input ", monocolors);
     wprintf(woutput, "Answer: ");

@@ -1,51 +1,74 @@
-// The shell stand-in: switchto only changes which screen counts as shown,
+// The recording host: switchto only changes which screen counts as shown,
 // process_key only records; both are what the toolkit's tests observe.
 #include "shell_double.h"
 
 #include "screentext.h"
 #include "video.h"
 
-namespace orv {
+namespace shell_double {
+
+std::vector<int> switches;
+std::vector<command> commands;
+orv::screen_number shown = orv::consultation_screen, before = orv::consultation_screen;
+orv::wptr woutput = nullptr, winput = nullptr, kbwindow = nullptr, watchwindow = nullptr;
+int env_flag = 1;
 
 namespace {
-screen_type env_screen, usr_screen, ext_screen;
+
+orv::screen_number screen_of(orv::wptr w) {
+    if (w == woutput || w == winput)
+        return orv::consultation_screen;
+    if (w == kbwindow || w == watchwindow)
+        return orv::environment_screen;
+    return orv::no_screen;
 }
 
-screen_type *env = &env_screen, *usr = &usr_screen, *ext = &ext_screen;
-screen_type *current = &usr_screen, *prev = &usr_screen;
-wptr woutput = nullptr, winput = nullptr, kbwindow = nullptr, watchwindow = nullptr;
-std::int16_t env_flag = 1;
+bool is_shown(orv::screen_number n) { return n == shown; }
 
 // Records n and makes the chosen screen the one shown.
 void switchto(int n) {
-    shell_double::switches.push_back(n);
-    screen_type *target = n == 1 ? env : n == 2 ? usr : n == 3 ? ext : n == 0 ? prev : current;
-    prev = current;
-    current = target;
+    switches.push_back(n);
+    orv::screen_number target = n >= orv::environment_screen && n <= orv::system_screen
+                                    ? static_cast<orv::screen_number>(n)
+                                    : n == 0 ? before : shown;
+    before = shown;
+    shown = target;
 }
+
+orv::wptr input_window() { return winput; }
+orv::wptr output_window() { return woutput; }
+bool copy_line_on() { return env_flag == 1; }
 
 // Records the code and the menu rows on the screen; comes back unchanged.
 int process_key(int code) {
     std::string rows;
     for (int y = 0; y < 12; ++y)
         rows += pc::screen_line(pc::vram(), y) + "\n";
-    shell_double::commands.push_back({code, rows});
+    commands.push_back({code, rows});
     return code;
 }
 
-} // namespace orv
+} // namespace
 
-namespace shell_double {
-
-std::vector<int> switches;
-std::vector<command> commands;
+orv::toolkit_host host() {
+    return {
+        .screen_of = screen_of,
+        .is_shown = is_shown,
+        .switchto = switchto,
+        .input_window = input_window,
+        .output_window = output_window,
+        .copy_line_on = copy_line_on,
+        .process_key = process_key,
+    };
+}
 
 void reset() {
     switches.clear();
     commands.clear();
-    orv::current = orv::prev = orv::usr;
-    orv::woutput = orv::winput = orv::kbwindow = orv::watchwindow = nullptr;
-    orv::env_flag = 1;
+    shown = before = orv::consultation_screen;
+    woutput = winput = kbwindow = watchwindow = nullptr;
+    env_flag = 1;
+    orv::set_toolkit_host(host());
 }
 
 } // namespace shell_double

@@ -1,8 +1,9 @@
-// A stand-in for the environment shell in the toolkit's tests: it records
-// the screen switches and the command codes the toolkit asks for.
+// The toolkit's host in its tests: it stands in for the environment shell,
+// recording the screen switches and the command codes the toolkit asks
+// for, with window handles and settings that the tests set.
 #pragma once
 
-#include "pcenvfns.h"
+#include "toolkit_host.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +21,21 @@ struct command {
 };
 extern std::vector<command> commands;
 
-// Screens, window handles and records back to their start.
+// The screen shown and the one shown before the last switch.
+extern orv::screen_number shown, before;
+
+// The windows of the consultation screen (Output and Input) and of the
+// environment screen (source and watch); null until a test opens them.
+extern orv::wptr woutput, winput, kbwindow, watchwindow;
+
+// 1 in the interactive environment, where Right arrow copies.
+extern int env_flag;
+
+// The recording host.
+orv::toolkit_host host();
+
+// Records, screens, window handles and settings back to their start, and
+// the recording host installed.
 void reset();
 
 } // namespace shell_double

@@ -1,6 +1,6 @@
 // Menus on scripted keys: moving the highlight, scrolling, hot letters,
 // Enter and Esc in pop-up menus, and the menu bar with its pull-downs and
-// the command codes it returns or hands to the shell.
+// the command codes it returns or hands to the host.
 #include "smenu.h"
 #include "toolkit_fixture.h"
 
@@ -281,6 +281,18 @@ TEST_F(MenuBar, CodesReturnedAndCarriedOut) {
         EXPECT_EQ(row(2), "background");
         EXPECT_EQ(row(5), "background");
     }
+}
+
+// With no host installed the codes that close the menus still come back;
+// the others are passed over with the menus open.
+TEST_F(MenuBar, WithoutAHostCodesAreOnlyReturned) {
+    set_toolkit_host({});
+    EXPECT_EQ(run("\nq<Esc><Esc>"), 0);
+    EXPECT_EQ(run("v\n<Up>\n<Left>g"), 1004);
+    EXPECT_EQ(run("fr"), 1003);
+    EXPECT_TRUE(shell_double::commands.empty());
+    EXPECT_EQ(stktop, base_window);
+    EXPECT_EQ(row(0), "background");
 }
 
 // Codes carried out in the menu run with the bar and the pull-down shown.

@@ -1,4 +1,4 @@
-// A fresh screen, window stack and shell stand-in for each toolkit test,
+// A fresh screen, window stack and recording host for each toolkit test,
 // with keys from a headless key script.
 #pragma once
 
@@ -28,6 +28,7 @@ protected:
         orv::scrnio_reset();
         pc::video_reset();
         shell_double::reset();
+        orv::set_toolkit_host({});
     }
     // Keys come from text from now on; the streams outlive the console.
     void keys(const std::string &text) {

@@ -10,6 +10,8 @@
 #include <string>
 
 using namespace orv;
+using shell_double::winput;
+using shell_double::woutput;
 
 namespace {
 
@@ -71,7 +73,7 @@ TEST_F(LineEditor, EditingKeysInTheInputWindow) {
         ASSERT_EQ(initwindows(), 1);
         wptr in = open(0, 23, 80, 1, " Input ", monocolors);
         buffer_string = "IF  x";
-        env_flag = static_cast<std::int16_t>(c.env);
+        shell_double::env_flag = c.env;
         keys(c.keys);
         EXPECT_EQ(read(in, c.escflag), c.result);
         std::string field = chars(1, 23, 78);
@@ -181,6 +183,24 @@ TEST_F(LineEditor, OtherWindowsDoNotEcho) {
     keys("//\n");
     EXPECT_EQ(read(dialog, 1), "//");
     EXPECT_EQ(chars(1, 1, 10), std::string(10, ' '));
+}
+
+// With no host installed no screen is switched, Right arrow copies
+// nothing and nothing is echoed; the windows work as ever.
+TEST_F(LineEditor, WithoutAHostNothingIsSwitchedCopiedOrEchoed) {
+    woutput = open(0, 0, 80, 22, " Output ", monocolors);
+    winput = open(0, 23, 80, 1, " Input ", monocolors);
+    shell_double::shown = environment_screen;
+    buffer_string = "IF  x";
+    set_toolkit_host({});
+    wprintf(woutput, "Q? ");
+    EXPECT_EQ(chars(1, 1, 3), "Q? ");
+    keys("<Right>ab\n");
+    EXPECT_EQ(read(winput, 1), "ab");
+    EXPECT_EQ(chars(4, 1, 2), "  ") << "no echo";
+    wprintf_with_emphasis("DON'T KNOW");
+    EXPECT_EQ(chars(4, 1, 10), std::string(10, ' '));
+    EXPECT_TRUE(shell_double::switches.empty());
 }
 
 } // namespace
