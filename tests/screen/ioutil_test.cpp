@@ -115,7 +115,7 @@ TEST_F(WindowOutput, PrintingIntoAnotherWindowComesBack) {
 // The Output and Input windows belong to the consultation screen, the
 // source and watch windows to the environment screen.
 TEST_F(WindowOutput, PrintingShowsTheScreenThatOwnsTheWindow) {
-    using namespace shell_double;
+    using namespace recording_host;
     woutput = open(0, 0, 80, 22, " Output ", monocolors);
     winput = open(0, 23, 80, 1, " Input ", monocolors);
     kbwindow = open(0, 0, 80, 20, "ORVANTE", tccolors);
@@ -132,17 +132,17 @@ TEST_F(WindowOutput, PrintingShowsTheScreenThatOwnsTheWindow) {
         {kbwindow, env, {}},  {watchwindow, env, {}}, {other, env, {}},   {other, usr, {}},
     };
     for (const auto &c : cases) {
-        shell_double::switches.clear();
+        recording_host::switches.clear();
         shown = c.shown;
         wprintf(c.w, "x");
-        EXPECT_EQ(shell_double::switches, c.switches) << c.w->name;
+        EXPECT_EQ(recording_host::switches, c.switches) << c.w->name;
     }
 }
 
 // The echo of the line editor: reverse video at the Output window's
 // cursor, 100 cells for an empty text.
 TEST_F(WindowOutput, EmphasisWritesReverseVideoAtTheOutputCursor) {
-    using shell_double::woutput;
+    using recording_host::woutput;
     woutput = open(0, 0, 80, 22, " Output ", monocolors);
     wptr in = open(0, 23, 80, 1, " Input ", monocolors);
     wprintf(woutput, "Answer: ");

@@ -5,7 +5,7 @@
 #include "screentext.h"
 #include "video.h"
 
-namespace shell_double {
+namespace recording_host {
 
 std::vector<int> switches;
 std::vector<command> commands;
@@ -71,4 +71,4 @@ void reset() {
     orv::set_toolkit_host(host());
 }
 
-} // namespace shell_double
+} // namespace recording_host

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace shell_double {
+namespace recording_host {
 
 // The n of every switchto call, in order.
 extern std::vector<int> switches;
@@ -38,4 +38,4 @@ orv::toolkit_host host();
 // the recording host installed.
 void reset();
 
-} // namespace shell_double
+} // namespace recording_host

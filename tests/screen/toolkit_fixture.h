@@ -20,14 +20,14 @@ protected:
         pc::video_reset();
         orv::scrnio_reset();
         ASSERT_EQ(orv::initwindows(), 1);
-        shell_double::reset();
+        recording_host::reset();
     }
     void TearDown() override {
         pc::pc_close();
         orv::resetwindows();
         orv::scrnio_reset();
         pc::video_reset();
-        shell_double::reset();
+        recording_host::reset();
         orv::set_toolkit_host({});
     }
     // Keys come from text from now on; the streams outlive the console.

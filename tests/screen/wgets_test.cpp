@@ -10,8 +10,8 @@
 #include <string>
 
 using namespace orv;
-using shell_double::winput;
-using shell_double::woutput;
+using recording_host::winput;
+using recording_host::woutput;
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST_F(LineEditor, EditingKeysInTheInputWindow) {
         ASSERT_EQ(initwindows(), 1);
         wptr in = open(0, 23, 80, 1, " Input ", monocolors);
         buffer_string = "IF  x";
-        shell_double::env_flag = c.env;
+        recording_host::env_flag = c.env;
         keys(c.keys);
         EXPECT_EQ(read(in, c.escflag), c.result);
         std::string field = chars(1, 23, 78);
@@ -190,7 +190,7 @@ TEST_F(LineEditor, OtherWindowsDoNotEcho) {
 TEST_F(LineEditor, WithoutAHostNothingIsSwitchedCopiedOrEchoed) {
     woutput = open(0, 0, 80, 22, " Output ", monocolors);
     winput = open(0, 23, 80, 1, " Input ", monocolors);
-    shell_double::shown = environment_screen;
+    recording_host::shown = environment_screen;
     buffer_string = "IF  x";
     set_toolkit_host({});
     wprintf(woutput, "Q? ");
@@ -200,7 +200,7 @@ TEST_F(LineEditor, WithoutAHostNothingIsSwitchedCopiedOrEchoed) {
     EXPECT_EQ(chars(4, 1, 2), "  ") << "no echo";
     wprintf_with_emphasis("DON'T KNOW");
     EXPECT_EQ(chars(4, 1, 10), std::string(10, ' '));
-    EXPECT_TRUE(shell_double::switches.empty());
+    EXPECT_TRUE(recording_host::switches.empty());
 }
 
 } // namespace
