@@ -1,7 +1,7 @@
 // Settings of the environment shell that the engine reads and writes, and
 // the shell's key functions of the engine's stop test. They are defined
 // here until the shell has them; its screens, switchto and process_key
-// are in pcenvfns.h.
+// are in screens.h.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "command_codes.h"
-#include "pcenvfns.h"
+#include "screens.h"
 
 namespace orv {
 
@@ -17,7 +17,7 @@ extern std::int16_t tab_spacing; // tab width, 3 to 8; 8 at start
 extern std::string curr_rbase;   // name of the current rule base
 
 // Stepping and breakpoints: the engine stops for them only when env_flag
-// (pcenvfns.h) is 1, in the interactive environment.
+// (screens.h) is 1, in the interactive environment.
 extern std::int16_t stepmode;    // 1 stop at every new line, 0 run to a line
 extern std::int16_t actv_line;   // 0-based line being executed, -1 none
 extern std::int16_t brkpt_line;  // the breakpoint line, -1 none

@@ -8,11 +8,11 @@
 //   quit  ends with status 0
 // Any other line is printed back; Enter alone or Esc prints "(none)".
 #include "console.h"
-#include "ioutil.h"
-#include "smenu.h"
+#include "menus.h"
 #include "toolkit_host.h"
 #include "tty.h"
 #include "video.h"
+#include "window_io.h"
 
 #include <cstring>
 #include <string>

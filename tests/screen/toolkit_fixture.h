@@ -4,9 +4,9 @@
 
 #include "console.h"
 #include "popup.h"
-#include "scrnio.h"
+#include "recording_host.h"
 #include "screentext.h"
-#include "shell_double.h"
+#include "scrnio.h"
 #include "video.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // in a pull-down gives the code bar item x 1000 + item; most codes are
 // carried out at once by the toolkit's host with the menus open, the rest
 // close the menus and go back to the caller.
-#include "smenu.h"
+#include "menus.h"
 
 #include "command_codes.h"
 #include "toolkit_host.h"

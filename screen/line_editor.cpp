@@ -1,7 +1,7 @@
 // The line editor: one typed line inside a window, over as many inner rows
 // as the window has, echoed into the Output window when typed in the Input
 // window.
-#include "ioutil.h"
+#include "window_io.h"
 
 #include "console.h"
 #include "keycodes.h"

@@ -1,9 +1,9 @@
 // The line editor on scripted keys: its editing keys, the copy line, the
 // last cell of the field, the 99-character limit and the echo into the
 // Output window. Checked on the returned line and on video memory.
-#include "ioutil.h"
 #include "keycodes.h"
 #include "toolkit_fixture.h"
+#include "window_io.h"
 
 #include <algorithm>
 #include <optional>

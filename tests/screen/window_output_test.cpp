@@ -1,8 +1,8 @@
 // Window output: the teletype writer's wrap and scroll, formatted output
 // cut at the format buffer, the screen switch before printing, and the
 // reverse-video echo. Checked on video memory.
-#include "ioutil.h"
 #include "toolkit_fixture.h"
+#include "window_io.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 // The recording host: switchto only changes which screen counts as shown,
 // process_key only records; both are what the toolkit's tests observe.
-#include "shell_double.h"
+#include "recording_host.h"
 
 #include "screentext.h"
 #include "video.h"

@@ -2,7 +2,7 @@
 // consultation and the operating-system screen, the cursor, the key table
 // that turns keys into command codes, the commands carried out so far, and
 // the Load dialog.
-#include "pcenvfns.h"
+#include "screens.h"
 
 #include <cstring>
 #include <string>
@@ -13,7 +13,6 @@
 #include "execrul.h"
 #include "explain.h"
 #include "intfread.h"
-#include "ioutil.h"
 #include "keycodes.h"
 #include "orvexit.h"
 #include "scrnio.h"
@@ -21,6 +20,7 @@
 #include "toolkit_host.h"
 #include "tty.h"
 #include "video.h"
+#include "window_io.h"
 
 namespace orv {
 

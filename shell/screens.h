@@ -1,7 +1,8 @@
 // The environment shell's screens, window handles, screen switching and
 // command handler, and the host through which the screen toolkit reaches
 // them: the screen selection before printing, the Input and Output
-// windows of the line editor's echo, and menu-bar commands.
+// windows of the line editor's echo, and menu-bar commands. The header of
+// screens.cpp.
 #pragma once
 
 #include "popup.h"

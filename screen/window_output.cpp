@@ -1,6 +1,6 @@
 // Window output: the teletype writer of the viewport and the formatted
 // writers built on it. Formatting is bounded by the format buffer.
-#include "ioutil.h"
+#include "window_io.h"
 
 #include "scrnio.h"
 #include "toolkit_host.h"

@@ -1,6 +1,6 @@
 // orvante: start-up, the single consultation of "-r", and the environment's
 // main loop with its resets.
-#include "pcenv.h"
+#include "environment.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,8 +13,8 @@
 #include "explain.h"
 #include "intfread.h"
 #include "orvexit.h"
-#include "pcenvfns.h"
 #include "popup.h"
+#include "screens.h"
 #include "scrnio.h"
 #include "shellvars.h"
 #include "strlst.h"

@@ -1,7 +1,7 @@
 // Menus on scripted keys: moving the highlight, scrolling, hot letters,
 // Enter and Esc in pop-up menus, and the menu bar with its pull-downs and
 // the command codes it returns or hands to the host.
-#include "smenu.h"
+#include "menus.h"
 #include "toolkit_fixture.h"
 
 #include <string>
