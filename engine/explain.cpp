@@ -12,10 +12,10 @@
 #include "control.h"
 #include "execrul.h"
 #include "intfread.h"
-#include "ioutil.h"
 #include "pcdisp.h"
-#include "pcenvfns.h"
 #include "popup.h"
+#include "screens.h"
+#include "window_io.h"
 
 namespace orv {
 

@@ -15,13 +15,13 @@
 #include "execrul.h"
 #include "explain.h"
 #include "intfread.h"
-#include "ioutil.h"
+#include "menus.h"
 #include "orvexit.h"
-#include "pcenvfns.h"
+#include "screens.h"
 #include "scrnio.h"
-#include "smenu.h"
 #include "strlst.h"
 #include "tty.h"
+#include "window_io.h"
 
 namespace orv {
 

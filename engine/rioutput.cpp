@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "ioutil.h"
-#include "pcenvfns.h"
+#include "screens.h"
 #include "tty.h"
+#include "window_io.h"
 
 namespace orv {
 

@@ -1,14 +1,15 @@
 // Settings of the environment shell that the engine reads and writes, and
 // the shell's key functions of the engine's stop test. They are defined
 // here until the shell has them; its screens, switchto and process_key
-// are in pcenvfns.h.
+// are in screens.h.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "pcenvfns.h"
+#include "command_codes.h"
+#include "screens.h"
 
 namespace orv {
 
@@ -16,7 +17,7 @@ extern std::int16_t tab_spacing; // tab width, 3 to 8; 8 at start
 extern std::string curr_rbase;   // name of the current rule base
 
 // Stepping and breakpoints: the engine stops for them only when env_flag
-// (pcenvfns.h) is 1, in the interactive environment.
+// (screens.h) is 1, in the interactive environment.
 extern std::int16_t stepmode;    // 1 stop at every new line, 0 run to a line
 extern std::int16_t actv_line;   // 0-based line being executed, -1 none
 extern std::int16_t brkpt_line;  // the breakpoint line, -1 none
@@ -26,15 +27,6 @@ extern std::int16_t actv_mode;   // 1: the next pass reloads the rule base
 
 // The inference trace "infer.log"; null while it is not open.
 extern std::FILE *logfile;
-
-// Command codes the engine's stop test deals in.
-enum command_code : int {
-    CMD_LOAD = 1001,
-    CMD_RESET = 1003,
-    CMD_GO = 1004,
-    CMD_GOTO_CURSOR = 6003,
-    CMD_STEP = 6006,
-};
 
 // The next key as a command code (a hot key) or as its key code.
 int get_and_convert_key();

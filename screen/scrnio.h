@@ -1,7 +1,8 @@
 // Screen and keyboard primitives of the screen toolkit: direct cell writes
 // into video memory, the BIOS cursor and scroll services, the viewport in
 // which relative operations work, string writers, and keys read through a
-// push-back stack.
+// push-back stack. One header for the module: scrnio.cpp and keybuf.cpp
+// (the keyboard).
 #pragma once
 
 #include "texel.h"

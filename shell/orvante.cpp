@@ -1,4 +1,4 @@
 // orvante: the knowledge-based engineering design environment.
-#include "pcenv.h"
+#include "environment.h"
 
 int main(int argc, char **argv) { return orv::orvante_main(argc, argv); }

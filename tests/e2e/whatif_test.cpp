@@ -22,8 +22,8 @@
 #include "explain.h"
 #include "intfread.h"
 #include "orvexit.h"
-#include "pcenvfns.h"
 #include "popup.h"
+#include "screens.h"
 #include "scrnio.h"
 #include "shellvars.h"
 #include "video.h"
@@ -77,6 +77,7 @@ protected:
         pc::video_reset();
         orv::scrnio_reset();
         ASSERT_EQ(orv::initwindows(), 1);
+        orv::install_toolkit_host();
         orv::env_flag = 0;
         orv::stepmode = 0;
         ASSERT_EQ(orv::popupwindow(0, 23, 80, 1, " Input ", orv::overlap, &orv::monocolors, orv::winput), 1);

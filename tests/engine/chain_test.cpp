@@ -59,6 +59,7 @@ void open_consultation(std::istringstream &script, std::ostringstream &screens) 
     pc::video_reset();
     orv::scrnio_reset();
     ASSERT_EQ(orv::initwindows(), 1);
+    orv::install_toolkit_host();
     ASSERT_EQ(orv::popupwindow(0, 0, 80, 19, " Output ", orv::overlap, &orv::defcolors, orv::woutput), 1);
     ASSERT_EQ(orv::popupwindow(0, 19, 80, 6, " Input ", orv::overlap, &orv::defcolors, orv::winput), 1);
 }

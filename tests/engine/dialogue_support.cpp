@@ -11,8 +11,8 @@
 #include "intfread.h"
 #include "loadrun.h"
 #include "orvexit.h"
-#include "pcenvfns.h"
 #include "popup.h"
+#include "screens.h"
 #include "scrnio.h"
 #include "shellvars.h"
 #include "video.h"
@@ -45,6 +45,7 @@ void DialogueTest::SetUp() {
     pc::video_reset();
     orv::scrnio_reset();
     ASSERT_EQ(orv::initwindows(), 1);
+    orv::install_toolkit_host();
     orv::env_flag = 0;
     orv::stepmode = 0;
     orv::current = orv::usr;

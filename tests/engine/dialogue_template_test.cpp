@@ -6,10 +6,10 @@
 
 #include "execrul.h"
 #include "intfread.h"
-#include "ioutil.h"
 #include "pcdisp.h"
-#include "pcenvfns.h"
+#include "screens.h"
 #include "video.h"
+#include "window_io.h"
 
 #include <sstream>
 #include <vector>

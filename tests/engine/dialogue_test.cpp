@@ -8,10 +8,10 @@
 #include "execrul.h"
 #include "explain.h"
 #include "intfread.h"
-#include "ioutil.h"
 #include "pcdisp.h"
-#include "pcenvfns.h"
+#include "screens.h"
 #include "video.h"
+#include "window_io.h"
 
 #include <vector>
 

@@ -8,36 +8,36 @@
 //   quit  ends with status 0
 // Any other line is printed back; Enter alone or Esc prints "(none)".
 #include "console.h"
-#include "ioutil.h"
-#include "pcenvfns.h"
-#include "smenu.h"
+#include "menus.h"
+#include "toolkit_host.h"
 #include "tty.h"
 #include "video.h"
+#include "window_io.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-namespace orv {
-
-// The program's own shell: one screen, and menu commands only recorded.
-screen_type *env = nullptr, *usr = nullptr, *ext = nullptr, *current = nullptr, *prev = nullptr;
-wptr woutput = nullptr, winput = nullptr, kbwindow = nullptr, watchwindow = nullptr;
-std::int16_t env_flag = 0;
-std::vector<int> carried_out;
-
-void switchto(int) {}
-
-int process_key(int code) {
-    carried_out.push_back(code);
-    return code;
-}
-
-} // namespace orv
-
 using namespace orv;
 
 namespace {
+
+wptr woutput = nullptr, winput = nullptr;
+std::vector<int> carried_out;
+
+// The program's own host: one screen, answers echoed from Input into
+// Output, no copy line, and menu commands only recorded.
+toolkit_host demo_host() {
+    return {
+        .input_window = [] { return winput; },
+        .output_window = [] { return woutput; },
+        .process_key =
+            [](int code) {
+                carried_out.push_back(code);
+                return code;
+            },
+    };
+}
 
 // The environment's menu bar with its five pull-downs.
 void run_menu_bar() {
@@ -90,6 +90,7 @@ void open_windows() {
 
 // Reads commands until quit.
 void run() {
+    set_toolkit_host(demo_host());
     pc::clear_screen();
     initwindows();
     open_windows();

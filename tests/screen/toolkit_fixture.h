@@ -1,12 +1,12 @@
-// A fresh screen, window stack and shell stand-in for each toolkit test,
+// A fresh screen, window stack and recording host for each toolkit test,
 // with keys from a headless key script.
 #pragma once
 
 #include "console.h"
 #include "popup.h"
-#include "scrnio.h"
+#include "recording_host.h"
 #include "screentext.h"
-#include "shell_double.h"
+#include "scrnio.h"
 #include "video.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +20,15 @@ protected:
         pc::video_reset();
         orv::scrnio_reset();
         ASSERT_EQ(orv::initwindows(), 1);
-        shell_double::reset();
+        recording_host::reset();
     }
     void TearDown() override {
         pc::pc_close();
         orv::resetwindows();
         orv::scrnio_reset();
         pc::video_reset();
-        shell_double::reset();
+        recording_host::reset();
+        orv::set_toolkit_host({});
     }
     // Keys come from text from now on; the streams outlive the console.
     void keys(const std::string &text) {

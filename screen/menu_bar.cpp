@@ -1,10 +1,11 @@
 // The menu bar: a one-row menu whose items open pull-down menus. A choice
 // in a pull-down gives the code bar item x 1000 + item; most codes are
-// carried out at once by the shell with the menus open, the rest close
-// the menus and go back to the caller.
-#include "smenu.h"
+// carried out at once by the toolkit's host with the menus open, the rest
+// close the menus and go back to the caller.
+#include "menus.h"
 
-#include "pcenvfns.h"
+#include "command_codes.h"
+#include "toolkit_host.h"
 
 #include <algorithm>
 
@@ -14,7 +15,15 @@ namespace {
 
 // Codes that close the menus and are returned rather than carried out.
 bool closes_menus(int code) {
-    return code == 1001 || code == 1002 || code == 1003 || code == 1004 || code == 3005;
+    return code == CMD_LOAD || code == CMD_OS_SHELL || code == CMD_RESET || code == CMD_GO ||
+           code == CMD_TAB_SPACING;
+}
+
+// Carries out a code with the menus open.
+void carry_out(int code) {
+    const toolkit_host &h = installed_toolkit_host();
+    if (h.process_key)
+        h.process_key(code);
 }
 
 struct menu_bar {
@@ -57,7 +66,7 @@ bool open_pulldown(menu_bar &mb, int b, menudesc &pd) {
 }
 
 // Selections on an open pull-down until one leaves it; a choice that the
-// shell carries out keeps it open. Returns a closing code, or 0 with rc
+// host carries out keeps it open. Returns a closing code, or 0 with rc
 // telling how the pull-down was left.
 int run_pulldown(menu_bar &mb, int b, menudesc &pd, rtncode &rc) {
     const char *hot = list_of(mb, b).hot;
@@ -69,10 +78,10 @@ int run_pulldown(menu_bar &mb, int b, menudesc &pd, rtncode &rc) {
             return 0;
         displist(mb.bar);
         dispbar(mb.bar.ans - mb.bar.scrofs, mb.bar.w->fldatr, mb.bar);
-        int code = b * 1000 + pd.ans;
+        int code = menu_command(b, pd.ans);
         if (closes_menus(code))
             return code;
-        process_key(code);
+        carry_out(code);
     }
 }
 
@@ -84,7 +93,7 @@ int pulldowns(menu_bar &mb, rtncode rc) {
         int b = mb.bar.ans;
         if (!list_of(mb, b).items) {
             if (rc == doit)
-                process_key(b * 1000);
+                carry_out(menu_command(b, 0));
             return 0;
         }
         menudesc pd;

@@ -1,6 +1,6 @@
 // One selection on an open menu: the highlight bar moved by the cursor
 // keys, scrolling over lists longer than the window, and hot letters.
-#include "smenu.h"
+#include "menus.h"
 
 #include "keycodes.h"
 #include "scrnio.h"

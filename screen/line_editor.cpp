@@ -1,12 +1,12 @@
 // The line editor: one typed line inside a window, over as many inner rows
 // as the window has, echoed into the Output window when typed in the Input
 // window.
-#include "ioutil.h"
+#include "window_io.h"
 
 #include "console.h"
 #include "keycodes.h"
-#include "pcenvfns.h"
 #include "scrnio.h"
+#include "toolkit_host.h"
 
 #include <cstring>
 #include <string>
@@ -27,6 +27,17 @@ struct line_editor {
 enum class edit_step { go_on, done, abandon };
 
 void show_cursor_at(const line_editor &ed) { gotoxyabs(ed.cx, ed.cy); }
+
+bool copy_line_on() {
+    const toolkit_host &h = installed_toolkit_host();
+    return h.copy_line_on && h.copy_line_on();
+}
+
+// The window whose typed lines are echoed into the Output window.
+wptr input_window() {
+    const toolkit_host &h = installed_toolkit_host();
+    return h.input_window ? h.input_window() : nullptr;
+}
 
 // Appends a printable character and shows it. The cursor runs on to the
 // next inner row; in the last cell it stays and beeps. A full line refuses
@@ -90,7 +101,7 @@ edit_step handle_key(line_editor &ed, int key, int escflag, bool first_key) {
     if (key == pc::key_esc)
         return escflag == 1 ? edit_step::abandon : edit_step::go_on;
     if (key >= pc::key_ext) {
-        if (key == pc::key_right && env_flag == 1)
+        if (key == pc::key_right && copy_line_on())
             return copy_from_line(ed, escflag);
         return edit_step::go_on;
     }
@@ -142,7 +153,7 @@ char *wgets(wptr w, int escflag) {
     setcursor(0, 0);
     if (step == edit_step::abandon)
         return nullptr;
-    if (w == winput)
+    if (w == input_window())
         wprintf_with_emphasis(std::strcmp(result, "//") == 0 ? "DON'T KNOW" : result);
     return result;
 }

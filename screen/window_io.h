@@ -1,5 +1,6 @@
 // Formatted output into windows, with wrap and scroll, and the line
-// editor that reads one typed line inside a window.
+// editor that reads one typed line inside a window. One header for the
+// module: window_output.cpp and line_editor.cpp.
 #pragma once
 
 #include "popup.h"

@@ -1,15 +1,17 @@
 // The line editor on scripted keys: its editing keys, the copy line, the
 // last cell of the field, the 99-character limit and the echo into the
 // Output window. Checked on the returned line and on video memory.
-#include "ioutil.h"
 #include "keycodes.h"
 #include "toolkit_fixture.h"
+#include "window_io.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 
 using namespace orv;
+using recording_host::winput;
+using recording_host::woutput;
 
 namespace {
 
@@ -71,7 +73,7 @@ TEST_F(LineEditor, EditingKeysInTheInputWindow) {
         ASSERT_EQ(initwindows(), 1);
         wptr in = open(0, 23, 80, 1, " Input ", monocolors);
         buffer_string = "IF  x";
-        env_flag = static_cast<std::int16_t>(c.env);
+        recording_host::env_flag = c.env;
         keys(c.keys);
         EXPECT_EQ(read(in, c.escflag), c.result);
         std::string field = chars(1, 23, 78);
@@ -181,6 +183,24 @@ TEST_F(LineEditor, OtherWindowsDoNotEcho) {
     keys("//\n");
     EXPECT_EQ(read(dialog, 1), "//");
     EXPECT_EQ(chars(1, 1, 10), std::string(10, ' '));
+}
+
+// With no host installed no screen is switched, Right arrow copies
+// nothing and nothing is echoed; the windows work as ever.
+TEST_F(LineEditor, WithoutAHostNothingIsSwitchedCopiedOrEchoed) {
+    woutput = open(0, 0, 80, 22, " Output ", monocolors);
+    winput = open(0, 23, 80, 1, " Input ", monocolors);
+    recording_host::shown = environment_screen;
+    buffer_string = "IF  x";
+    set_toolkit_host({});
+    wprintf(woutput, "Q? ");
+    EXPECT_EQ(chars(1, 1, 3), "Q? ");
+    keys("<Right>ab\n");
+    EXPECT_EQ(read(winput, 1), "ab");
+    EXPECT_EQ(chars(4, 1, 2), "  ") << "no echo";
+    wprintf_with_emphasis("DON'T KNOW");
+    EXPECT_EQ(chars(4, 1, 10), std::string(10, ' '));
+    EXPECT_TRUE(recording_host::switches.empty());
 }
 
 } // namespace

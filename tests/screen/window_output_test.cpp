@@ -1,8 +1,8 @@
 // Window output: the teletype writer's wrap and scroll, formatted output
 // cut at the format buffer, the screen switch before printing, and the
 // reverse-video echo. Checked on video memory.
-#include "ioutil.h"
 #include "toolkit_fixture.h"
+#include "window_io.h"
 
 #include <cstdio>
 #include <string>
@@ -115,14 +115,16 @@ TEST_F(WindowOutput, PrintingIntoAnotherWindowComesBack) {
 // The Output and Input windows belong to the consultation screen, the
 // source and watch windows to the environment screen.
 TEST_F(WindowOutput, PrintingShowsTheScreenThatOwnsTheWindow) {
+    using namespace recording_host;
     woutput = open(0, 0, 80, 22, " Output ", monocolors);
     winput = open(0, 23, 80, 1, " Input ", monocolors);
     kbwindow = open(0, 0, 80, 20, "ORVANTE", tccolors);
     watchwindow = open(0, 21, 80, 5, "watch", msgcolors);
     wptr other = open(-1, -1, 30, 5, "", errcolors);
+    const screen_number env = environment_screen, usr = consultation_screen, ext = system_screen;
     struct {
         wptr w;
-        screen_type *shown;
+        screen_number shown;
         std::vector<int> switches;
     } cases[] = {
         {woutput, env, {2}},  {woutput, ext, {2}},   {winput, env, {2}},  {woutput, usr, {}},
@@ -130,16 +132,17 @@ TEST_F(WindowOutput, PrintingShowsTheScreenThatOwnsTheWindow) {
         {kbwindow, env, {}},  {watchwindow, env, {}}, {other, env, {}},   {other, usr, {}},
     };
     for (const auto &c : cases) {
-        shell_double::switches.clear();
-        current = c.shown;
+        recording_host::switches.clear();
+        shown = c.shown;
         wprintf(c.w, "x");
-        EXPECT_EQ(shell_double::switches, c.switches) << c.w->name;
+        EXPECT_EQ(recording_host::switches, c.switches) << c.w->name;
     }
 }
 
 // The echo of the line editor: reverse video at the Output window's
 // cursor, 100 cells for an empty text.
 TEST_F(WindowOutput, EmphasisWritesReverseVideoAtTheOutputCursor) {
+    using recording_host::woutput;
     woutput = open(0, 0, 80, 22, " Output ", monocolors);
     wptr in = open(0, 23, 80, 1, " Input ", monocolors);
     wprintf(woutput, "Answer: ");

@@ -2,23 +2,25 @@
 // consultation and the operating-system screen, the cursor, the key table
 // that turns keys into command codes, the commands carried out so far, and
 // the Load dialog.
-#include "pcenvfns.h"
+#include "screens.h"
 
 #include <cstring>
 #include <string>
 
 #include "command.h"
+#include "command_codes.h"
 #include "console.h"
 #include "execrul.h"
 #include "explain.h"
 #include "intfread.h"
-#include "ioutil.h"
 #include "keycodes.h"
 #include "orvexit.h"
 #include "scrnio.h"
 #include "shellvars.h"
+#include "toolkit_host.h"
 #include "tty.h"
 #include "video.h"
+#include "window_io.h"
 
 namespace orv {
 
@@ -52,24 +54,24 @@ struct hot_key {
 
 // The hot keys and the command codes they stand for.
 constexpr hot_key hot_keys[] = {
-    {6, 6007, -1},                     // Ctrl-F
-    {pc::key_ext + 45, 1005, -1},      // Alt-X
-    {pc::key_ext + 103, 1005, -1},     // Ctrl-F10
-    {pc::key_ext + 60, 6004, -1},      // F2
-    {pc::key_ext + 61, 1001, -1},      // F3
-    {pc::key_ext + 62, 6003, -1},      // F4
-    {pc::key_ext + 64, 6002, -1},      // F6
-    {pc::key_ext + 108, 6002, -1},     // Alt-F5
-    {pc::key_ext + 65, 6006, 1},       // F7
-    {pc::key_ext + 66, 6006, 1},       // F8
-    {pc::key_ext + 67, 1004, 0},       // F9
-    {pc::key_ext + 68, 6001, -1},      // F10
-    {pc::key_ext + 94, 2007, -1},      // Ctrl-F1
-    {pc::key_ext + 95, 1003, -1},      // Ctrl-F2
-    {pc::key_ext + 96, 4002, -1},      // Ctrl-F3
-    {pc::key_ext + 97, 2008, -1},      // Ctrl-F4
-    {pc::key_ext + 100, 5001, -1},     // Ctrl-F7
-    {pc::key_ext + 101, 5002, -1},     // Ctrl-F8
+    {6, CMD_FRAME_EDITOR, -1},                      // Ctrl-F
+    {pc::key_ext + 45, CMD_QUIT, -1},               // Alt-X
+    {pc::key_ext + 103, CMD_QUIT, -1},              // Ctrl-F10
+    {pc::key_ext + 60, CMD_BREAKPOINT, -1},         // F2
+    {pc::key_ext + 61, CMD_LOAD, -1},               // F3
+    {pc::key_ext + 62, CMD_GOTO_CURSOR, -1},        // F4
+    {pc::key_ext + 64, CMD_SHOW_CONSULTATION, -1},  // F6
+    {pc::key_ext + 108, CMD_SHOW_CONSULTATION, -1}, // Alt-F5
+    {pc::key_ext + 65, CMD_STEP, 1},                // F7
+    {pc::key_ext + 66, CMD_STEP, 1},                // F8
+    {pc::key_ext + 67, CMD_GO, 0},                  // F9
+    {pc::key_ext + 68, CMD_MENU_BAR, -1},           // F10
+    {pc::key_ext + 94, CMD_EXPAND, -1},             // Ctrl-F1
+    {pc::key_ext + 95, CMD_RESET, -1},              // Ctrl-F2
+    {pc::key_ext + 96, CMD_GOALSTACK, -1},          // Ctrl-F3
+    {pc::key_ext + 97, CMD_SHOW, -1},               // Ctrl-F4
+    {pc::key_ext + 100, CMD_ADD_WATCH, -1},         // Ctrl-F7
+    {pc::key_ext + 101, CMD_DEL_WATCH, -1},         // Ctrl-F8
 };
 
 // Ends the program from Quit: files closed, screen cleared, cursor shown.
@@ -104,7 +106,44 @@ void peek_consultation() {
     switchto(1);
 }
 
+// The Output and Input windows belong to the consultation screen, the
+// source and watch windows to the environment screen.
+screen_number screen_of(wptr w) {
+    if (w == woutput || w == winput)
+        return consultation_screen;
+    if (w == kbwindow || w == watchwindow)
+        return environment_screen;
+    return no_screen;
+}
+
+bool is_shown(screen_number n) {
+    switch (n) {
+    case environment_screen: return current == env;
+    case consultation_screen: return current == usr;
+    case system_screen: return current == ext;
+    default: return false;
+    }
+}
+
+wptr input_window() { return winput; }
+wptr output_window() { return woutput; }
+
+// The line editor copies from the source line only in the environment.
+bool copy_line_on() { return env_flag == 1; }
+
 } // namespace
+
+void install_toolkit_host() {
+    set_toolkit_host({
+        .screen_of = screen_of,
+        .is_shown = is_shown,
+        .switchto = switchto,
+        .input_window = input_window,
+        .output_window = output_window,
+        .copy_line_on = copy_line_on,
+        .process_key = process_key,
+    });
+}
 
 // Shows screen n (1 environment, 2 consultation, 3 operating system, 0 the
 // one shown before the last switch), saving the one it leaves.
@@ -161,18 +200,18 @@ int get_and_convert_key() {
 // not in the program yet: for them nothing happens and the code comes back.
 int process_key(int code) {
     switch (code) {
-    case 1002:
+    case CMD_OS_SHELL:
         os_shell();
         return 0;
-    case 1004:
+    case CMD_GO:
         stepmode = 0;
-        return 1004;
-    case 1005:
+        return CMD_GO;
+    case CMD_QUIT:
         quit();
-    case 4004:
+    case CMD_EXPLANATIONS:
         ri_give_explanations();
         return 0;
-    case 6002:
+    case CMD_SHOW_CONSULTATION:
         peek_consultation();
         return 0;
     default:

@@ -1,6 +1,8 @@
-// The environment shell's screens, window handles and the two calls the
-// screen toolkit makes into the shell: the screen selection before
-// printing and the command handler for menu-bar items.
+// The environment shell's screens, window handles, screen switching and
+// command handler, and the host through which the screen toolkit reaches
+// them: the screen selection before printing, the Input and Output
+// windows of the line editor's echo, and menu-bar commands. The header of
+// screens.cpp.
 #pragma once
 
 #include "popup.h"
@@ -39,5 +41,8 @@ extern std::int16_t cursor_status;
 
 // 0 hides the cursor, 1 shows it (scan lines 1 to 13).
 void cursor(int n);
+
+// Installs the shell as the screen toolkit's host (toolkit_host.h).
+void install_toolkit_host();
 
 } // namespace orv

@@ -1,5 +1,5 @@
 // Menu layout, drawing and removal.
-#include "smenu.h"
+#include "menus.h"
 
 #include "console.h"
 #include "scrnio.h"

@@ -1,9 +1,9 @@
 // Window output: the teletype writer of the viewport and the formatted
 // writers built on it. Formatting is bounded by the format buffer.
-#include "ioutil.h"
+#include "window_io.h"
 
-#include "pcenvfns.h"
 #include "scrnio.h"
+#include "toolkit_host.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -37,6 +37,16 @@ void store_at_cursor(unsigned char ch, int a) {
     std::uint8_t old_ch, old_a;
     getchatrabs(wherexabs(), whereyabs(), old_ch, old_a);
     putchatrabs(wherexabs(), whereyabs(), ch, a != 0 ? a : old_a);
+}
+
+// Shows the screen that owns w when another one is shown.
+void show_screen_of(wptr w) {
+    const toolkit_host &h = installed_toolkit_host();
+    if (!h.screen_of || !h.is_shown || !h.switchto)
+        return;
+    screen_number owner = h.screen_of(w);
+    if (owner != no_screen && !h.is_shown(owner))
+        h.switchto(owner);
 }
 
 } // namespace
@@ -109,8 +119,8 @@ void prthzf(int x, int y, const char *fmt, int a, int n, ...) {
     prthz(x, y, buf, a, n);
 }
 
-// The Output and Input windows belong to the consultation screen, the
-// source and watch windows to the environment screen: the one that owns w
+// The screen that owns w (the consultation screen for the Output and
+// Input windows, the environment screen for the source and watch windows)
 // is shown first. The text goes where w's last output ended.
 void wprintf(wptr w, const char *fmt, ...) {
     char buf[format_buffer_size];
@@ -120,10 +130,7 @@ void wprintf(wptr w, const char *fmt, ...) {
     va_end(ap);
     if (!w)
         return;
-    if ((w == woutput || w == winput) && current != usr)
-        switchto(2);
-    else if ((w == kbwindow || w == watchwindow) && current != env)
-        switchto(1);
+    show_screen_of(w);
     wptr was = active_window;
     selectwindow(w);
     wrthz(ui_wherex(), ui_wherey(), buf, 0, static_cast<int>(std::strlen(buf)));
@@ -137,10 +144,12 @@ void wputtext(wptr w, const std::string &text) {
 }
 
 void wprintf_with_emphasis(const char *s) {
-    if (!woutput)
+    const toolkit_host &h = installed_toolkit_host();
+    wptr out = h.output_window ? h.output_window() : nullptr;
+    if (!out)
         return;
     wptr was = active_window;
-    selectwindow(woutput);
+    selectwindow(out);
     wrthz(ui_wherex(), ui_wherey(), s, 0x70, 100);
     selectwindow(was);
 }

@@ -1,6 +1,8 @@
 // Pop-up menus laid out as rows and columns over a string list, with a
 // highlight bar moved by the cursor keys and hot letters, and the menu
-// bar whose items open pull-down menus and give command codes.
+// bar whose items open pull-down menus and give command codes. One header
+// for the module: menu_layout.cpp (layout, drawing, removal), menu_keys.cpp
+// (one selection) and menu_bar.cpp.
 #pragma once
 
 #include "popup.h"

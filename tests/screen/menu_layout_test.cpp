@@ -1,7 +1,7 @@
 // Menu layouts: rows, columns, gaps and window sizes of the menus the
 // environment and the consultation use, the bar's item places, where the
 // pull-downs open, and the end for items too wide for the screen.
-#include "smenu.h"
+#include "menus.h"
 #include "toolkit_fixture.h"
 
 #include <string>

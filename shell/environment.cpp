@@ -1,19 +1,20 @@
 // orvante: start-up, the single consultation of "-r", and the environment's
 // main loop with its resets.
-#include "pcenv.h"
+#include "environment.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "chain.h"
+#include "command_codes.h"
 #include "console.h"
 #include "control.h"
 #include "execrul.h"
 #include "explain.h"
 #include "intfread.h"
 #include "orvexit.h"
-#include "pcenvfns.h"
 #include "popup.h"
+#include "screens.h"
 #include "scrnio.h"
 #include "shellvars.h"
 #include "strlst.h"
@@ -117,7 +118,7 @@ void start_up() {
 void browse() {
     for (;;) {
         int code = get_and_convert_key();
-        if (code == 1004 || code == 6006)
+        if (code == CMD_GO || code == CMD_STEP)
             return;
         process_key(code);
     }
@@ -142,9 +143,9 @@ void end_dialogue() {
     ri_give_explanations();
     for (;;) {
         int code = get_and_convert_key();
-        if (code == 1003)
+        if (code == CMD_RESET)
             return;
-        if (code == 6006 || code == 1004) {
+        if (code == CMD_STEP || code == CMD_GO) {
             cursor(0);
             open_window(-1, -1, 20, 3, "", &errcolors, box);
             prthz(-1, 0, "Reload ? (Y/N):", 0x4F, 0);
@@ -159,7 +160,7 @@ void end_dialogue() {
             continue;
         }
         int r = process_key(code);
-        if (r == 1004 || r == 1003)
+        if (r == CMD_GO || r == CMD_RESET)
             return;
     }
 }
@@ -182,8 +183,8 @@ void end_dialogue() {
         case 3: end_dialogue(); actv_mode = 1; break;
         case 4: actv_mode = 0; break;
         case 5:
-        case 1001: actv_mode = 1; break;
-        default: actv_mode = 1; r = 1003; break;
+        case CMD_LOAD: actv_mode = 1; break;
+        default: actv_mode = 1; r = CMD_RESET; break;
         }
         reset_environment(r);
     }
@@ -215,7 +216,7 @@ void reset_environment(int kind) {
         ri_undefine_clear_variables();
     } else {
         brkpt_line = -1;
-        if (kind == 3 || kind == 1003)
+        if (kind == 3 || kind == CMD_RESET)
             ri_clear_global_variables();
         if (logfile != nullptr)
             std::fclose(logfile);
@@ -248,6 +249,7 @@ int orvante_main(int argc, char **argv) {
     int status = 1;
     try {
         pc::pc_open();
+        install_toolkit_host();
         start_up();
         if (argc > 1 && std::strcmp(argv[1], "-r") == 0)
             run_mode();

@@ -1,7 +1,7 @@
 // Menus on scripted keys: moving the highlight, scrolling, hot letters,
 // Enter and Esc in pop-up menus, and the menu bar with its pull-downs and
-// the command codes it returns or hands to the shell.
-#include "smenu.h"
+// the command codes it returns or hands to the host.
+#include "menus.h"
 #include "toolkit_fixture.h"
 
 #include <string>
@@ -240,7 +240,7 @@ protected:
     }
     std::vector<int> codes() const {
         std::vector<int> v;
-        for (const auto &c : shell_double::commands)
+        for (const auto &c : recording_host::commands)
             v.push_back(c.code);
         return v;
     }
@@ -273,7 +273,7 @@ TEST_F(MenuBar, CodesReturnedAndCarriedOut) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        shell_double::commands.clear();
+        recording_host::commands.clear();
         EXPECT_EQ(run(c.keys), c.result);
         EXPECT_EQ(codes(), c.carried_out);
         EXPECT_EQ(stktop, base_window) << "both menus are gone";
@@ -283,11 +283,23 @@ TEST_F(MenuBar, CodesReturnedAndCarriedOut) {
     }
 }
 
+// With no host installed the codes that close the menus still come back;
+// the others are passed over with the menus open.
+TEST_F(MenuBar, WithoutAHostCodesAreOnlyReturned) {
+    set_toolkit_host({});
+    EXPECT_EQ(run("\nq<Esc><Esc>"), 0);
+    EXPECT_EQ(run("v\n<Up>\n<Left>g"), 1004);
+    EXPECT_EQ(run("fr"), 1003);
+    EXPECT_TRUE(recording_host::commands.empty());
+    EXPECT_EQ(stktop, base_window);
+    EXPECT_EQ(row(0), "background");
+}
+
 // Codes carried out in the menu run with the bar and the pull-down shown.
 TEST_F(MenuBar, CommandsRunWithTheMenusOpen) {
     EXPECT_EQ(run("v\n<Esc><Esc>"), 0);
-    ASSERT_EQ(shell_double::commands.size(), 1u);
-    const std::string &s = shell_double::commands[0].screen;
+    ASSERT_EQ(recording_host::commands.size(), 1u);
+    const std::string &s = recording_host::commands[0].screen;
     EXPECT_NE(s.find("│File           Variables"), std::string::npos) << s;
     EXPECT_NE(s.find("│Clear    │"), std::string::npos) << s;
     EXPECT_NE(s.find("│Show     │"), std::string::npos) << s;
