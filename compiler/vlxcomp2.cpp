@@ -1,10 +1,11 @@
 // The compiler's symbol tables, part two: displays, rules with their
-// statement records and cross references, the back-patch lists, the LOAD
-// list, and clearing everything for a new compilation.
+// statement records and cross references, the back-patch lists and the LOAD
+// list.
 #include <cstdio>
 
 #include "lerecord.h"
 #include "vlx.h"
+#include "vlx_state.h"
 #include "vlxemit.h"
 #include "vlxlist.h"
 #include "vlxtables.h"
@@ -12,101 +13,57 @@
 
 namespace vlx {
 
-display_list_type *first_disp = nullptr;
-rule_list_type *first_rule = nullptr;
-name_index<rule_list_type> rule_index;
-string_list_type *first_rulebase = nullptr;
-rule_list_type *rule_ptr = nullptr;
-antc_type *antc_ptr = nullptr;
-then_cons_type *tcons_ptr = nullptr;
-else_cons_type *econs_ptr = nullptr;
-offset_list_type *next_and_list = nullptr;
-offset_list_type *else_list = nullptr;
-int vlx_numdisp = 0;
-
 namespace {
 
 // Display and rule numbers are 16-bit in the code and in the compiled rule base.
 constexpr int MAX_DISPLAYS = 0xFFFF;
 constexpr int MAX_RULES = 0xFFFF;
 
-// Puts a jump operand's position at the head of a back-patch list.
-void add_patch(offset_list_type *&list, std::int32_t offset) {
-    offset_list_type *node = ie_new<offset_list_type>();
-    node->offset = offset;
-    node->next_offset = list;
-    list = node;
-}
-
-// Writes `target` over every placeholder of the list, empties it, and leaves
-// the code file's write position at the end of the code.
-void fill_patches(offset_list_type *&list, std::int32_t target) {
-    if (list == nullptr)
+// Writes `target` over every placeholder of the list, newest first, empties
+// it, and leaves the code file's write position at the end of the code.
+void fill_patches(std::vector<std::int32_t> &list, std::int32_t target) {
+    if (list.empty())
         return; // nothing to patch: the write position stays at the end
-    while (list != nullptr) {
-        offset_list_type *node = list;
-        debug("Back Patch %ld to %ld\n", static_cast<long>(target), static_cast<long>(node->offset));
-        std::fseek(codef, node->offset, SEEK_SET);
-        le::put_i32(codef, target);
-        list = node->next_offset;
-        ie_delete(node);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        debug("Back Patch %ld to %ld\n", static_cast<long>(target), static_cast<long>(*it));
+        std::fseek(cs.codef, *it, SEEK_SET);
+        le::put_i32(cs.codef, target);
     }
-    std::fseek(codef, 0, SEEK_END);
-}
-
-// Frees one variable with its value, menu strings and rule lists.
-void free_variable(var_list_type *var) {
-    list_free(var->value.Group, &grval_list_type::next_grval);
-    list_free(var->menu_ptr, &offset_list_type::next_offset);
-    list_free(var->first_cons, &cons_list_type::next_cons);
-    list_free(var->first_antc, &antc_list_type::next_antc);
-    ie_delete(var);
-}
-
-// Frees one rule with its statement records.
-void free_rule(rule_list_type *rule) {
-    list_free(rule->first_antc, &antc_type::next_antc);
-    list_free(rule->first_tcons, &cons_type::next_cons);
-    list_free(rule->first_econs, &cons_type::next_cons);
-    ie_delete(rule);
+    list.clear();
+    std::fseek(cs.codef, 0, SEEK_END);
 }
 
 // The rule being compiled; every statement record belongs to it.
 rule_list_type &current_rule() {
-    if (rule_ptr == nullptr)
+    if (cs.rule_ptr == nullptr)
         bug("No rule is being compiled");
-    return *rule_ptr;
+    return *cs.rule_ptr;
 }
 
 // Appends an unfilled statement record to one of the current rule's parts.
-cons_type *add_consequent(cons_type *&head, std::uint16_t &count) {
-    cons_type *record = ie_new<cons_type>();
-    list_append(head, record, &cons_type::next_cons);
+cons_type *add_consequent(std::vector<cons_type> &part, std::uint16_t &count) {
+    part.emplace_back();
     ++count;
-    return record;
+    return &part.back();
 }
 
 } // namespace
 
 // The display named `name`, or null.
-display_list_type *vlx_get_display(const char *name) {
-    for (display_list_type *d = first_disp; d != nullptr; d = d->next_disp)
-        if (d->name == name)
-            return d;
-    return nullptr;
-}
+display_list_type *vlx_get_display(const char *name) { return cs.disp_index.find(name); }
 
 // Registers a display on its first use by a DISPLAY statement.
 void vlx_add_disp_name(const char *name) {
     if (vlx_get_display(name) != nullptr)
         return;
-    if (vlx_numdisp >= MAX_DISPLAYS)
+    if (cs.displays.size() >= MAX_DISPLAYS)
         error("Too many displays: at most %d can be used", MAX_DISPLAYS);
-    display_list_type *disp = ie_new<display_list_type>();
-    disp->name = name;
-    disp->name_offset = vlx_write_string(name);
-    disp->num = static_cast<std::uint16_t>(vlx_numdisp++);
-    list_append(first_disp, disp, &display_list_type::next_disp);
+    std::int32_t name_offset = vlx_write_string(name);
+    display_list_type &disp = cs.displays.emplace_back();
+    disp.name = name;
+    disp.name_offset = name_offset;
+    disp.num = static_cast<std::uint16_t>(cs.displays.size() - 1);
+    cs.disp_index.add(disp.name, &disp);
 }
 
 // Defines a used display's template and the variables it shows, in order.
@@ -125,40 +82,37 @@ void vlx_add_disp_offset(const char *name, std::int32_t offset, string_list_type
     for (string_list_type *s = strptr; s != nullptr; s = s->next_string)
         if (vlx_get_variable(s->str.c_str()) == nullptr)
             error("Undefined variable '%s' in display", s->str.c_str());
-    for (string_list_type *s = strptr; s != nullptr; s = s->next_string) {
-        int_list_type *node = ie_new<int_list_type>();
-        node->num = vlx_get_variable(s->str.c_str())->num;
-        list_append(disp->first_varnum, node, &int_list_type::next_num);
-    }
+    for (string_list_type *s = strptr; s != nullptr; s = s->next_string)
+        disp->first_varnum.push_back({vlx_get_variable(s->str.c_str())->num});
 }
 
 // Ends the run for the first used display that never got its template.
 void vlx_check_undef_disp() {
-    for (display_list_type *d = first_disp; d != nullptr; d = d->next_disp)
-        if (d->offset == -1)
-            error("Display `%s` has not been defined in the rule base", d->name.c_str());
+    for (const display_list_type &d : cs.displays)
+        if (d.offset == -1)
+            error("Display `%s` has not been defined in the rule base", d.name.c_str());
 }
 
 // The rule named `name`, or null.
-rule_list_type *vlx_get_rule(const char *name) { return rule_index.find(name); }
+rule_list_type *vlx_get_rule(const char *name) { return cs.rule_index.find(name); }
 
 // Starts a rule at the code offset behind the previous one; a name used
 // before ends the program at once.
 void vlx_add_rule_name(const char *name) {
     if (vlx_get_rule(name) != nullptr) {
-        std::fprintf(yyerrfp, "\nERROR! Duplicate rule name [%s]\n", name);
+        std::fprintf(cs.yyerrfp, "\nERROR! Duplicate rule name [%s]\n", name);
         vlx_exit(1);
     }
-    if (vlx_numrules >= MAX_RULES)
+    if (cs.vlx_numrules >= MAX_RULES)
         error("Too many rules: at most %d can be compiled", MAX_RULES);
-    rule_list_type *rule = ie_new<rule_list_type>();
-    rule->rulename = name;
-    rule->name_offset = vlx_write_string(name);
-    rule->code_offset = vlx_this_rule_offset;
-    list_append(first_rule, rule, &rule_list_type::next_rule);
-    rule_index.add(rule->rulename, rule);
-    skip_jump = 0;
-    rule_ptr = rule;
+    std::int32_t name_offset = vlx_write_string(name);
+    rule_list_type &rule = cs.rules.emplace_back();
+    rule.rulename = name;
+    rule.name_offset = name_offset;
+    rule.code_offset = cs.vlx_this_rule_offset;
+    cs.rule_index.add(rule.rulename, &rule);
+    cs.skip_jump = 0;
+    cs.rule_ptr = &rule;
     debug("Rule `%s`\n", name);
 }
 
@@ -166,7 +120,7 @@ void vlx_add_rule_name(const char *name) {
 void vlx_add_rule_startline(const char *name, int line) {
     rule_list_type *rule = vlx_get_rule(name);
     if (rule == nullptr) {
-        std::fprintf(yyerrfp, "error while adding start line to rule %s \n", name);
+        std::fprintf(cs.yyerrfp, "error while adding start line to rule %s \n", name);
         vlx_exit(1);
     }
     rule->startline = static_cast<std::int16_t>(line - 1);
@@ -175,35 +129,33 @@ void vlx_add_rule_startline(const char *name, int line) {
 // A new antecedent record of the current rule, for the parser to fill.
 antc_type *vlx_add_antc() {
     rule_list_type &rule = current_rule();
-    antc_type *record = ie_new<antc_type>();
-    list_append(rule.first_antc, record, &antc_type::next_antc);
+    rule.first_antc.emplace_back();
     ++rule.no_antc;
-    antc_ptr = record;
-    return record;
+    cs.antc_ptr = &rule.first_antc.back();
+    return cs.antc_ptr;
 }
 
 // A new THEN statement record of the current rule.
 then_cons_type *vlx_add_tcons() {
     rule_list_type &rule = current_rule();
-    tcons_ptr = add_consequent(rule.first_tcons, rule.no_tcons);
-    return tcons_ptr;
+    cs.tcons_ptr = add_consequent(rule.first_tcons, rule.no_tcons);
+    return cs.tcons_ptr;
 }
 
 // A new ELSE statement record of the current rule.
 else_cons_type *vlx_add_econs() {
     rule_list_type &rule = current_rule();
-    econs_ptr = add_consequent(rule.first_econs, rule.no_econs);
-    return econs_ptr;
+    cs.econs_ptr = add_consequent(rule.first_econs, rule.no_econs);
+    return cs.econs_ptr;
 }
 
-// Notes that the current rule tests the variable; once per rule.
+// Notes that the current rule tests the variable; once per rule. Entries are
+// made in rule order, so only the last one can be the current rule's.
 void vlx_add_rule_antclist(var_list_type *list_var) {
-    for (antc_list_type *a = list_var->first_antc; a != nullptr; a = a->next_antc)
-        if (a->rule_no == vlx_numrules)
-            return;
-    antc_list_type *entry = ie_new<antc_list_type>();
-    entry->rule_no = static_cast<std::uint16_t>(vlx_numrules);
-    list_append(list_var->first_antc, entry, &antc_list_type::next_antc);
+    std::vector<antc_list_type> &rules = list_var->first_antc;
+    if (!rules.empty() && rules.back().rule_no == cs.vlx_numrules)
+        return;
+    rules.push_back({static_cast<std::uint16_t>(cs.vlx_numrules)});
 }
 
 // vlx_add_rule_antclist for the variable of that name.
@@ -214,13 +166,10 @@ void vlx_rule_has_this_antc_var(const char *var) {
 
 // Notes that the current rule concludes the variable; the first confidence stays.
 void vlx_add_rule_conslist(var_list_type *list_var, int confidence) {
-    for (cons_list_type *c = list_var->first_cons; c != nullptr; c = c->next_cons)
-        if (c->rule_no == vlx_numrules)
-            return;
-    cons_list_type *entry = ie_new<cons_list_type>();
-    entry->rule_no = static_cast<std::uint16_t>(vlx_numrules);
-    entry->confidence = static_cast<std::int8_t>(confidence);
-    list_append(list_var->first_cons, entry, &cons_list_type::next_cons);
+    std::vector<cons_list_type> &rules = list_var->first_cons;
+    if (!rules.empty() && rules.back().rule_no == cs.vlx_numrules)
+        return;
+    rules.push_back({static_cast<std::uint16_t>(cs.vlx_numrules), static_cast<std::int8_t>(confidence)});
 }
 
 // Every named variable is concluded by the current rule with confidence 100.
@@ -231,58 +180,24 @@ void vlx_rule_has_these_cons_vars(string_list_type *string_list) {
 }
 
 // Remembers the position of an OR jump's operand.
-void vlx_add_to_next_and_list(std::int32_t offset) { add_patch(next_and_list, offset); }
+void vlx_add_to_next_and_list(std::int32_t offset) { cs.next_and_list.push_back(offset); }
 
 // Remembers the position of a jump to the ELSE part.
-void vlx_add_to_else_list(std::int32_t offset) { add_patch(else_list, offset); }
+void vlx_add_to_else_list(std::int32_t offset) { cs.else_list.push_back(offset); }
 
 // The OR jumps of the group reach `offset`.
-void vlx_fill_next_and_list(std::int32_t offset) { fill_patches(next_and_list, offset); }
+void vlx_fill_next_and_list(std::int32_t offset) { fill_patches(cs.next_and_list, offset); }
 
 // The jumps to the ELSE part reach `offset`.
-void vlx_fill_else_list(std::int32_t offset) { fill_patches(else_list, offset); }
+void vlx_fill_else_list(std::int32_t offset) { fill_patches(cs.else_list, offset); }
 
-// Enters a rule base that a LOAD switches to, once, newest at the head.
+// Enters a rule base that a LOAD switches to, once.
 void vlx_load_rb(const char *rule_base) {
     std::string entry = std::string(rule_base) + ".rbs";
-    for (string_list_type *s = first_rulebase; s != nullptr; s = s->next_string)
-        if (s->str == entry)
+    for (const std::string &s : cs.rulebases)
+        if (s == entry)
             return;
-    first_rulebase = vlx_add_string_list(entry.c_str(), first_rulebase);
-}
-
-// Empties every table and resets the counters, as at program start.
-void vlx_clear_tables() {
-    var_index.clear();
-    rule_index.clear();
-    while (first_var != nullptr) {
-        var_list_type *next = first_var->next_var;
-        free_variable(first_var);
-        first_var = next;
-    }
-    while (first_disp != nullptr) {
-        display_list_type *next = first_disp->next_disp;
-        list_free(first_disp->first_varnum, &int_list_type::next_num);
-        ie_delete(first_disp);
-        first_disp = next;
-    }
-    while (first_rule != nullptr) {
-        rule_list_type *next = first_rule->next_rule;
-        free_rule(first_rule);
-        first_rule = next;
-    }
-    list_free(first_rulebase, &string_list_type::next_string);
-    list_free(next_and_list, &offset_list_type::next_offset);
-    list_free(else_list, &offset_list_type::next_offset);
-    rule_ptr = nullptr;
-    antc_ptr = nullptr;
-    tcons_ptr = nullptr;
-    econs_ptr = nullptr;
-    vlx_numvars = 0;
-    vlx_numrules = 0;
-    vlx_numdisp = 0;
-    vlx_clear_emitter();
-    vlx_clear_string_table();
+    cs.rulebases.push_back(entry);
 }
 
 } // namespace vlx

@@ -11,20 +11,6 @@ struct string_and_int_list_type;
 struct goal_list_type;
 struct var_list_type;
 
-// Switches of the rule base; -1 until given.
-extern short vlx_confidence;
-extern short vlx_threshold;
-extern short vlx_goalselect;
-extern short vlx_chainmode;
-
-// Parser state of the rule being compiled.
-extern short stmt_flag; // IF, THEN or ELSE: the part being compiled
-extern short frm_flag;  // 1 inside the operands of a frame construct
-extern short wrt_flag;  // 1 inside the STRING: list of WRITE
-extern var_list_type *parse_var;
-extern goal_list_type *first_goal; // root level of the goal tree
-extern double temp_dou;
-
 namespace parse {
 
 const char *parser_message(const char *msg);
@@ -88,9 +74,6 @@ void frame_get_end(short count);
 
 void expr_conf(const char *name);
 void expr_name(const char *name);
-
-// Returns the parser to its start for a new compilation.
-void reset();
 
 } // namespace parse
 } // namespace vlx
