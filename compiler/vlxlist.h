@@ -33,7 +33,6 @@ public:
         return it == map_.end() ? nullptr : it->second;
     }
     void add(const std::string &name, T *record) { map_.emplace(name, record); }
-    void clear() { map_.clear(); }
 
 private:
     std::unordered_map<std::string, T *> map_;

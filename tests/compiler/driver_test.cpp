@@ -151,8 +151,7 @@ TEST_F(DriverTest, ErrorAndBugLeaveTheirFiles) {
         EXPECT_EQ(status, 1);
         EXPECT_EQ(scantest::file_text(msgs), std::string("main.rl\n") + c.out);
         std::fclose(msgs);
-        vlx::vlx_close_files();
-        vlx::cs.yyerrfp = stdout;
+        vlx::cs.reset();
         EXPECT_EQ(dir.files(), c.files);
         EXPECT_EQ(dir.read("main.rbs"), std::string(24, '\xff'));
         std::filesystem::remove(dir.path() / "main.rbs");

@@ -150,8 +150,7 @@ TEST_F(ScannerTest, QuotedTextOffsetIsTheOutputPosition) {
     int code = vlx::yylex();
     EXPECT_EQ(code, QUOTED_TEXT);
     EXPECT_EQ(yylval.Long, 3);
-    std::fclose(out);
-    vlx::cs.file = nullptr;
+    vlx::cs.reset(); // closes the output and the input
 }
 
 struct failure_case {

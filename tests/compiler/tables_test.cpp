@@ -375,7 +375,17 @@ TEST_F(TablesTest, ResetEmptiesEveryTable) {
     vlx_op_stop();
     vlx_op_load("other");
     vlx_op_end_rule();
+    cs.vlx_confidence = 1;
+    cs.stmt_flag = 1;
+    cs.wrt_flag = 1;
+    cs.errors = 2;
+    cs.vlx_outfile = "t.rbs";
     cs.reset();
+    EXPECT_EQ((std::vector<int>{cs.vlx_confidence, cs.vlx_threshold, cs.stmt_flag, cs.wrt_flag,
+                                cs.errors, cs.yynerrs, cs.dbg_flag}),
+              (std::vector<int>{-1, -1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(cs.vlx_outfile, "");
+    EXPECT_EQ(cs.yyerrfp, stdout);
     EXPECT_TRUE(cs.variables.empty());
     EXPECT_TRUE(cs.displays.empty());
     EXPECT_TRUE(cs.rules.empty());
