@@ -1,5 +1,7 @@
 // The rule base compiler: the driver, the diagnostics and the scanner
-// interface shared by every module of vlx. Their state is in vlx_state.h.
+// interface shared by every module of vlx. The header of command_line.cpp,
+// driver.cpp, diagnostics.cpp and scan_actions.cpp; their state is in
+// vlx_state.h.
 #pragma once
 
 #include <cstdint>

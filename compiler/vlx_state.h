@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "vlxlist.h"
-#include "vlxtables.h"
-#include "vlxwrite.h"
+#include "name_index.h"
+#include "symtab.h"
+#include "writer.h"
 
 namespace vlx {
 

@@ -5,9 +5,9 @@
 
 #include "vlx.h"
 #include "vlx_state.h"
-#include "vlxemit.h"
-#include "vlxparse.h"
-#include "vlxtables.h"
+#include "emit.h"
+#include "parse_actions.h"
+#include "symtab.h"
 
 using vlx::yylex;
 using namespace vlx::parse;

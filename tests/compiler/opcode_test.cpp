@@ -7,8 +7,8 @@
 #include "table_fixture.h"
 #include "vlx.h"
 #include "vlx_state.h"
-#include "vlxemit.h"
-#include "vlxtables.h"
+#include "emit.h"
+#include "symtab.h"
 #include "vlxytab.hpp"
 
 namespace {

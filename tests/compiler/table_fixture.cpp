@@ -5,8 +5,8 @@
 #include "lerecord.h"
 #include "vlx.h"
 #include "vlx_state.h"
-#include "vlxtables.h"
-#include "vlxwrite.h"
+#include "symtab.h"
+#include "writer.h"
 
 namespace tabletest {
 

@@ -3,9 +3,9 @@
 #include "table_fixture.h"
 #include "vlx.h"
 #include "vlx_state.h"
-#include "vlxemit.h"
-#include "vlxtables.h"
-#include "vlxwrite.h"
+#include "emit.h"
+#include "symtab.h"
+#include "writer.h"
 #include "vlxytab.hpp"
 
 namespace {

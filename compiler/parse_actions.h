@@ -1,5 +1,6 @@
 // The parser's semantic actions: names and constants, the title, switches and
-// goals, and the code of rules, conditions, statements and expressions.
+// goals, and the code of rules, conditions, statements and expressions. The
+// header of parse_actions.cpp, called by the grammar (vlxytab.y).
 #pragma once
 
 #include <cstdint>

@@ -6,10 +6,10 @@
 #include "lerecord.h"
 #include "vlx.h"
 #include "vlx_state.h"
-#include "vlxemit.h"
-#include "vlxlist.h"
-#include "vlxtables.h"
-#include "vlxwrite.h"
+#include "emit.h"
+#include "name_index.h"
+#include "symtab.h"
+#include "writer.h"
 
 namespace vlx {
 

@@ -1,11 +1,11 @@
 // The name index of the symbol tables, and the freeing of the parser's
-// linked name lists.
+// linked name lists (header only).
 #pragma once
 
 #include <string>
 #include <unordered_map>
 
-#include "vlxtables.h"
+#include "symtab.h"
 
 namespace vlx {
 

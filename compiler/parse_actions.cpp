@@ -1,6 +1,6 @@
-// The parser's semantic actions (see vlxparse.h). Every check reports through
+// The parser's semantic actions (see parse_actions.h). Every check reports through
 // error(), which ends the run; nothing is repaired afterwards.
-#include "vlxparse.h"
+#include "parse_actions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +9,9 @@
 
 #include "vlx.h"
 #include "vlx_state.h"
-#include "vlxemit.h"
-#include "vlxtables.h"
-#include "vlxwrite.h"
+#include "emit.h"
+#include "symtab.h"
+#include "writer.h"
 #include "vlxytab.hpp"
 
 namespace vlx {

@@ -1,6 +1,6 @@
-// The writer of the compiled rule base: the string table, entered while the
-// source is parsed, and the tail and header written after it.
-#include "vlxwrite.h"
+// The string table of the compiled rule base, entered while the source is
+// parsed: each distinct text once, with its offset (see writer.h).
+#include "writer.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,7 @@
 // The compiler's symbol tables: the records of variables, displays, rules
 // with their statement records and cross references, goals, and the list
-// nodes the parser hands over, with the operations on them. The tables
+// nodes the parser hands over, with the operations on them (the header of
+// symtab_vars.cpp and symtab_rules.cpp). The tables
 // themselves are in the compilation state (vlx_state.h). Each record keeps
 // its lists as vectors in creation order; the parser's name lists and the
 // goal tree are singly linked nodes from ie_malloc, as the grammar builds them.

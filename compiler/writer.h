@@ -1,5 +1,6 @@
 // The writer of the compiled rule base: the string table that the parse
-// fills, and the tail and header written after the parse.
+// fills (string_table.cpp), and the tail and header written after the parse
+// (writer.cpp).
 #pragma once
 
 #include <cstdint>

@@ -6,9 +6,9 @@
 #include "textfile.h"
 #include "vlx.h"
 #include "vlx_state.h"
-#include "vlxparse.h"
-#include "vlxtables.h"
-#include "vlxwrite.h"
+#include "parse_actions.h"
+#include "symtab.h"
+#include "writer.h"
 
 namespace vlx {
 

@@ -6,9 +6,9 @@
 #include "disasm.h"
 #include "vlx.h"
 #include "vlx_state.h"
-#include "vlxemit.h"
-#include "vlxtables.h"
-#include "vlxwrite.h"
+#include "emit.h"
+#include "symtab.h"
+#include "writer.h"
 
 namespace vlx {
 

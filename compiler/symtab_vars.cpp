@@ -8,9 +8,9 @@
 
 #include "vlx.h"
 #include "vlx_state.h"
-#include "vlxlist.h"
-#include "vlxtables.h"
-#include "vlxwrite.h"
+#include "name_index.h"
+#include "symtab.h"
+#include "writer.h"
 #include "vlxytab.hpp"
 
 namespace vlx {

@@ -8,9 +8,9 @@
 #include "lerecord.h"
 #include "vlx.h"
 #include "vlx_state.h"
-#include "vlxparse.h"
-#include "vlxtables.h"
-#include "vlxwrite.h"
+#include "parse_actions.h"
+#include "symtab.h"
+#include "writer.h"
 #include "vlxytab.hpp"
 
 namespace vlx {
