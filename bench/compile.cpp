@@ -3,6 +3,8 @@
 // several times with vlx, and prints source size, rules, median time, bytes per
 // second and time per rule. The time per rule is also given net of the fixed
 // cost of one run (a one-rule base), which is what must stay flat.
+// A second series declares 4,000 to 32,000 variables with a handful of rules
+// and prints the time per declaration, net of the same fixed cost.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,6 +43,42 @@ std::string generate(int rules) {
     }
     for (int v = 0; v < vars; ++v)
         s += "QUERY X" + std::to_string(v) + " \"Value of X" + std::to_string(v) + "?\"\n";
+    return s + "END\n";
+}
+
+// The name of variable `i`: a lower-case letter or "_", then letters, digits
+// and "_&." in turn, so that no name is a keyword and the names are as short
+// as they can be (27 of one character, 1,755 of two, then three and four).
+std::string short_name(int i) {
+    static const std::string first = "abcdefghijklmnopqrstuvwxyz_";
+    static const std::string rest =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_&.";
+    int count = static_cast<int>(first.size());
+    std::string name;
+    int tail = 0;
+    while (i >= count) {
+        i -= count;
+        count *= static_cast<int>(rest.size());
+        ++tail;
+    }
+    for (int k = 0; k < tail; ++k) {
+        name.insert(name.begin(), rest[static_cast<std::size_t>(i) % rest.size()]);
+        i /= static_cast<int>(rest.size());
+    }
+    return first[static_cast<std::size_t>(i)] + name;
+}
+
+// A rule base of `decls` variable declarations, one per line, of the five
+// types in turn (every eighth GLOBAL), and ten rules over the first of them.
+std::string generate_declarations(int decls) {
+    static const char *const TYPES[] = {"BOOLEAN", "INTEGER", "DOUBLE", "STRING", "GROUP"};
+    std::string s = "TITLE DECLARATIONS\n";
+    for (int v = 0; v < decls; ++v)
+        s += std::string(v % 8 == 7 ? "GLOBAL " : "") + TYPES[v % 5] + " " + short_name(v) + "\n";
+    s += "GOAL " + short_name(0) + "\n";
+    for (int r = 0; r < 10; ++r)
+        s += "RULE R" + std::to_string(r) + "\nIF " + short_name(5 * r) + "\nTHEN " +
+             short_name(5 * r + 10) + " CF 80\n";
     return s + "END\n";
 }
 
@@ -107,6 +145,17 @@ int main() {
             break;
         std::printf("%8zu %6d %9ld %9ld %12.2f %12.0f %14.2f\n", src.size(), rules, strings, code,
                     t * 1e3, static_cast<double>(src.size()) / t, (t - fixed) / rules * 1e6);
+    }
+    std::printf("\n%8s %8s %9s %12s %14s\n", "source", "decls", "strings", "median ms",
+                "net us/decl");
+    for (int decls : {4000, 8000, 16000, 32000}) {
+        std::string base = "d" + std::to_string(decls);
+        std::string src = generate_declarations(decls);
+        std::ofstream(dir / (base + ".rl")) << src;
+        double t = median_time(dir, base);
+        long strings = sizes_of(dir / (base + ".rbs")).first;
+        std::printf("%8zu %8d %9ld %12.2f %14.3f%s\n", src.size(), decls, strings, t * 1e3,
+                    (t - fixed) / decls * 1e6, strings >= 65536 ? "  (string table over 64 KB)" : "");
     }
     fs::remove_all(dir);
     return 0;

@@ -1,5 +1,7 @@
-// The rule base compiler: driver state, diagnostics and the scanner interface
-// shared by every module of vlx.
+// The rule base compiler: the driver, the diagnostics and the scanner
+// interface shared by every module of vlx. The header of command_line.cpp,
+// driver.cpp, diagnostics.cpp and scan_actions.cpp; their state is in
+// vlx_state.h.
 #pragma once
 
 #include <cstdint>
@@ -22,19 +24,6 @@ inline constexpr const char *EXPANDED_SOURCE = "xxqmtxx.tmp";
 inline constexpr const char *CODE_TEMP_FILE = "orvvlx.cod";
 inline constexpr const char *BANNER = "VLX Rule Base Compiler  Version 1.0";
 
-// Driver globals; one compilation per run.
-extern std::string vlx_filename;   // base name + ".rl"
-extern std::string vlx_outfile;    // base name + ".rbs"
-extern std::string vlx_debugfile;  // base name + ".dbg"
-extern std::uint8_t dbg_flag;      // 1 when "-v" asked for the listing
-extern std::FILE *file;            // the compiled rule base, read/write
-extern std::FILE *asmf;            // the listing (only with dbg_flag)
-extern std::FILE *codef;           // the code temporary file
-extern int errors;                 // errors reported so far
-extern int yynerrs;                // number of the next error message
-extern std::FILE *yyerrfp;         // destination of all diagnostics
-extern std::string retstr;         // file name of the last include line
-
 // Ending the program: every "end with status N" throws this; main catches it,
 // closes what is still open and returns the status.
 struct exit_request {
@@ -50,7 +39,6 @@ const char *chk_for_includes(const std::string &line);
 void vlx_wind_up();
 void vlx_finish();
 void vlx_close_files();
-void vlx_reset();
 
 // Diagnostics. error, fatal and bug do not return.
 void message(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -67,14 +55,9 @@ void vlx_skip_till_eol();
 void vlx_skip_till_comclose();
 void adjust_line_numbers();
 void vlx_copy_quoted_text();
+// Forgets the generated scanner's buffers and sets its line counter to 1.
 void vlx_scanner_reset();
-// Text of the most recently returned token (a quoted text shows its quote).
-extern std::string vlx_token_text;
 // Keeps a token's text for the rest of the compilation and returns it.
 const char *vlx_save_text(const char *text, std::size_t len);
-
-// Symbol table counts shown by the summary line.
-extern int vlx_numrules;
-extern int vlx_numvars;
 
 } // namespace vlx

@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "vlx.h"
-#include "vlxemit.h"
-#include "vlxparse.h"
-#include "vlxtables.h"
+#include "vlx_state.h"
+#include "emit.h"
+#include "parse_actions.h"
+#include "symtab.h"
 
 using vlx::yylex;
 using namespace vlx::parse;
@@ -126,10 +127,10 @@ title_part
 /* Switches */
 
 switch
-    : CONFIDENCE on_off   { set_switch(vlx::vlx_confidence, $2, "Redefinition of CONFIDENCE switch, Ignored"); }
+    : CONFIDENCE on_off   { set_switch(vlx::cs.vlx_confidence, $2, "Redefinition of CONFIDENCE switch, Ignored"); }
     | THRESHOLD integer   { set_threshold_switch($2); }
-    | GOALSELECT on_off   { set_switch(vlx::vlx_goalselect, $2, "Redefinition of GOLASELECT switch, Ignored"); }
-    | CHAINMODE chain_mode { set_switch(vlx::vlx_chainmode, $2, "Redeclaration of CHAINMODE, Ignored"); }
+    | GOALSELECT on_off   { set_switch(vlx::cs.vlx_goalselect, $2, "Redefinition of GOLASELECT switch, Ignored"); }
+    | CHAINMODE chain_mode { set_switch(vlx::cs.vlx_chainmode, $2, "Redeclaration of CHAINMODE, Ignored"); }
     ;
 
 on_off : ON { $$ = 1; } | OFF { $$ = 0; } ;
@@ -176,7 +177,7 @@ value_list
 
 /* Goals */
 
-goal_part : GOAL goal_list { vlx::first_goal = $2; } ;
+goal_part : GOAL goal_list { vlx::cs.first_goal = $2; } ;
 
 goal_list
     : goal                    { $$ = $1; }
@@ -292,11 +293,11 @@ action
     | CONFIDENCE on_off     { mark_statement(4); vlx::vlx_op_conf($2); }
     | THRESHOLD integer     { mark_statement(4); vlx::vlx_op_thresh(check_threshold($2)); }
     | RUN name              { mark_statement(4); vlx::vlx_op_run($2); }
-    | WRITE NAME NUMERIC_TYPE expression_list { vlx::vlx_op_int($4); } STRING_TYPE { vlx::wrt_flag = 1; }
+    | WRITE NAME NUMERIC_TYPE expression_list { vlx::vlx_op_int($4); } STRING_TYPE { vlx::cs.wrt_flag = 1; }
       expression_list       { write_end($2, $8); }
     | WRITE NAME NUMERIC_TYPE expression_list
                             { vlx::vlx_op_int($4); vlx::vlx_op_int(0); write_end($2, -1); }
-    | WRITE NAME STRING_TYPE { vlx::wrt_flag = 1; vlx::vlx_op_int(0); }
+    | WRITE NAME STRING_TYPE { vlx::cs.wrt_flag = 1; vlx::vlx_op_int(0); }
       expression_list       { write_end($2, $5); }
     | READ NAME COMMA name_list   { action_read($2, $4); }
     | UNDEFINE name         { action_undefine($2); }

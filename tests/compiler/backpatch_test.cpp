@@ -3,8 +3,9 @@
 #include "disasm.h"
 #include "table_fixture.h"
 #include "vlx.h"
-#include "vlxemit.h"
-#include "vlxtables.h"
+#include "vlx_state.h"
+#include "emit.h"
+#include "symtab.h"
 #include "vlxytab.hpp"
 
 namespace {
@@ -31,8 +32,8 @@ struct rule_builder {
     }
     // The jump after a finished antecedent, unless a statement left no truth.
     static void jump(void (*add)(std::int32_t), void (*emit)()) {
-        if (skip_jump) {
-            skip_jump = 0;
+        if (cs.skip_jump) {
+            cs.skip_jump = 0;
             return;
         }
         add(vlx_code_position() + 1);
@@ -64,7 +65,7 @@ struct rule_builder {
     }
     static void end() {
         vlx_op_end_rule();
-        ++vlx_numrules;
+        ++cs.vlx_numrules;
     }
 };
 
@@ -102,7 +103,7 @@ TEST_F(BackPatchTest, JumpCarriesPlaceholderUntilPatched) {
     vlx_fill_else_list(vlx_code_position());
     vlx_op_end_rule();
     EXPECT_EQ(code(), (std::vector<unsigned char>{101, 1, 0, 81, 9, 0, 0, 0, 90, 100}));
-    EXPECT_EQ(else_list, nullptr);
+    EXPECT_TRUE(cs.else_list.empty());
     EXPECT_EQ(listing(), "0: OP_LNUM 1\n3: OP_IF_FALSE -1 (to be back patched later)\n"
                          "8: OP_STOP\nBack Patch 9 to 4\n9: OP_END_RULE\n");
 }
@@ -110,9 +111,9 @@ TEST_F(BackPatchTest, JumpCarriesPlaceholderUntilPatched) {
 TEST_F(BackPatchTest, SkipFlagSuppressesTheNextJumpOnly) {
     vlx_add_disp_name("d");
     vlx_op_display("d");
-    ASSERT_EQ(skip_jump, 1);
+    ASSERT_EQ(cs.skip_jump, 1);
     vlx_op_if_true();
-    EXPECT_EQ(skip_jump, 0);
+    EXPECT_EQ(cs.skip_jump, 0);
     vlx_op_if_false();
     EXPECT_EQ(disassembly(), "0: OP_DISPLAY 0 (`d`)\n3: OP_IF_FALSE -1 (to be back patched later)\n");
     EXPECT_EQ(listing(), disassembly());
@@ -123,11 +124,11 @@ TEST_F(BackPatchTest, ExpressionsLeaveTheSkipFlagAlone) {
     vlx_op_frame_get();
     vlx_op_fexist_frame();
     vlx_op_int(0);
-    EXPECT_EQ(skip_jump, 0);
+    EXPECT_EQ(cs.skip_jump, 0);
     vlx_op_stop();
     vlx_op_call("f");
     vlx_op_fexist_pos();
-    EXPECT_EQ(skip_jump, 1);
+    EXPECT_EQ(cs.skip_jump, 1);
 }
 
 TEST_F(BackPatchTest, RulesLieBackToBackWithEveryJumpPatched) {
@@ -158,7 +159,7 @@ TEST_F(BackPatchTest, RulesLieBackToBackWithEveryJumpPatched) {
     vlx_add_disp_name("d");
     vlx_op_display("d");
     r2.or_next(21);
-    EXPECT_EQ(next_and_list, nullptr);
+    EXPECT_TRUE(cs.next_and_list.empty());
     vlx_op_val(2);
     r2.then_part(22);
     vlx_op_stop();
@@ -213,27 +214,30 @@ TEST_F(BackPatchTest, RulesLieBackToBackWithEveryJumpPatched) {
     EXPECT_EQ(target_at(67), 77);
     EXPECT_EQ(target_at(90), 105);
     EXPECT_FALSE(placeholder_left());
-    EXPECT_EQ(next_and_list, nullptr);
-    EXPECT_EQ(else_list, nullptr);
+    EXPECT_TRUE(cs.next_and_list.empty());
+    EXPECT_TRUE(cs.else_list.empty());
 
-    const rule_list_type *rule = first_rule;
     const std::int32_t starts[] = {0, 54, 78};
     const std::int16_t lines[] = {9, 19, 29};
-    for (int i = 0; i < 3; ++i, rule = rule->next_rule) {
-        ASSERT_NE(rule, nullptr);
-        EXPECT_EQ(rule->code_offset, starts[i]);
-        EXPECT_EQ(rule->startline, lines[i]);
+    ASSERT_EQ(cs.rules.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cs.rules[i].code_offset, starts[i]);
+        EXPECT_EQ(cs.rules[i].startline, lines[i]);
     }
-    const antc_type *a = first_rule->first_antc;
-    EXPECT_EQ(first_rule->no_antc, 3);
-    EXPECT_EQ((std::vector<int>{a->connection, a->next_antc->connection, a->next_antc->next_antc->connection}),
+    const rule_list_type &first = cs.rules[0];
+    const std::vector<antc_type> &a = first.first_antc;
+    EXPECT_EQ(first.no_antc, 3);
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ((std::vector<int>{a[0].connection, a[1].connection, a[2].connection}),
               (std::vector<int>{1, 2, 1}));
-    EXPECT_EQ((std::vector<int>{a->IP_pos, a->next_antc->IP_pos, a->next_antc->next_antc->IP_pos}),
+    EXPECT_EQ((std::vector<int>{a[0].IP_pos, a[1].IP_pos, a[2].IP_pos}),
               (std::vector<int>{0, 11, 22}));
-    EXPECT_EQ(first_rule->first_tcons->IP_pos, 34);
-    EXPECT_EQ(first_rule->first_econs->IP_pos, 44);
-    EXPECT_EQ(first_rule->next_rule->no_econs, 0);
-    EXPECT_EQ(vlx_this_rule_offset, 106);
+    ASSERT_EQ(first.first_tcons.size(), 1u);
+    ASSERT_EQ(first.first_econs.size(), 1u);
+    EXPECT_EQ(first.first_tcons[0].IP_pos, 34);
+    EXPECT_EQ(first.first_econs[0].IP_pos, 44);
+    EXPECT_EQ(cs.rules[1].no_econs, 0);
+    EXPECT_EQ(cs.vlx_this_rule_offset, 106);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "runprog.h"
 #include "scan_helper.h"
 #include "vlx.h"
+#include "vlx_state.h"
 #include "vlxytab.hpp"
 
 namespace {
@@ -16,11 +17,11 @@ protected:
 
     // Runs the preparation for base "main" and scans the expanded source.
     scantest::scan_result prepare_and_scan() {
-        vlx::vlx_reset();
-        vlx::vlx_filename = "main.rl";
-        vlx::vlx_outfile = "main.rbs";
+        vlx::cs.reset();
+        vlx::cs.vlx_filename = "main.rl";
+        vlx::cs.vlx_outfile = "main.rbs";
         std::FILE *msgs = std::tmpfile();
-        vlx::yyerrfp = msgs;
+        vlx::cs.yyerrfp = msgs;
         vlx::vlx_initialise_compiler();
         auto r = scantest::scan_open_input();
         r.messages = scantest::file_text(msgs) + r.messages;
@@ -128,13 +129,13 @@ TEST_F(DriverTest, ErrorAndBugLeaveTheirFiles) {
     };
     for (const auto &c : cases) {
         dir.write("main.rl", "A\nB C\n");
-        vlx::vlx_reset();
-        vlx::vlx_filename = "main.rl";
-        vlx::vlx_outfile = "main.rbs";
-        vlx::vlx_debugfile = "main.dbg";
-        vlx::dbg_flag = 1;
+        vlx::cs.reset();
+        vlx::cs.vlx_filename = "main.rl";
+        vlx::cs.vlx_outfile = "main.rbs";
+        vlx::cs.vlx_debugfile = "main.dbg";
+        vlx::cs.dbg_flag = 1;
         std::FILE *msgs = std::tmpfile();
-        vlx::yyerrfp = msgs;
+        vlx::cs.yyerrfp = msgs;
         vlx::vlx_initialise_compiler();
         vlx::yylex();
         vlx::yylex();
@@ -150,8 +151,7 @@ TEST_F(DriverTest, ErrorAndBugLeaveTheirFiles) {
         EXPECT_EQ(status, 1);
         EXPECT_EQ(scantest::file_text(msgs), std::string("main.rl\n") + c.out);
         std::fclose(msgs);
-        vlx::vlx_close_files();
-        vlx::yyerrfp = stdout;
+        vlx::cs.reset();
         EXPECT_EQ(dir.files(), c.files);
         EXPECT_EQ(dir.read("main.rbs"), std::string(24, '\xff'));
         std::filesystem::remove(dir.path() / "main.rbs");

@@ -6,8 +6,9 @@
 #include "disasm.h"
 #include "table_fixture.h"
 #include "vlx.h"
-#include "vlxemit.h"
-#include "vlxtables.h"
+#include "vlx_state.h"
+#include "emit.h"
+#include "symtab.h"
 #include "vlxytab.hpp"
 
 namespace {
@@ -129,7 +130,7 @@ TEST_F(OpcodeTest, EveryEmitterWritesItsBytesAndListingLine) {
         EXPECT_EQ(code(), c.expected);
         EXPECT_EQ(listing(), c.line);
         EXPECT_EQ(disassembly(), c.line);
-        EXPECT_EQ(vlx::skip_jump, STATEMENTS.count(c.code) ? 1 : 0);
+        EXPECT_EQ(vlx::cs.skip_jump, STATEMENTS.count(c.code) ? 1 : 0);
         const ops::opinfo *info = ops::lookup(c.code);
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->stmt, STATEMENTS.count(c.code) == 1);
@@ -213,7 +214,7 @@ TEST_F(OpcodeTest, DbmsOperatorsEmitIntCodesWithTheirOwnLines) {
     EXPECT_EQ(code(), (bytes{11, 2, 0, 11, 3, 0, 11, 4, 0, 11, 5, 0, 11, 6, 0, 11, 7, 0, 11, 4, 0}));
     EXPECT_EQ(listing(), "0: LESS\n3: MORE\n6: EQUAL\n9: LESS_OR_EQUAL\n12: MORE_OR_EQUAL\n"
                          "15: NOT_EQUAL\n18: IS\n");
-    EXPECT_EQ(vlx::skip_jump, 0);
+    EXPECT_EQ(vlx::cs.skip_jump, 0);
 }
 
 TEST_F(OpcodeTest, AttributeTypesEmitTheirCodes) {
@@ -233,26 +234,25 @@ TEST_F(OpcodeTest, StringListEmitsEveryTextThenTheCount) {
 TEST_F(OpcodeTest, VariableListEmitsReferencesAndNotesConclusions) {
     vlx::vlx_add_variables(LOCAL, INTEGER, names({"p", "q"}));
     vlx::vlx_add_rule_name("R");
-    vlx::vlx_numrules = 3;
+    vlx::cs.vlx_numrules = 3;
     auto *list = names({"q", "p"});
     vlx::vlx_op_var_list(list);
     vlx::vlx_free_string_list(list);
     EXPECT_EQ(disassembly(), "0: OP_VAR 1\n3: OP_VAR 0\n6: OP_INT 2\n");
     for (const char *name : {"p", "q"}) {
-        const vlx::cons_list_type *c = vlx::vlx_get_variable(name)->first_cons;
-        ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->rule_no, 3);
-        EXPECT_EQ(c->confidence, 100);
-        EXPECT_EQ(c->next_cons, nullptr);
+        const std::vector<vlx::cons_list_type> &c = vlx::vlx_get_variable(name)->first_cons;
+        ASSERT_EQ(c.size(), 1u);
+        EXPECT_EQ(c[0].rule_no, 3);
+        EXPECT_EQ(c[0].confidence, 100);
     }
 }
 
 TEST_F(OpcodeTest, EndRuleMovesTheNextRuleStart) {
     vlx::vlx_op_lnum(4);
     vlx::vlx_op_end_rule();
-    EXPECT_EQ(vlx::vlx_this_rule_offset, 4);
+    EXPECT_EQ(vlx::cs.vlx_this_rule_offset, 4);
     vlx::vlx_op_end_rule();
-    EXPECT_EQ(vlx::vlx_this_rule_offset, 5);
+    EXPECT_EQ(vlx::cs.vlx_this_rule_offset, 5);
 }
 
 struct failing_emit {
@@ -290,7 +290,7 @@ TEST_F(OpcodeTest, EmitterChecksEndTheRun) {
 }
 
 TEST_F(OpcodeTest, NoListingWithoutDebugFlag) {
-    vlx::dbg_flag = 0;
+    vlx::cs.dbg_flag = 0;
     vlx::vlx_op_lnum(1);
     vlx::vlx_op_dbms_is();
     EXPECT_EQ(listing(), "");

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "vlx.h"
+#include "vlx_state.h"
 
 namespace scantest {
 
@@ -22,15 +23,15 @@ std::string file_text(std::FILE *f) {
 scan_result scan_open_input() {
     scan_result r;
     std::FILE *msgs = std::tmpfile();
-    std::FILE *out = vlx::file != nullptr ? vlx::file : std::tmpfile();
-    vlx::file = out;
-    vlx::yyerrfp = msgs;
+    std::FILE *out = vlx::cs.file != nullptr ? vlx::cs.file : std::tmpfile();
+    vlx::cs.file = out;
+    vlx::cs.yyerrfp = msgs;
     try {
         for (;;) {
             int code = vlx::yylex();
             if (code == 0)
                 break;
-            r.tokens.push_back({code, vlx::vlx_token_text, yylineno});
+            r.tokens.push_back({code, vlx::cs.vlx_token_text, yylineno});
         }
     } catch (const vlx::exit_request &e) {
         r.status = e.status;
@@ -39,15 +40,15 @@ scan_result scan_open_input() {
     r.messages = file_text(msgs);
     std::fclose(msgs);
     // A fatal error has already closed (and deleted) the output.
-    if (vlx::file != nullptr)
-        r.output = file_text(vlx::file);
-    vlx::yyerrfp = stdout;
+    if (vlx::cs.file != nullptr)
+        r.output = file_text(vlx::cs.file);
+    vlx::cs.yyerrfp = stdout;
     vlx::vlx_close_files();
     return r;
 }
 
 scan_result scan(const std::string &source) {
-    vlx::vlx_reset();
+    vlx::cs.reset();
     std::FILE *in = std::tmpfile();
     std::fwrite(source.data(), 1, source.size(), in);
     std::rewind(in);

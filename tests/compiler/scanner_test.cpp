@@ -5,6 +5,7 @@
 #include "runprog.h"
 #include "scan_helper.h"
 #include "vlx.h"
+#include "vlx_state.h"
 #include "vlxytab.hpp"
 
 using scantest::scan;
@@ -121,10 +122,10 @@ TEST_F(ScannerTest, TokenValues) {
 }
 
 TEST_F(ScannerTest, QuotedTextGoesToTheOutput) {
-    vlx::vlx_reset();
+    vlx::cs.reset();
     std::FILE *out = std::tmpfile();
     std::fputs("0123456789", out);
-    vlx::file = out;
+    vlx::cs.file = out;
     std::FILE *in = std::tmpfile();
     std::fputs("QUERY X \"line one\nline # two /* not a comment\nthree\" END", in);
     std::rewind(in);
@@ -138,10 +139,10 @@ TEST_F(ScannerTest, QuotedTextGoesToTheOutput) {
 }
 
 TEST_F(ScannerTest, QuotedTextOffsetIsTheOutputPosition) {
-    vlx::vlx_reset();
+    vlx::cs.reset();
     std::FILE *out = std::tmpfile();
     std::fputs("abc", out);
-    vlx::file = out;
+    vlx::cs.file = out;
     std::FILE *in = std::tmpfile();
     std::fputs("\"hi\"", in);
     std::rewind(in);
@@ -149,8 +150,7 @@ TEST_F(ScannerTest, QuotedTextOffsetIsTheOutputPosition) {
     int code = vlx::yylex();
     EXPECT_EQ(code, QUOTED_TEXT);
     EXPECT_EQ(yylval.Long, 3);
-    std::fclose(out);
-    vlx::file = nullptr;
+    vlx::cs.reset(); // closes the output and the input
 }
 
 struct failure_case {

@@ -4,31 +4,32 @@
 #include "disasm.h"
 #include "lerecord.h"
 #include "vlx.h"
-#include "vlxtables.h"
-#include "vlxwrite.h"
+#include "vlx_state.h"
+#include "symtab.h"
+#include "writer.h"
 
 namespace tabletest {
 
 void TableFixture::restart() {
-    vlx::vlx_reset();
+    vlx::cs.reset();
     if (msgs != nullptr)
         std::fclose(msgs);
     msgs = std::tmpfile();
-    vlx::yyerrfp = msgs;
+    vlx::cs.yyerrfp = msgs;
     yylineno = 12;
-    vlx::vlx_token_text = "tok";
-    vlx::dbg_flag = 1;
-    vlx::file = std::fopen("t.rbs", "w+b");
+    vlx::cs.vlx_token_text = "tok";
+    vlx::cs.dbg_flag = 1;
+    vlx::cs.file = std::fopen("t.rbs", "w+b");
     for (int i = 0; i < 6; ++i)
-        le::put_i32(vlx::file, -1);
-    vlx::string_table_offset = 24;
+        le::put_i32(vlx::cs.file, -1);
+    vlx::cs.string_table_offset = 24;
     vlx::vlx_write_string("pre");
-    vlx::asmf = std::fopen("t.dbg", "w");
-    vlx::codef = std::fopen("orvvlx.cod", "w+b");
+    vlx::cs.asmf = std::fopen("t.dbg", "w");
+    vlx::cs.codef = std::fopen("orvvlx.cod", "w+b");
 }
 
 void TableFixture::TearDown() {
-    vlx::vlx_reset();
+    vlx::cs.reset();
     std::fclose(msgs);
     msgs = nullptr;
 }
@@ -43,13 +44,13 @@ int TableFixture::run(const std::function<void()> &action) {
 }
 
 std::vector<unsigned char> TableFixture::code() {
-    std::fflush(vlx::codef);
+    std::fflush(vlx::cs.codef);
     std::string bytes = dir.read("orvvlx.cod");
     return {bytes.begin(), bytes.end()};
 }
 
 std::string TableFixture::listing() {
-    std::fflush(vlx::asmf);
+    std::fflush(vlx::cs.asmf);
     return dir.read("t.dbg");
 }
 
@@ -66,9 +67,9 @@ std::string TableFixture::disassembly() {
     std::vector<unsigned char> bytes = code();
     auto strings = [](std::int32_t offset) { return vlx::vlx_read_string(offset); };
     auto displays = [](std::int32_t num) {
-        for (auto *d = vlx::first_disp; d != nullptr; d = d->next_disp)
-            if (d->num == num)
-                return d->name;
+        for (const vlx::display_list_type &d : vlx::cs.displays)
+            if (d.num == num)
+                return d.name;
         return std::string("?");
     };
     return ops::disassemble(bytes.data(), bytes.size(), strings, displays);

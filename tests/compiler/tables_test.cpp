@@ -2,9 +2,10 @@
 // what each operation records.
 #include "table_fixture.h"
 #include "vlx.h"
-#include "vlxemit.h"
-#include "vlxtables.h"
-#include "vlxwrite.h"
+#include "vlx_state.h"
+#include "emit.h"
+#include "symtab.h"
+#include "writer.h"
 #include "vlxytab.hpp"
 
 namespace {
@@ -184,13 +185,13 @@ TEST_F(TablesTest, RedeclarationKeepsTheFirstRecordAndNumbering) {
     EXPECT_EQ(c->num, 2);
     EXPECT_EQ(c->flag, 0);
     EXPECT_EQ(c->type, STRING);
-    EXPECT_EQ(vlx_numvars, 3);
+    EXPECT_EQ(cs.variables.size(), 3u);
     EXPECT_EQ(vlx_read_string(c->name_offset), "c");
     EXPECT_EQ((std::vector<double>{double(c->ask), c->low, c->high, double(c->explain)}),
               (std::vector<double>{-1, -1.0, -1.0, -1}));
     std::vector<std::string> order;
-    for (auto *v = first_var; v != nullptr; v = v->next_var)
-        order.push_back(v->name);
+    for (const var_list_type &v : cs.variables)
+        order.push_back(v.name);
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
 }
 
@@ -223,9 +224,9 @@ TEST_F(TablesTest, GroupMembersAreAppendedNeverMerged) {
     vlx_init_multi_var("g", members({{"red", 20}}));
     std::vector<std::pair<std::string, int>> got;
     std::vector<std::int32_t> offsets;
-    for (auto *m = vlx_get_variable("g")->value.Group; m != nullptr; m = m->next_grval) {
-        got.emplace_back(m->str, m->confidence);
-        offsets.push_back(m->str_offset);
+    for (const grval_list_type &m : vlx_get_variable("g")->value.Group) {
+        got.emplace_back(m.str, m.confidence);
+        offsets.push_back(m.str_offset);
     }
     EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{{"red", 80}, {"blue", 40}, {"red", 20}}));
     EXPECT_EQ(offsets[0], offsets[2]);
@@ -267,8 +268,8 @@ TEST_F(TablesTest, MenuHoldsDistinctItemsInOrderOfFirstUse) {
     for (const char *item : {"oak", "pine", "oak", "ash", "pine"})
         vlx_add_to_menu_list("s", item);
     std::vector<std::string> menu;
-    for (auto *m = vlx_get_variable("s")->menu_ptr; m != nullptr; m = m->next_offset)
-        menu.push_back(vlx_read_string(m->offset));
+    for (const offset_list_type &m : vlx_get_variable("s")->menu_ptr)
+        menu.push_back(vlx_read_string(m.offset));
     EXPECT_EQ(menu, (std::vector<std::string>{"oak", "pine", "ash"}));
 }
 
@@ -280,15 +281,15 @@ TEST_F(TablesTest, DisplaysAreNumberedByFirstUse) {
     vlx_add_disp_offset("A", 900, names({"d", "i", "d"}));
     vlx_add_disp_offset("B", 950, nullptr);
     vlx_op_display("A");
-    EXPECT_EQ(vlx_numdisp, 2);
+    EXPECT_EQ(cs.displays.size(), 2u);
     const display_list_type *a = vlx_get_display("A");
     EXPECT_EQ(vlx_get_display("B")->num, 0);
     EXPECT_EQ(a->num, 1);
     EXPECT_EQ(a->offset, 900);
     EXPECT_EQ(vlx_read_string(a->name_offset), "A");
     std::vector<int> nums;
-    for (auto *n = a->first_varnum; n != nullptr; n = n->next_num)
-        nums.push_back(n->num);
+    for (const int_list_type &n : a->first_varnum)
+        nums.push_back(n.num);
     EXPECT_EQ(nums, (std::vector<int>{3, 2, 3}));
     EXPECT_EQ(disassembly(), "0: OP_DISPLAY 1 (`A`)\n");
     vlx_check_undef_disp();
@@ -298,11 +299,12 @@ TEST_F(TablesTest, DisplaysAreNumberedByFirstUse) {
 TEST_F(TablesTest, RulesRecordTheirPartsAndCrossReferences) {
     declare_all();
     vlx_add_rule_name("first");
-    EXPECT_EQ(rule_ptr, first_rule);
+    EXPECT_EQ(cs.rule_ptr, &cs.rules.front());
     vlx_add_rule_startline("first", 8);
-    antc_type *a1 = vlx_add_antc();
+    vlx_add_antc()->IP_pos = 11;
     antc_type *a2 = vlx_add_antc();
-    EXPECT_EQ(antc_ptr, a2);
+    a2->IP_pos = 22;
+    EXPECT_EQ(cs.antc_ptr, a2);
     vlx_add_tcons();
     vlx_add_econs();
     vlx_add_econs();
@@ -310,31 +312,34 @@ TEST_F(TablesTest, RulesRecordTheirPartsAndCrossReferences) {
     vlx_rule_has_this_antc_var("i");
     vlx_add_rule_conslist(vlx_get_variable("b"), 60);
     vlx_add_rule_conslist(vlx_get_variable("b"), 90);
-    ++vlx_numrules;
+    ++cs.vlx_numrules;
     vlx_add_rule_name("second");
     vlx_rule_has_this_antc_var("i");
     auto *read_list = names({"b", "d", "undeclared"});
     vlx_rule_has_these_cons_vars(read_list);
     vlx_free_string_list(read_list);
 
-    const rule_list_type *r = first_rule;
+    ASSERT_EQ(cs.rules.size(), 2u);
+    const rule_list_type *r = &cs.rules[0];
     EXPECT_EQ(r->rulename, "first");
     EXPECT_EQ(vlx_read_string(r->name_offset), "first");
     EXPECT_EQ(r->startline, 7);
     EXPECT_EQ((std::vector<int>{r->no_antc, r->no_tcons, r->no_econs}), (std::vector<int>{2, 1, 2}));
-    EXPECT_EQ(r->first_antc, a1);
-    EXPECT_EQ(a1->next_antc, a2);
-    EXPECT_EQ(r->next_rule, rule_ptr);
+    ASSERT_EQ(r->first_antc.size(), 2u);
+    EXPECT_EQ((std::vector<int>{r->first_antc[0].IP_pos, r->first_antc[1].IP_pos}),
+              (std::vector<int>{11, 22}));
+    EXPECT_EQ(&cs.rules[1], cs.rule_ptr);
 
     std::vector<int> tests;
-    for (auto *e = vlx_get_variable("i")->first_antc; e != nullptr; e = e->next_antc)
-        tests.push_back(e->rule_no);
+    for (const antc_list_type &e : vlx_get_variable("i")->first_antc)
+        tests.push_back(e.rule_no);
     EXPECT_EQ(tests, (std::vector<int>{0, 1}));
     std::vector<std::pair<int, int>> concl;
-    for (auto *e = vlx_get_variable("b")->first_cons; e != nullptr; e = e->next_cons)
-        concl.emplace_back(e->rule_no, e->confidence);
+    for (const cons_list_type &e : vlx_get_variable("b")->first_cons)
+        concl.emplace_back(e.rule_no, e.confidence);
     EXPECT_EQ(concl, (std::vector<std::pair<int, int>>{{0, 60}, {1, 100}}));
-    EXPECT_EQ(vlx_get_variable("d")->first_cons->rule_no, 1);
+    ASSERT_EQ(vlx_get_variable("d")->first_cons.size(), 1u);
+    EXPECT_EQ(vlx_get_variable("d")->first_cons[0].rule_no, 1);
     EXPECT_EQ(listing(), "Rule `first`\nRule `second`\n");
 }
 
@@ -342,11 +347,12 @@ TEST_F(TablesTest, LoadListHoldsEachRuleBaseOnceNewestFirst) {
     vlx_op_load("beams");
     vlx_op_load("roofs");
     vlx_op_load("beams");
-    std::vector<std::string> list;
-    for (auto *s = first_rulebase; s != nullptr; s = s->next_string)
-        list.push_back(s->str);
-    EXPECT_EQ(list, (std::vector<std::string>{"roofs.rbs", "beams.rbs"}));
+    EXPECT_EQ(cs.rulebases, (std::vector<std::string>{"beams.rbs", "roofs.rbs"}));
     EXPECT_EQ(disassembly(), "0: OP_LOAD 4 (`beams`)\n5: OP_LOAD 10 (`roofs`)\n10: OP_LOAD 4 (`beams`)\n");
+    vlx_write_chained_rb();
+    std::fflush(cs.file);
+    EXPECT_EQ(dir.read("t.rbs").substr(static_cast<std::size_t>(cs.extern_symbol_offset)),
+              "roofs.rbs\nbeams.rbs\n");
 }
 
 TEST_F(TablesTest, StringTableStoresEachTextOnceAfterTheTitle) {
@@ -355,7 +361,7 @@ TEST_F(TablesTest, StringTableStoresEachTextOnceAfterTheTitle) {
     EXPECT_EQ(vlx_write_string("alpha"), 4);
     EXPECT_EQ(vlx_read_string(10), "beta");
     EXPECT_EQ(vlx_write_string("gamma"), 15);
-    std::fflush(file);
+    std::fflush(cs.file);
     EXPECT_EQ(dir.read("t.rbs").substr(24), std::string("pre\0alpha\0beta\0gamma\0", 21));
 }
 
@@ -369,18 +375,34 @@ TEST_F(TablesTest, ResetEmptiesEveryTable) {
     vlx_op_stop();
     vlx_op_load("other");
     vlx_op_end_rule();
-    vlx_reset();
-    EXPECT_EQ(first_var, nullptr);
-    EXPECT_EQ(first_disp, nullptr);
-    EXPECT_EQ(first_rule, nullptr);
-    EXPECT_EQ(first_rulebase, nullptr);
-    EXPECT_EQ(rule_ptr, nullptr);
-    EXPECT_EQ(antc_ptr, nullptr);
-    EXPECT_EQ(else_list, nullptr);
-    EXPECT_EQ(next_and_list, nullptr);
-    EXPECT_EQ((std::vector<int>{vlx_numvars, vlx_numrules, vlx_numdisp, skip_jump, vlx_this_rule_offset}),
-              (std::vector<int>{0, 0, 0, 0, 0}));
-    EXPECT_TRUE(first_strptr.empty());
+    cs.vlx_confidence = 1;
+    cs.stmt_flag = 1;
+    cs.wrt_flag = 1;
+    cs.errors = 2;
+    cs.vlx_outfile = "t.rbs";
+    cs.reset();
+    EXPECT_EQ((std::vector<int>{cs.vlx_confidence, cs.vlx_threshold, cs.stmt_flag, cs.wrt_flag,
+                                cs.errors, cs.yynerrs, cs.dbg_flag}),
+              (std::vector<int>{-1, -1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(cs.vlx_outfile, "");
+    EXPECT_EQ(cs.yyerrfp, stdout);
+    EXPECT_TRUE(cs.variables.empty());
+    EXPECT_TRUE(cs.displays.empty());
+    EXPECT_TRUE(cs.rules.empty());
+    EXPECT_TRUE(cs.rulebases.empty());
+    EXPECT_EQ(vlx_get_variable("b"), nullptr);
+    EXPECT_EQ(vlx_get_display("x"), nullptr);
+    EXPECT_EQ(vlx_get_rule("r"), nullptr);
+    EXPECT_EQ(cs.rule_ptr, nullptr);
+    EXPECT_EQ(cs.antc_ptr, nullptr);
+    EXPECT_TRUE(cs.else_list.empty());
+    EXPECT_TRUE(cs.next_and_list.empty());
+    EXPECT_EQ((std::vector<int>{cs.vlx_numrules, cs.skip_jump, cs.vlx_this_rule_offset, vlx_code_position()}),
+              (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_TRUE(cs.first_strptr.empty());
+    EXPECT_EQ(get_string_from_table("pre"), -1);
+    EXPECT_EQ((std::vector<std::FILE *>{cs.file, cs.asmf, cs.codef}),
+              (std::vector<std::FILE *>{nullptr, nullptr, nullptr}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The parser's semantic actions: names and constants, the title, switches and
-// goals, and the code of rules, conditions, statements and expressions.
+// goals, and the code of rules, conditions, statements and expressions. The
+// header of parse_actions.cpp, called by the grammar (vlxytab.y).
 #pragma once
 
 #include <cstdint>
@@ -10,20 +11,6 @@ struct string_list_type;
 struct string_and_int_list_type;
 struct goal_list_type;
 struct var_list_type;
-
-// Switches of the rule base; -1 until given.
-extern short vlx_confidence;
-extern short vlx_threshold;
-extern short vlx_goalselect;
-extern short vlx_chainmode;
-
-// Parser state of the rule being compiled.
-extern short stmt_flag; // IF, THEN or ELSE: the part being compiled
-extern short frm_flag;  // 1 inside the operands of a frame construct
-extern short wrt_flag;  // 1 inside the STRING: list of WRITE
-extern var_list_type *parse_var;
-extern goal_list_type *first_goal; // root level of the goal tree
-extern double temp_dou;
 
 namespace parse {
 
@@ -88,9 +75,6 @@ void frame_get_end(short count);
 
 void expr_conf(const char *name);
 void expr_name(const char *name);
-
-// Returns the parser to its start for a new compilation.
-void reset();
 
 } // namespace parse
 } // namespace vlx

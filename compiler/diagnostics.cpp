@@ -4,24 +4,21 @@
 #include <cstdio>
 
 #include "vlx.h"
+#include "vlx_state.h"
 
 namespace vlx {
-
-int errors = 0;
-int yynerrs = 0;
-std::FILE *yyerrfp = stdout;
 
 namespace {
 
 void vmessage(const char *fmt, std::va_list ap) {
-    std::vfprintf(yyerrfp, fmt, ap);
-    std::fputc('\n', yyerrfp);
+    std::vfprintf(cs.yyerrfp, fmt, ap);
+    std::fputc('\n', cs.yyerrfp);
 }
 
 } // namespace
 
 [[noreturn]] void vlx_exit(int status) {
-    std::fflush(yyerrfp);
+    std::fflush(cs.yyerrfp);
     throw exit_request{status};
 }
 
@@ -36,9 +33,9 @@ void message(const char *fmt, ...) {
 // The first error of a compilation: prints it with the line and the current
 // token, removes the expanded source and ends the run.
 void error(const char *fmt, ...) {
-    std::fprintf(yyerrfp, "Line %d: [error #%d] near \"%s\"  ", yylineno, ++yynerrs,
-                 vlx_token_text.c_str());
-    ++errors;
+    std::fprintf(cs.yyerrfp, "Line %d: [error #%d] near \"%s\"  ", yylineno, ++cs.yynerrs,
+                 cs.vlx_token_text.c_str());
+    ++cs.errors;
     std::va_list ap;
     va_start(ap, fmt);
     vmessage(fmt, ap);
@@ -49,7 +46,7 @@ void error(const char *fmt, ...) {
 
 // A warning: the compilation goes on.
 void warning(const char *fmt, ...) {
-    std::fprintf(yyerrfp, "Line %d: [warning] ", yylineno);
+    std::fprintf(cs.yyerrfp, "Line %d: [warning] ", yylineno);
     std::va_list ap;
     va_start(ap, fmt);
     vmessage(fmt, ap);
@@ -58,19 +55,19 @@ void warning(const char *fmt, ...) {
 
 // A fatal error: the wind-up deletes the output and the code file.
 void fatal(const char *fmt, ...) {
-    std::fprintf(yyerrfp, "\rLine %d: [fatal error] ", yylineno);
+    std::fprintf(cs.yyerrfp, "\rLine %d: [fatal error] ", yylineno);
     std::va_list ap;
     va_start(ap, fmt);
     vmessage(fmt, ap);
     va_end(ap);
-    ++errors;
+    ++cs.errors;
     vlx_wind_up();
     vlx_exit(1); // the wind-up after an error never returns
 }
 
 // An internal inconsistency of the compiler itself.
 void bug(const char *fmt, ...) {
-    std::fputs("[bug]  ", yyerrfp);
+    std::fputs("[bug]  ", cs.yyerrfp);
     std::va_list ap;
     va_start(ap, fmt);
     vmessage(fmt, ap);
@@ -81,11 +78,11 @@ void bug(const char *fmt, ...) {
 
 // A listing line, written only when the listing was asked for.
 void debug(const char *fmt, ...) {
-    if (dbg_flag != 1 || asmf == nullptr)
+    if (cs.dbg_flag != 1 || cs.asmf == nullptr)
         return;
     std::va_list ap;
     va_start(ap, fmt);
-    std::vfprintf(asmf, fmt, ap);
+    std::vfprintf(cs.asmf, fmt, ap);
     va_end(ap);
 }
 

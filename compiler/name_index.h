@@ -1,20 +1,13 @@
-// Helpers of the table modules for their singly linked lists.
+// The name index of the symbol tables, and the freeing of the parser's
+// linked name lists (header only).
 #pragma once
 
 #include <string>
 #include <unordered_map>
 
-#include "vlxtables.h"
+#include "symtab.h"
 
 namespace vlx {
-
-// Appends `node` at the tail of the list whose head is `head`.
-template <class T> void list_append(T *&head, T *node, T *T::*next) {
-    T **tail = &head;
-    while (*tail != nullptr)
-        tail = &((*tail)->*next);
-    *tail = node;
-}
 
 // Frees every record of a list made by ie_new.
 template <class T> void list_free(T *&head, T *T::*next) {
@@ -31,8 +24,8 @@ struct string_list_guard {
     ~string_list_guard() { vlx_free_string_list(list); }
 };
 
-// Records by exact name beside their list, so that a lookup does not walk the
-// list; the first record entered under a name stays its answer.
+// Records by exact name beside their table, so that a lookup does not walk the
+// table; the first record entered under a name stays its answer.
 template <class T> class name_index {
 public:
     T *find(const char *name) const {
@@ -40,13 +33,9 @@ public:
         return it == map_.end() ? nullptr : it->second;
     }
     void add(const std::string &name, T *record) { map_.emplace(name, record); }
-    void clear() { map_.clear(); }
 
 private:
     std::unordered_map<std::string, T *> map_;
 };
-
-extern name_index<var_list_type> var_index;
-extern name_index<rule_list_type> rule_index;
 
 } // namespace vlx

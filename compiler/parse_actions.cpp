@@ -1,6 +1,6 @@
-// The parser's semantic actions (see vlxparse.h). Every check reports through
+// The parser's semantic actions (see parse_actions.h). Every check reports through
 // error(), which ends the run; nothing is repaired afterwards.
-#include "vlxparse.h"
+#include "parse_actions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,23 +8,13 @@
 #include <string>
 
 #include "vlx.h"
-#include "vlxemit.h"
-#include "vlxtables.h"
-#include "vlxwrite.h"
+#include "vlx_state.h"
+#include "emit.h"
+#include "symtab.h"
+#include "writer.h"
 #include "vlxytab.hpp"
 
 namespace vlx {
-
-short vlx_confidence = -1;
-short vlx_threshold = -1;
-short vlx_goalselect = -1;
-short vlx_chainmode = -1;
-short stmt_flag = 0;
-short frm_flag = 0;
-short wrt_flag = 0;
-var_list_type *parse_var = nullptr;
-goal_list_type *first_goal = nullptr;
-double temp_dou = 0.0;
 
 namespace parse {
 
@@ -38,10 +28,10 @@ std::int32_t code_pos() { return vlx_code_position(); }
 
 // The declared variable of that name; any other name ends the run with `msg`.
 var_list_type *need_var(const char *name, const char *msg) {
-    parse_var = vlx_get_variable(name);
-    if (parse_var == nullptr)
+    cs.parse_var = vlx_get_variable(name);
+    if (cs.parse_var == nullptr)
         error(msg, name);
-    return parse_var;
+    return cs.parse_var;
 }
 
 void need_type(const var_list_type *v, int type, const char *msg) {
@@ -65,7 +55,7 @@ var_list_type *push_name_or_var(const char *name) {
 void note_tested(var_list_type *v) { vlx_add_rule_antclist(v); }
 
 void note_tested_in_if(var_list_type *v) {
-    if (stmt_flag == IF)
+    if (cs.stmt_flag == IF)
         note_tested(v);
 }
 
@@ -73,16 +63,16 @@ void note_concluded(var_list_type *v, short cf) { vlx_add_rule_conslist(v, cf); 
 
 // Opens the next antecedent record and marks its line.
 void open_antecedent(int connection) {
-    antc_ptr = vlx_add_antc();
-    antc_ptr->connection = static_cast<std::uint8_t>(connection);
-    antc_ptr->IP_pos = code_pos();
+    cs.antc_ptr = vlx_add_antc();
+    cs.antc_ptr->connection = static_cast<std::uint8_t>(connection);
+    cs.antc_ptr->IP_pos = code_pos();
     vlx_op_lnum(static_cast<std::uint16_t>(yylineno));
 }
 
 // The jump to the ELSE part after an antecedent, unless it left no truth.
 void jump_to_else() {
-    if (skip_jump) {
-        skip_jump = 0;
+    if (cs.skip_jump) {
+        cs.skip_jump = 0;
         return;
     }
     vlx_add_to_else_list(code_pos() + 1);
@@ -132,8 +122,8 @@ short to_int16(const char *text) {
 }
 
 double to_double(const char *text) {
-    std::sscanf(text, "%lf", &temp_dou);
-    return temp_dou;
+    std::sscanf(text, "%lf", &cs.temp_dou);
+    return cs.temp_dou;
 }
 
 short check_confidence(short value) {
@@ -152,14 +142,14 @@ short check_threshold(short value) {
 // quote. The string table starts behind it.
 void write_title(bool has_display, const char *name) {
     if (!has_display)
-        std::fputc('"', file);
-    std::fputs(name, file);
-    std::fputc('"', file);
-    string_table_offset = static_cast<std::int32_t>(std::ftell(file));
+        std::fputc('"', cs.file);
+    std::fputs(name, cs.file);
+    std::fputc('"', cs.file);
+    cs.string_table_offset = static_cast<std::int32_t>(std::ftell(cs.file));
 }
 
 void end_string_table() {
-    string_table_size = static_cast<std::int32_t>(std::ftell(file)) - string_table_offset;
+    cs.string_table_size = static_cast<std::int32_t>(std::ftell(cs.file)) - cs.string_table_offset;
 }
 
 // A switch is taken once; a repetition keeps the first value.
@@ -172,13 +162,13 @@ void set_switch(short &setting, short value, const char *warning_text) {
 }
 
 void set_threshold_switch(short value) {
-    if (vlx_threshold != -1) {
+    if (cs.vlx_threshold != -1) {
         warning("Redefinition of THRESHOLD, Ignored");
         return;
     }
     if (value < 0 || value > 100)
         error("Threshold value out of range [0-100]");
-    vlx_threshold = value;
+    cs.vlx_threshold = value;
 }
 
 goal_list_type *make_goal(const char *name, goal_list_type *sub_goals) {
@@ -192,7 +182,7 @@ goal_list_type *make_goal(const char *name, goal_list_type *sub_goals) {
 void rule_start(const char *name) { vlx_add_rule_name(name); }
 
 void if_start(const char *name) {
-    stmt_flag = IF;
+    cs.stmt_flag = IF;
     open_antecedent(1);
     vlx_add_rule_startline(name, yylineno);
 }
@@ -207,8 +197,8 @@ void and_jump() {
 
 // OR: the finished antecedent jumps past the rest of its group when true.
 void or_jump() {
-    if (skip_jump) {
-        skip_jump = 0;
+    if (cs.skip_jump) {
+        cs.skip_jump = 0;
     } else {
         vlx_add_to_next_and_list(code_pos() + 1);
         vlx_op_if_true();
@@ -223,19 +213,19 @@ void then_jump() {
 }
 
 void then_start() {
-    stmt_flag = THEN;
-    tcons_ptr = vlx_add_tcons();
-    tcons_ptr->IP_pos = code_pos();
+    cs.stmt_flag = THEN;
+    cs.tcons_ptr = vlx_add_tcons();
+    cs.tcons_ptr->IP_pos = code_pos();
     vlx_op_lnum(static_cast<std::uint16_t>(yylineno));
 }
 
 void next_consequent() {
-    if (stmt_flag == THEN) {
-        tcons_ptr = vlx_add_tcons();
-        tcons_ptr->IP_pos = code_pos();
+    if (cs.stmt_flag == THEN) {
+        cs.tcons_ptr = vlx_add_tcons();
+        cs.tcons_ptr->IP_pos = code_pos();
     } else {
-        econs_ptr = vlx_add_econs();
-        econs_ptr->IP_pos = code_pos();
+        cs.econs_ptr = vlx_add_econs();
+        cs.econs_ptr->IP_pos = code_pos();
     }
     vlx_op_lnum(static_cast<std::uint16_t>(yylineno));
 }
@@ -247,30 +237,30 @@ void end_then_part() {
 }
 
 void else_start() {
-    stmt_flag = ELSE;
-    econs_ptr = vlx_add_econs();
-    econs_ptr->IP_pos = code_pos();
+    cs.stmt_flag = ELSE;
+    cs.econs_ptr = vlx_add_econs();
+    cs.econs_ptr->IP_pos = code_pos();
     vlx_op_lnum(static_cast<std::uint16_t>(yylineno));
 }
 
 void end_rule() {
     vlx_op_end_rule();
-    ++vlx_numrules;
+    ++cs.vlx_numrules;
 }
 
 // Marks the statement record of the part being compiled with its kind.
 void mark_statement(int stmt_type) {
     auto type = static_cast<std::uint8_t>(stmt_type);
-    if (stmt_flag == IF)
-        antc_ptr->stmt_type = type;
-    else if (stmt_flag == THEN)
-        tcons_ptr->stmt_type = type;
-    else if (stmt_flag == ELSE)
-        econs_ptr->stmt_type = type;
+    if (cs.stmt_flag == IF)
+        cs.antc_ptr->stmt_type = type;
+    else if (cs.stmt_flag == THEN)
+        cs.tcons_ptr->stmt_type = type;
+    else if (cs.stmt_flag == ELSE)
+        cs.econs_ptr->stmt_type = type;
 }
 
 void finish_condition(bool negated, short threshold) {
-    antc_ptr->stmt_type = 0;
+    cs.antc_ptr->stmt_type = 0;
     if (negated)
         vlx_op_reverse();
     if (threshold >= 0)
@@ -383,7 +373,7 @@ void action_read(const char *file_name, string_list_type *names) {
     mark_statement(4);
     const char *fname = single_name(file_name);
     vlx_op_var_list(names);
-    if (stmt_flag != IF)
+    if (cs.stmt_flag != IF)
         vlx_rule_has_these_cons_vars(names);
     vlx_free_string_list(names);
     vlx_op_read(fname);
@@ -410,7 +400,7 @@ void write_end(const char *file_name, short string_count) {
         vlx_op_int(string_count);
     mark_statement(4);
     vlx_op_write(fname);
-    wrt_flag = 0;
+    cs.wrt_flag = 0;
 }
 
 void dbms_is(const char *attribute, const char *name) {
@@ -426,11 +416,11 @@ void dbms_relop(const char *attribute, const char *oper) {
     vlx_op_str(attr);
 }
 
-void frame_begin() { frm_flag = 1; }
+void frame_begin() { cs.frm_flag = 1; }
 
 void frame_end(void (*emit)()) {
     emit();
-    frm_flag = 0;
+    cs.frm_flag = 0;
 }
 
 void frame_list_end(short count, void (*emit)()) {
@@ -464,7 +454,7 @@ void expr_conf(const char *name) {
 // A name in an expression: a variable's value, or in frame and write contexts
 // also a literal text.
 void expr_name(const char *name) {
-    if (frm_flag) {
+    if (cs.frm_flag) {
         var_list_type *v = vlx_get_variable(name);
         if (v == nullptr) {
             vlx_op_str(name);
@@ -475,7 +465,7 @@ void expr_name(const char *name) {
         vlx_op_val(v->num);
         return;
     }
-    if (wrt_flag) {
+    if (cs.wrt_flag) {
         var_list_type *v = vlx_get_variable(name);
         if (v == nullptr) {
             vlx_op_str(name);
@@ -491,15 +481,6 @@ void expr_name(const char *name) {
         error("Variable `%s` is of type GROUP", v->name.c_str());
     vlx_op_val(v->num);
     note_tested_in_if(v);
-}
-
-void reset() {
-    vlx_confidence = vlx_threshold = vlx_goalselect = vlx_chainmode = -1;
-    stmt_flag = frm_flag = wrt_flag = 0;
-    parse_var = nullptr;
-    temp_dou = 0.0;
-    vlx_free_goal_list(first_goal);
-    first_goal = nullptr;
 }
 
 } // namespace parse

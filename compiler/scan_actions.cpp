@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 
 #include "vlx.h"
+#include "vlx_state.h"
 #include "vlxytab.hpp"
 
 namespace vlx {
@@ -13,29 +13,26 @@ namespace vlx {
 int vlx_input();
 void vlx_scanner_buffers_reset();
 
-std::string vlx_token_text;
-
 namespace {
-
-// Token texts handed to the parser live here until the compilation ends.
-std::deque<std::string> token_pool;
 
 bool is_end_of_input(int c) { return c == EOF || c == 0; }
 
 } // namespace
 
+// Token texts handed to the parser live in the state's pool until the
+// compilation ends.
 const char *vlx_save_text(const char *text, std::size_t len) {
-    token_pool.emplace_back(text, len);
-    return token_pool.back().c_str();
+    cs.token_pool.emplace_back(text, len);
+    return cs.token_pool.back().c_str();
 }
 
 // Returns the next token's code and fills yylval as the parser expects.
 int yylex() {
     int code = _yylex();
     if (code == QUOTED_TEXT)
-        vlx_token_text = "\"";
+        cs.vlx_token_text = "\"";
     else
-        vlx_token_text.assign(yytext, static_cast<std::size_t>(yyleng));
+        cs.vlx_token_text.assign(yytext, static_cast<std::size_t>(yyleng));
     switch (code) {
     case REAL_CONST:
     case INT_CONST:
@@ -74,14 +71,14 @@ void vlx_skip_till_comclose() {
     int first = vlx_input();
     for (;;) {
         if (is_end_of_input(first)) {
-            std::fprintf(yyerrfp, "\n error(%d): Comment starting on line %d not closed\n", yylineno,
+            std::fprintf(cs.yyerrfp, "\n error(%d): Comment starting on line %d not closed\n", yylineno,
                          start_line);
             vlx_exit(1);
         }
         int line_of_first = yylineno;
         int second = vlx_input();
         if (first == '/' && second == '*') {
-            std::fprintf(yyerrfp, "\n error(%d -> %d): Nesting of comments not allowed\n", start_line,
+            std::fprintf(cs.yyerrfp, "\n error(%d -> %d): Nesting of comments not allowed\n", start_line,
                          line_of_first);
             vlx_exit(1);
         }
@@ -94,14 +91,14 @@ void vlx_skip_till_comclose() {
 // After an opening quote: copies the text and its closing quote into the
 // output and hands the parser the offset of its first character.
 void vlx_copy_quoted_text() {
-    yylval.Long = static_cast<std::int32_t>(std::ftell(file));
+    yylval.Long = static_cast<std::int32_t>(std::ftell(cs.file));
     for (;;) {
         int c = vlx_input();
         if (is_end_of_input(c)) {
-            std::fprintf(yyerrfp, "Quote not closed\n");
+            std::fprintf(cs.yyerrfp, "Quote not closed\n");
             vlx_exit(1);
         }
-        std::fputc(c, file);
+        std::fputc(c, cs.file);
         if (c == '"')
             return;
     }
@@ -110,22 +107,20 @@ void vlx_copy_quoted_text() {
 // An end-of-include marker: the included file's lines are taken back off the
 // line counter so the main file's numbering resumes.
 void adjust_line_numbers() {
-    std::fprintf(yyerrfp, "processing include file...\n");
+    std::fprintf(cs.yyerrfp, "processing include file...\n");
     const char *digits = yytext + std::strspn(yytext, "XQMT");
     long long count = std::strtoll(digits, nullptr, 10);
     if (count > INT_MAX)
         count = INT_MAX;
     long long line = static_cast<long long>(yylineno) - count;
     yylineno = static_cast<int>(line < INT_MIN ? INT_MIN : (line > INT_MAX ? INT_MAX : line));
-    std::fprintf(yyerrfp, "include file successfully processed\n");
+    std::fprintf(cs.yyerrfp, "include file successfully processed\n");
 }
 
-// Returns the scanner to its start: line 1, no buffered input, no saved texts.
+// Returns the generated scanner to its start: line 1, no buffered input.
 void vlx_scanner_reset() {
     vlx_scanner_buffers_reset();
     yylineno = 1;
-    token_pool.clear();
-    vlx_token_text.clear();
 }
 
 } // namespace vlx

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "vlx.h"
-#include "vlxemit.h"
+#include "emit.h"
 
 namespace vlx {
 

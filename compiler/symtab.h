@@ -1,13 +1,16 @@
-// The compiler's symbol tables: variables, displays, rules with their
-// statement records and cross references, goals, the LOAD list and the
-// back-patch lists, and the list nodes the parser hands over. Every record
-// comes from ie_malloc; every list is singly linked with a global head and,
-// unless said otherwise, kept in creation order.
+// The compiler's symbol tables: the records of variables, displays, rules
+// with their statement records and cross references, goals, and the list
+// nodes the parser hands over, with the operations on them (the header of
+// symtab_vars.cpp and symtab_rules.cpp). The tables
+// themselves are in the compilation state (vlx_state.h). Each record keeps
+// its lists as vectors in creation order; the parser's name lists and the
+// goal tree are singly linked nodes from ie_malloc, as the grammar builds them.
 #pragma once
 
 #include <cstdint>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace vlx {
 
@@ -67,7 +70,6 @@ struct grval_list_type {
     std::string str;
     std::int32_t str_offset = 0;
     std::uint8_t confidence = 0;
-    grval_list_type *next_grval = nullptr;
 };
 
 // Initial value of a variable; which member counts follows from its type.
@@ -76,26 +78,23 @@ struct value_type {
     std::int16_t Integer = 0;
     double Double = 0.0;
     std::string Single;
-    grval_list_type *Group = nullptr;
+    std::vector<grval_list_type> Group;
 };
 
 // A rule that concludes a variable, with its confidence.
 struct cons_list_type {
     std::uint16_t rule_no = 0;
     std::int8_t confidence = 0;
-    cons_list_type *next_cons = nullptr;
 };
 
 // A rule that tests a variable in its IF part.
 struct antc_list_type {
     std::uint16_t rule_no = 0;
-    antc_list_type *next_antc = nullptr;
 };
 
 // A position: a menu string's string offset or a jump operand's code offset.
 struct offset_list_type {
     std::int32_t offset = 0;
-    offset_list_type *next_offset = nullptr;
 };
 
 // One declared variable.
@@ -112,16 +111,14 @@ struct var_list_type {
     value_type value;
     std::int32_t value_single_offset = 0;
     std::uint8_t value_confidence = 0;
-    offset_list_type *menu_ptr = nullptr;
-    cons_list_type *first_cons = nullptr;
-    antc_list_type *first_antc = nullptr;
-    var_list_type *next_var = nullptr;
+    std::vector<offset_list_type> menu_ptr;  // menu strings, in order of first use
+    std::vector<cons_list_type> first_cons;  // rules that conclude it
+    std::vector<antc_list_type> first_antc;  // rules that test it
 };
 
 // A variable number of a display's variable list.
 struct int_list_type {
     std::uint16_t num = 0;
-    int_list_type *next_num = nullptr;
 };
 
 // One display.
@@ -130,8 +127,7 @@ struct display_list_type {
     std::int32_t name_offset = 0;
     std::uint16_t num = 0;
     std::int32_t offset = -1; // absolute offset of the template, -1 until defined
-    int_list_type *first_varnum = nullptr;
-    display_list_type *next_disp = nullptr;
+    std::vector<int_list_type> first_varnum;
 };
 
 // One antecedent of a rule.
@@ -139,14 +135,12 @@ struct antc_type {
     std::uint8_t connection = 0;
     std::uint8_t stmt_type = 0;
     std::int32_t IP_pos = 0; // code offset of its OP_LNUM
-    antc_type *next_antc = nullptr;
 };
 
 // One statement of a THEN or ELSE part.
 struct cons_type {
     std::uint8_t stmt_type = 0;
     std::int32_t IP_pos = 0;
-    cons_type *next_cons = nullptr;
 };
 using then_cons_type = cons_type;
 using else_cons_type = cons_type;
@@ -160,24 +154,12 @@ struct rule_list_type {
     std::uint16_t no_antc = 0;
     std::uint16_t no_tcons = 0;
     std::uint16_t no_econs = 0;
-    antc_type *first_antc = nullptr;
-    then_cons_type *first_tcons = nullptr;
-    else_cons_type *first_econs = nullptr;
-    rule_list_type *next_rule = nullptr;
+    // The statement records; a pointer to one stays valid until the next
+    // record is added to the same part.
+    std::vector<antc_type> first_antc;
+    std::vector<then_cons_type> first_tcons;
+    std::vector<else_cons_type> first_econs;
 };
-
-// Table heads and the state of the rule being compiled.
-extern var_list_type *first_var;
-extern display_list_type *first_disp;
-extern rule_list_type *first_rule;
-extern string_list_type *first_rulebase; // LOAD list, newest first
-extern rule_list_type *rule_ptr;
-extern antc_type *antc_ptr;
-extern then_cons_type *tcons_ptr;
-extern else_cons_type *econs_ptr;
-extern offset_list_type *next_and_list; // OR jumps of the current group, newest first
-extern offset_list_type *else_list;     // jumps to the ELSE part, newest first
-extern int vlx_numdisp;
 
 // Parser list builders; each returns the new node holding a copy of the text.
 string_list_type *vlx_create_string_list(const char *str);
@@ -231,9 +213,5 @@ void vlx_fill_else_list(std::int32_t offset);
 
 // LOAD list.
 void vlx_load_rb(const char *rule_base);
-
-// Empties every table, the string index and the emitter state, and sets the
-// counters to 0, as at the start of a compilation.
-void vlx_clear_tables();
 
 } // namespace vlx

@@ -1,5 +1,6 @@
-// The writer of the compiled rule base: the string table that the parse fills
-// and the positions of the file's regions.
+// The writer of the compiled rule base: the string table that the parse
+// fills (string_table.cpp), and the tail and header written after the parse
+// (writer.cpp).
 #pragma once
 
 #include <cstdint>
@@ -8,21 +9,12 @@
 
 namespace vlx {
 
-// Positions of the output's regions (absolute offsets, sizes in bytes).
-extern std::int32_t string_table_offset;
-extern std::int32_t string_table_size;
-extern std::int32_t var_info_offset;
-extern std::int32_t extern_symbol_offset;
-extern std::int32_t code_offset;
-extern std::int32_t code_size;
-
-// One text of the string table and its string offset.
+// One text of the string table and its string offset (the index of the
+// string table, first_strptr, is in the compilation state).
 struct string_and_offset_list_type {
     std::string str;
     std::int32_t offset = 0;
 };
-// Index of the string table, in the order written.
-extern std::vector<string_and_offset_list_type> first_strptr;
 
 // The string offset of `str`, entering it into the string table when new.
 std::int32_t vlx_write_string(const char *str);
@@ -46,8 +38,5 @@ void vlx_write_header();
 
 // Ends the run after a failed write: the output and the code file are removed.
 [[noreturn]] void vlx_write_failed(const char *what);
-
-// Empties the string index and the region positions.
-void vlx_clear_string_table();
 
 } // namespace vlx

@@ -5,20 +5,12 @@
 #include "lerecord.h"
 #include "textfile.h"
 #include "vlx.h"
-#include "vlxparse.h"
-#include "vlxtables.h"
-#include "vlxwrite.h"
+#include "vlx_state.h"
+#include "parse_actions.h"
+#include "symtab.h"
+#include "writer.h"
 
 namespace vlx {
-
-std::string vlx_filename;
-std::string vlx_outfile;
-std::string vlx_debugfile;
-std::uint8_t dbg_flag = 0;
-std::FILE *file = nullptr;
-std::FILE *asmf = nullptr;
-std::FILE *codef = nullptr;
-std::string retstr;
 
 namespace {
 
@@ -52,11 +44,11 @@ void vlx_initialise_compiler() {
     }
     std::FILE *expanded = std::fopen(EXPANDED_SOURCE, "w+");
     if (expanded == nullptr) {
-        std::fprintf(yyerrfp, "Unable to open temporary files\n");
+        std::fprintf(cs.yyerrfp, "Unable to open temporary files\n");
         vlx_exit(1);
     }
     try {
-        create_input_file(vlx_filename, expanded, 0);
+        create_input_file(cs.vlx_filename, expanded, 0);
     } catch (const exit_request &) {
         std::fclose(expanded);
         throw;
@@ -64,30 +56,30 @@ void vlx_initialise_compiler() {
     std::fclose(expanded);
     yyin = std::fopen(EXPANDED_SOURCE, "r");
     if (yyin == nullptr) {
-        std::fprintf(yyerrfp, "FATAL ERROR: Unable to open temporary file\n");
+        std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open temporary file\n");
         vlx_exit(1);
     }
-    std::fprintf(yyerrfp, "%s\n", vlx_filename.c_str());
-    file = std::fopen(vlx_outfile.c_str(), "w+b");
-    if (file == nullptr) {
-        std::fprintf(yyerrfp, "FATAL ERROR: Unable to open output file `%s`\n", vlx_outfile.c_str());
+    std::fprintf(cs.yyerrfp, "%s\n", cs.vlx_filename.c_str());
+    cs.file = std::fopen(cs.vlx_outfile.c_str(), "w+b");
+    if (cs.file == nullptr) {
+        std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open output file `%s`\n", cs.vlx_outfile.c_str());
         vlx_exit(1);
     }
-    if (dbg_flag == 1) {
-        asmf = std::fopen(vlx_debugfile.c_str(), "w");
-        if (asmf == nullptr) {
-            std::fprintf(yyerrfp, "FATAL ERROR: Could not open debug information file `%s`\n",
-                         vlx_debugfile.c_str());
+    if (cs.dbg_flag == 1) {
+        cs.asmf = std::fopen(cs.vlx_debugfile.c_str(), "w");
+        if (cs.asmf == nullptr) {
+            std::fprintf(cs.yyerrfp, "FATAL ERROR: Could not open debug information file `%s`\n",
+                         cs.vlx_debugfile.c_str());
             vlx_exit(1);
         }
     }
-    codef = std::fopen(CODE_TEMP_FILE, "w+b");
-    if (codef == nullptr) {
-        std::fprintf(yyerrfp, "FATAL ERROR: Unable to open temporary code file\n");
+    cs.codef = std::fopen(CODE_TEMP_FILE, "w+b");
+    if (cs.codef == nullptr) {
+        std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open temporary code file\n");
         vlx_exit(1);
     }
     for (int i = 0; i < 6; ++i)
-        le::put_i32(file, -1);
+        le::put_i32(cs.file, -1);
 }
 
 // Copies the file `name` into `out`, replacing each include line by the text
@@ -95,13 +87,13 @@ void vlx_initialise_compiler() {
 void create_input_file(const std::string &name, std::FILE *out, int nesting_depth) {
     std::FILE *in = std::fopen(name.c_str(), "r");
     if (in == nullptr) {
-        std::fprintf(yyerrfp, "Unable to open file '%s'\n", name.c_str());
+        std::fprintf(cs.yyerrfp, "Unable to open file '%s'\n", name.c_str());
         vlx_exit(1);
     }
     if (nesting_depth > 1) {
         std::fclose(in);
-        std::fprintf(yyerrfp, "$INCLUDE can be used to only one level deep\n");
-        std::fprintf(yyerrfp, "Error due to include file '%s'\n", name.c_str());
+        std::fprintf(cs.yyerrfp, "$INCLUDE can be used to only one level deep\n");
+        std::fprintf(cs.yyerrfp, "Error due to include file '%s'\n", name.c_str());
         vlx_exit(1);
     }
     int line_count = 0;
@@ -115,11 +107,11 @@ void create_input_file(const std::string &name, std::FILE *out, int nesting_dept
             break;
         ++line_count;
         if (chk_for_includes(line) != nullptr) {
-            std::string include_name = retstr;
+            std::string include_name = cs.retstr;
             std::FILE *probe = std::fopen(include_name.c_str(), "r");
             if (probe == nullptr) {
                 std::fclose(in);
-                std::fprintf(yyerrfp, "Unable to open include file '%s'\n", include_name.c_str());
+                std::fprintf(cs.yyerrfp, "Unable to open include file '%s'\n", include_name.c_str());
                 vlx_exit(1);
             }
             std::fclose(probe);
@@ -149,39 +141,39 @@ const char *chk_for_includes(const std::string &line) {
     if (start == std::string::npos)
         return nullptr;
     std::size_t end = line.find('\n', start);
-    retstr = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    return retstr.c_str();
+    cs.retstr = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return cs.retstr.c_str();
 }
 
 // Ends a compilation: after an error deletes the output and the code file;
 // otherwise completes the output and prints the summary line.
 void vlx_wind_up() {
-    if (errors != 0) {
-        close_file(codef);
+    if (cs.errors != 0) {
+        close_file(cs.codef);
         std::remove(CODE_TEMP_FILE);
-        close_file(file);
-        std::remove(vlx_outfile.c_str());
-        if (dbg_flag == 1)
-            close_file(asmf);
-        std::fprintf(yyerrfp, "\r%d error(s). Output file deleted.\n", errors);
+        close_file(cs.file);
+        std::remove(cs.vlx_outfile.c_str());
+        if (cs.dbg_flag == 1)
+            close_file(cs.asmf);
+        std::fprintf(cs.yyerrfp, "\r%d error(s). Output file deleted.\n", cs.errors);
         vlx_exit(1);
     }
     vlx_finish();
-    close_file(codef);
+    close_file(cs.codef);
     std::remove(CODE_TEMP_FILE);
-    if (!close_checked(file))
-        vlx_write_failed(("output file `" + vlx_outfile + "`").c_str());
-    if (dbg_flag == 1 && !close_checked(asmf))
-        vlx_write_failed(("debug information file `" + vlx_debugfile + "`").c_str());
-    std::fprintf(yyerrfp, "\r%d lines, %d rules, %d variables.\n", yylineno, vlx_numrules,
-                 vlx_numvars);
+    if (!close_checked(cs.file))
+        vlx_write_failed(("output file `" + cs.vlx_outfile + "`").c_str());
+    if (cs.dbg_flag == 1 && !close_checked(cs.asmf))
+        vlx_write_failed(("debug information file `" + cs.vlx_debugfile + "`").c_str());
+    std::fprintf(cs.yyerrfp, "\r%d lines, %d rules, %d variables.\n", yylineno, cs.vlx_numrules,
+                 static_cast<int>(cs.variables.size()));
 }
 
 // A write that did not reach the disk ends the run like a fatal error: the
 // output and the code file are removed, so no truncated output survives.
 void vlx_write_failed(const char *what) {
-    std::fprintf(yyerrfp, "FATAL ERROR: Unable to write %s\n", what);
-    ++errors;
+    std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to write %s\n", what);
+    ++cs.errors;
     vlx_wind_up();
     vlx_exit(1);
 }
@@ -189,25 +181,9 @@ void vlx_write_failed(const char *what) {
 // Closes whatever is still open, leaving every file as written.
 void vlx_close_files() {
     close_file(yyin);
-    close_file(file);
-    close_file(asmf);
-    close_file(codef);
-}
-
-// Returns the compiler to its state at program start (tests compile many times).
-void vlx_reset() {
-    vlx_close_files();
-    vlx_filename.clear();
-    vlx_outfile.clear();
-    vlx_debugfile.clear();
-    retstr.clear();
-    dbg_flag = 0;
-    errors = 0;
-    yynerrs = 0;
-    yyerrfp = stdout;
-    vlx_scanner_reset();
-    vlx_clear_tables();
-    parse::reset();
+    close_file(cs.file);
+    close_file(cs.asmf);
+    close_file(cs.codef);
 }
 
 } // namespace vlx

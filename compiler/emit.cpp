@@ -5,16 +5,14 @@
 
 #include "disasm.h"
 #include "vlx.h"
-#include "vlxemit.h"
-#include "vlxtables.h"
-#include "vlxwrite.h"
+#include "vlx_state.h"
+#include "emit.h"
+#include "symtab.h"
+#include "writer.h"
 
 namespace vlx {
 
 using namespace ops;
-
-std::uint8_t skip_jump = 0;
-std::int32_t vlx_this_rule_offset = 0;
 
 namespace {
 
@@ -65,8 +63,8 @@ std::int32_t emit_string(std::uint8_t code, const char *text) {
 
 // A conditional jump with its placeholder target, unless a statement came just before.
 void emit_jump(std::uint8_t code) {
-    if (skip_jump) {
-        skip_jump = 0;
+    if (cs.skip_jump) {
+        cs.skip_jump = 0;
         return;
     }
     vlx_emit(code, int_operand(-1));
@@ -76,25 +74,17 @@ void emit_jump(std::uint8_t code) {
 
 namespace {
 
-// The end of the code, kept here so that asking for it costs no seek.
-std::int32_t code_end = 0;
-
+// Writes an instruction and keeps the end of the code, so that asking for it
+// costs no seek.
 void append_instruction(const opinfo &info, const operand &value) {
-    write_instruction(codef, info, value);
-    code_end += static_cast<std::int32_t>(instruction_size(info));
+    write_instruction(cs.codef, info, value);
+    cs.code_end += static_cast<std::int32_t>(instruction_size(info));
 }
 
 } // namespace
 
 // The offset at which the next instruction will stand.
-std::int32_t vlx_code_position() { return code_end; }
-
-// The emitter state at the start of a compilation.
-void vlx_clear_emitter() {
-    skip_jump = 0;
-    vlx_this_rule_offset = 0;
-    code_end = 0;
-}
+std::int32_t vlx_code_position() { return cs.code_end; }
 
 // Writes the listing line, then the opcode and operand; a statement
 // instruction forbids the next conditional jump.
@@ -102,11 +92,11 @@ void vlx_emit(std::uint8_t code, const operand &value, const char *text) {
     const opinfo *info = lookup(code);
     if (info == nullptr)
         bug("Invalid opcode %d", code);
-    if (dbg_flag == 1)
+    if (cs.dbg_flag == 1)
         debug("%s", listing_line(*info, vlx_code_position(), value, text).c_str());
     append_instruction(*info, value);
     if (info->stmt)
-        skip_jump = 1;
+        cs.skip_jump = 1;
 }
 
 // OP_INT with a listing line of its own (the DBMS operator codes).
@@ -203,7 +193,7 @@ void vlx_op_lnum(unsigned lnum) { vlx_emit(OP_LNUM, int_operand(static_cast<std:
 // OP_END_RULE; the next rule starts right behind it.
 void vlx_op_end_rule() {
     vlx_emit(OP_END_RULE);
-    vlx_this_rule_offset = vlx_code_position();
+    cs.vlx_this_rule_offset = vlx_code_position();
 }
 
 // OP_STR for every text of the list, then OP_INT with their number.

@@ -1,21 +1,19 @@
 // The compiler's symbol tables, part one: allocation, the parser's list
 // nodes, and the variables with their flags, initial values, templates and
-// menu strings.
+// menu strings. A lookup goes through the name index and a declaration
+// appends, so each costs the same however many variables there are.
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "vlx.h"
-#include "vlxlist.h"
-#include "vlxtables.h"
-#include "vlxwrite.h"
+#include "vlx_state.h"
+#include "name_index.h"
+#include "symtab.h"
+#include "writer.h"
 #include "vlxytab.hpp"
 
 namespace vlx {
-
-int vlx_numrules = 0;
-int vlx_numvars = 0;
-var_list_type *first_var = nullptr;
-name_index<var_list_type> var_index;
 
 namespace {
 
@@ -43,18 +41,18 @@ bool already_set(const var_list_type *var, const char *warning_text) {
     return true;
 }
 
-// Records a declaration of `name` at the tail of the variables.
+// Records a declaration of `name` behind the variables; its number is its place.
 void declare(const std::string &name, int region, int var_type) {
-    if (vlx_numvars >= MAX_VARIABLES)
+    if (cs.variables.size() >= MAX_VARIABLES)
         error("Too many variables: at most %d can be declared", MAX_VARIABLES);
-    var_list_type *var = ie_new<var_list_type>();
-    var->name = name;
-    var->name_offset = vlx_write_string(name.c_str());
-    var->flag = region == GLOBAL ? VAR_GLOBAL : 0;
-    var->type = static_cast<std::int16_t>(var_type);
-    var->num = static_cast<std::uint16_t>(vlx_numvars++);
-    list_append(first_var, var, &var_list_type::next_var);
-    var_index.add(var->name, var);
+    std::int32_t name_offset = vlx_write_string(name.c_str());
+    var_list_type &var = cs.variables.emplace_back();
+    var.name = name;
+    var.name_offset = name_offset;
+    var.flag = region == GLOBAL ? VAR_GLOBAL : 0;
+    var.type = static_cast<std::int16_t>(var_type);
+    var.num = static_cast<std::uint16_t>(cs.variables.size() - 1);
+    cs.var_index.add(var.name, &var);
 }
 
 } // namespace
@@ -127,7 +125,7 @@ void vlx_free_goal_list(goal_list_type *list) {
 }
 
 // The variable named `name`, or null.
-var_list_type *vlx_get_variable(const char *name) { return var_index.find(name); }
+var_list_type *vlx_get_variable(const char *name) { return cs.var_index.find(name); }
 
 // Declares every name of the list; a name declared before keeps its record.
 void vlx_add_variables(int region, int var_type, string_list_type *string_list) {
@@ -203,11 +201,11 @@ void vlx_init_multi_var(const char *variable, string_and_int_list_type *value_li
     already_set(var, "Variable `%s` already initialised. New value(s) will be appended");
     var->flag |= VAR_HAS_VALUE;
     for (string_and_int_list_type *s = value_list; s != nullptr; s = s->next_str_int) {
-        grval_list_type *member = ie_new<grval_list_type>();
-        member->str = s->str;
-        member->str_offset = vlx_write_string(s->str.c_str());
-        member->confidence = static_cast<std::uint8_t>(s->int_num);
-        list_append(var->value.Group, member, &grval_list_type::next_grval);
+        grval_list_type member;
+        member.str = s->str;
+        member.str_offset = vlx_write_string(s->str.c_str());
+        member.confidence = static_cast<std::uint8_t>(s->int_num);
+        var->value.Group.push_back(std::move(member));
     }
 }
 
@@ -287,12 +285,10 @@ void vlx_add_to_menu_list(const char *var, const char *item) {
     if (v == nullptr)
         return;
     std::int32_t offset = vlx_write_string(item);
-    for (offset_list_type *m = v->menu_ptr; m != nullptr; m = m->next_offset)
-        if (m->offset == offset)
+    for (const offset_list_type &m : v->menu_ptr)
+        if (m.offset == offset)
             return;
-    offset_list_type *node = ie_new<offset_list_type>();
-    node->offset = offset;
-    list_append(v->menu_ptr, node, &offset_list_type::next_offset);
+    v->menu_ptr.push_back({offset});
 }
 
 } // namespace vlx

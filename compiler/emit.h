@@ -1,5 +1,6 @@
 // The code emitters of the compiler: one per instruction, each appending its
-// instruction to the code temporary file and its line to the listing.
+// instruction to the code temporary file and its line to the listing. The
+// header of emit.cpp and emit_frame.cpp.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +11,8 @@ namespace vlx {
 
 struct string_list_type;
 
-// Set by every statement instruction: no conditional jump may follow it.
-extern std::uint8_t skip_jump;
-// Code offset just behind the last OP_END_RULE: where the next rule starts.
-extern std::int32_t vlx_this_rule_offset;
-
 // The current end of the code: the offset the next instruction gets.
 std::int32_t vlx_code_position();
-// Clears the emitter state for a new compilation.
-void vlx_clear_emitter();
 
 // Values and references.
 void vlx_op_var(unsigned var_num);

@@ -1,13 +1,16 @@
 // The tail of the compiled rule base, written after a successful parse, and
 // the header that finally replaces the placeholder. Every write goes to the
 // current end of the output, field by field, little-endian.
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "lerecord.h"
 #include "vlx.h"
-#include "vlxparse.h"
-#include "vlxtables.h"
-#include "vlxwrite.h"
+#include "vlx_state.h"
+#include "parse_actions.h"
+#include "symtab.h"
+#include "writer.h"
 #include "vlxytab.hpp"
 
 namespace vlx {
@@ -15,14 +18,14 @@ namespace vlx {
 namespace {
 
 std::int32_t output_end() {
-    std::fseek(file, 0, SEEK_END);
-    return static_cast<std::int32_t>(std::ftell(file));
+    std::fseek(cs.file, 0, SEEK_END);
+    return static_cast<std::int32_t>(std::ftell(cs.file));
 }
 
-void put_u8(int v) { le::put_u8(file, static_cast<std::uint8_t>(v)); }
-void put_i16(int v) { le::put_i16(file, static_cast<std::int16_t>(v)); }
-void put_u16(unsigned v) { le::put_u16(file, static_cast<std::uint16_t>(v)); }
-void put_i32(std::int32_t v) { le::put_i32(file, v); }
+void put_u8(int v) { le::put_u8(cs.file, static_cast<std::uint8_t>(v)); }
+void put_i16(int v) { le::put_i16(cs.file, static_cast<std::int16_t>(v)); }
+void put_u16(unsigned v) { le::put_u16(cs.file, static_cast<std::uint16_t>(v)); }
+void put_i32(std::int32_t v) { le::put_i32(cs.file, v); }
 
 // The file's type code of a declared type.
 int type_code(const var_list_type *v) {
@@ -83,7 +86,7 @@ void write_value(const var_list_type *v, int code) {
         debug("   Confidence: %d ", conf);
         break;
     case 4:
-        le::put_f64(file, val.Double);
+        le::put_f64(cs.file, val.Double);
         put_u8(conf);
         debug("\n\tInitial value: %lf", val.Double);
         debug("  Confidence: %d", conf);
@@ -95,67 +98,53 @@ void write_value(const var_list_type *v, int code) {
               val.Single.c_str());
         debug("   Confidence: %d", conf);
         break;
-    default: {
-        unsigned n = 0;
-        for (const grval_list_type *g = val.Group; g != nullptr; g = g->next_grval)
-            ++n;
-        put_u16(n);
-        debug("\n\tNumber of Initial values: %d ", static_cast<int>(n));
-        for (const grval_list_type *g = val.Group; g != nullptr; g = g->next_grval) {
-            put_i32(g->str_offset);
-            put_u8(g->confidence);
-            debug("\n\t\t%ld (`%s`)", static_cast<long>(g->str_offset), g->str.c_str());
-            debug("  Confidence: %d ", g->confidence);
+    default:
+        put_u16(static_cast<unsigned>(val.Group.size()));
+        debug("\n\tNumber of Initial values: %d ", static_cast<int>(val.Group.size()));
+        for (const grval_list_type &g : val.Group) {
+            put_i32(g.str_offset);
+            put_u8(g.confidence);
+            debug("\n\t\t%ld (`%s`)", static_cast<long>(g.str_offset), g.str.c_str());
+            debug("  Confidence: %d ", g.confidence);
         }
-    }
     }
 }
 
 void write_testing_rules(const var_list_type *v) {
-    unsigned n = 0;
-    for (const antc_list_type *a = v->first_antc; a != nullptr; a = a->next_antc)
-        ++n;
+    auto n = static_cast<unsigned>(v->first_antc.size());
     put_u16(n);
     debug("\nRules: %u -", n);
-    for (const antc_list_type *a = v->first_antc; a != nullptr; a = a->next_antc) {
-        put_u16(a->rule_no);
-        debug(" %u", a->rule_no);
+    for (const antc_list_type &a : v->first_antc) {
+        put_u16(a.rule_no);
+        debug(" %u", a.rule_no);
     }
     debug("\n");
 }
 
-// Concluding rules by descending confidence, equal ones in list order: the
-// first entry of the highest confidence is taken, unlinked and freed in turn.
+// Concluding rules by descending confidence, equal ones in list order (the
+// list is sorted so, stably, and left so).
 void write_concluding_rules(var_list_type *v) {
-    unsigned n = 0;
-    for (const cons_list_type *c = v->first_cons; c != nullptr; c = c->next_cons)
-        ++n;
+    auto n = static_cast<unsigned>(v->first_cons.size());
     put_u16(n);
     debug("\nRules: %u -", n);
-    while (v->first_cons != nullptr) {
-        cons_list_type **best = &v->first_cons;
-        for (cons_list_type **c = &v->first_cons; *c != nullptr; c = &(*c)->next_cons)
-            if ((*c)->confidence > (*best)->confidence)
-                best = c;
-        cons_list_type *taken = *best;
-        *best = taken->next_cons;
-        put_u16(taken->rule_no);
-        debug(" %u", taken->rule_no);
-        ie_delete(taken);
+    std::stable_sort(v->first_cons.begin(), v->first_cons.end(),
+                     [](const cons_list_type &a, const cons_list_type &b) {
+                         return a.confidence > b.confidence;
+                     });
+    for (const cons_list_type &c : v->first_cons) {
+        put_u16(c.rule_no);
+        debug(" %u", c.rule_no);
     }
     debug("\n");
 }
 
 void write_menu(const var_list_type *v) {
-    unsigned n = 0;
-    for (const offset_list_type *m = v->menu_ptr; m != nullptr; m = m->next_offset)
-        ++n;
-    put_u16(n);
-    debug("\n\tNumber of menu strings: %d ", static_cast<int>(n));
-    for (const offset_list_type *m = v->menu_ptr; m != nullptr; m = m->next_offset) {
-        put_i32(m->offset);
-        if (dbg_flag == 1)
-            debug("\n\t\t%ld (`%s`)", static_cast<long>(m->offset), vlx_read_string(m->offset).c_str());
+    put_u16(static_cast<unsigned>(v->menu_ptr.size()));
+    debug("\n\tNumber of menu strings: %d ", static_cast<int>(v->menu_ptr.size()));
+    for (const offset_list_type &m : v->menu_ptr) {
+        put_i32(m.offset);
+        if (cs.dbg_flag == 1)
+            debug("\n\t\t%ld (`%s`)", static_cast<long>(m.offset), vlx_read_string(m.offset).c_str());
     }
     debug("\n");
 }
@@ -163,7 +152,7 @@ void write_menu(const var_list_type *v) {
 // Statement kind line of the rule listing; an unknown kind is refused.
 void check_stmt_type(int stmt_type) {
     if (stmt_type != STMT_CONDITION && stmt_type != STMT_ACTION && stmt_type != STMT_FRAME) {
-        std::fprintf(yyerrfp, "unknown stmt type while writing rule info\n");
+        std::fprintf(cs.yyerrfp, "unknown stmt type while writing rule info\n");
         vlx_exit(1);
     }
     debug("%s", stmt_type == STMT_CONDITION ? "\tNORMAL STMT\n"
@@ -171,16 +160,16 @@ void check_stmt_type(int stmt_type) {
                                             : "\tFRAME STMT\n");
 }
 
-void write_consequents(const cons_type *first, unsigned count, const char *heading) {
+void write_consequents(const std::vector<cons_type> &part, unsigned count, const char *heading) {
     put_u16(count);
     debug(heading, count);
     unsigned i = 1;
-    for (const cons_type *c = first; c != nullptr; c = c->next_cons, ++i) {
-        debug("Tcons %u: ", i);
-        check_stmt_type(c->stmt_type);
-        put_u8(c->stmt_type);
-        put_i32(c->IP_pos);
-        debug("Code Offset: %ld\n", static_cast<long>(c->IP_pos));
+    for (const cons_type &c : part) {
+        debug("Tcons %u: ", i++);
+        check_stmt_type(c.stmt_type);
+        put_u8(c.stmt_type);
+        put_i32(c.IP_pos);
+        debug("Code Offset: %ld\n", static_cast<long>(c.IP_pos));
     }
 }
 
@@ -188,42 +177,43 @@ void write_consequents(const cons_type *first, unsigned count, const char *headi
 
 // Appends the code temporary file to the output byte for byte.
 void vlx_copy_code() {
-    bool failed = std::fflush(codef) != 0 || std::ferror(codef) != 0;
-    failed = std::fclose(codef) != 0 || failed;
-    codef = nullptr;
+    bool failed = std::fflush(cs.codef) != 0 || std::ferror(cs.codef) != 0;
+    failed = std::fclose(cs.codef) != 0 || failed;
+    cs.codef = nullptr;
     if (failed)
         vlx_write_failed("temporary code file");
-    codef = std::fopen(CODE_TEMP_FILE, "rb");
-    if (codef == nullptr) {
-        std::fprintf(yyerrfp, "FATAL ERROR: Unable to reopen intermediate code file\n");
+    cs.codef = std::fopen(CODE_TEMP_FILE, "rb");
+    if (cs.codef == nullptr) {
+        std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to reopen intermediate code file\n");
         vlx_exit(1);
     }
-    code_offset = output_end();
+    cs.code_offset = output_end();
     char buffer[4096];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, codef)) > 0)
-        std::fwrite(buffer, 1, n, file);
-    code_size = output_end() - code_offset;
+    while ((n = std::fread(buffer, 1, sizeof buffer, cs.codef)) > 0)
+        std::fwrite(buffer, 1, n, cs.file);
+    cs.code_size = output_end() - cs.code_offset;
 }
 
 // The variable section: the counts, then one record per variable.
 void vlx_write_variable_info() {
-    var_info_offset = output_end();
+    cs.var_info_offset = output_end();
     unsigned n_global = 0, n_local = 0;
-    for (const var_list_type *v = first_var; v != nullptr; v = v->next_var)
-        ++((v->flag & VAR_GLOBAL) ? n_global : n_local);
+    for (const var_list_type &v : cs.variables)
+        ++((v.flag & VAR_GLOBAL) ? n_global : n_local);
     put_u16(n_global);
     put_u16(n_local);
     debug("No of glob var: %u, loc var: %u\n", n_global, n_local);
-    for (var_list_type *v = first_var; v != nullptr; v = v->next_var) {
+    for (var_list_type &var : cs.variables) {
+        var_list_type *v = &var;
         int code = type_code(v);
         put_u8(v->flag);
         put_u8(code);
         put_i32(v->name_offset);
         put_i32(v->ask);
         put_i32(v->explain);
-        le::put_f64(file, v->low);
-        le::put_f64(file, v->high);
+        le::put_f64(cs.file, v->low);
+        le::put_f64(cs.file, v->high);
         list_flags(v, code);
         if ((v->flag & (VAR_EXTERN | VAR_HAS_VALUE)) == VAR_HAS_VALUE)
             write_value(v, code);
@@ -236,10 +226,10 @@ void vlx_write_variable_info() {
 
 // The four switches, each taking its default when the source set none.
 void vlx_write_switches() {
-    int confidence = vlx_confidence == -1 ? 0 : vlx_confidence;
-    int threshold = vlx_threshold == -1 ? 50 : vlx_threshold;
-    int goalselect = vlx_goalselect == -1 ? 0 : vlx_goalselect;
-    int chainmode = vlx_chainmode == -1 ? 0 : vlx_chainmode;
+    int confidence = cs.vlx_confidence == -1 ? 0 : cs.vlx_confidence;
+    int threshold = cs.vlx_threshold == -1 ? 50 : cs.vlx_threshold;
+    int goalselect = cs.vlx_goalselect == -1 ? 0 : cs.vlx_goalselect;
+    int chainmode = cs.vlx_chainmode == -1 ? 0 : cs.vlx_chainmode;
     put_u8(confidence);
     put_u8(threshold);
     put_u8(goalselect);
@@ -266,9 +256,10 @@ void vlx_print_goals(const goal_list_type *goal_list) {
 
 // The rule section: each rule's name, code start, start line and statements.
 void vlx_write_rules() {
-    put_u16(static_cast<unsigned>(vlx_numrules));
-    debug("No of Rules: %d\n", vlx_numrules);
-    for (const rule_list_type *r = first_rule; r != nullptr; r = r->next_rule) {
+    put_u16(static_cast<unsigned>(cs.vlx_numrules));
+    debug("No of Rules: %d\n", cs.vlx_numrules);
+    for (const rule_list_type &rule : cs.rules) {
+        const rule_list_type *r = &rule;
         put_i32(r->name_offset);
         put_i32(r->code_offset);
         put_i16(r->startline);
@@ -278,10 +269,11 @@ void vlx_write_rules() {
         debug("Rule start line: %d\n", r->startline);
         debug("No of antecedents: %u\n", r->no_antc);
         unsigned i = 1;
-        for (const antc_type *a = r->first_antc; a != nullptr; a = a->next_antc, ++i) {
-            debug("antc %u: ", i);
+        for (const antc_type &antc : r->first_antc) {
+            const antc_type *a = &antc;
+            debug("antc %u: ", i++);
             if (a->connection != CONNECT_AND && a->connection != CONNECT_OR) {
-                std::fprintf(yyerrfp, "unknown stmt type while writing rule info\n");
+                std::fprintf(cs.yyerrfp, "unknown stmt type while writing rule info\n");
                 vlx_exit(1);
             }
             debug("%s", a->connection == CONNECT_AND ? "\tAND" : "\tOR");
@@ -298,12 +290,11 @@ void vlx_write_rules() {
 
 // The display section, in display-number order.
 void vlx_write_display() {
-    put_u16(static_cast<unsigned>(vlx_numdisp));
-    debug("Number of displays: %d\n", vlx_numdisp);
-    for (const display_list_type *d = first_disp; d != nullptr; d = d->next_disp) {
-        unsigned n = 0;
-        for (const int_list_type *i = d->first_varnum; i != nullptr; i = i->next_num)
-            ++n;
+    put_u16(static_cast<unsigned>(cs.displays.size()));
+    debug("Number of displays: %d\n", static_cast<int>(cs.displays.size()));
+    for (const display_list_type &disp : cs.displays) {
+        const display_list_type *d = &disp;
+        auto n = static_cast<unsigned>(d->first_varnum.size());
         put_i32(d->name_offset);
         put_i32(d->offset);
         put_u16(n);
@@ -313,9 +304,9 @@ void vlx_write_display() {
         if (n == 0)
             continue;
         debug("The variable numbers are: ");
-        for (const int_list_type *i = d->first_varnum; i != nullptr; i = i->next_num) {
-            put_u16(i->num);
-            debug(" %d,  ", i->num);
+        for (const int_list_type &i : d->first_varnum) {
+            put_u16(i.num);
+            debug(" %d,  ", i.num);
         }
         debug(" \n");
     }
@@ -323,24 +314,24 @@ void vlx_write_display() {
 
 // The LOAD list: one line per rule base, the most recently first-named first.
 void vlx_write_chained_rb() {
-    extern_symbol_offset = output_end();
-    for (const string_list_type *s = first_rulebase; s != nullptr; s = s->next_string) {
-        std::fputs(s->str.c_str(), file);
-        std::fputc('\n', file);
+    cs.extern_symbol_offset = output_end();
+    for (auto s = cs.rulebases.rbegin(); s != cs.rulebases.rend(); ++s) {
+        std::fputs(s->c_str(), cs.file);
+        std::fputc('\n', cs.file);
     }
 }
 
 // The six header fields over the placeholder at the start of the output.
 void vlx_write_header() {
-    debug("String Table Offset: %ld\n", static_cast<long>(string_table_offset));
-    debug("String Table Size: %ld\n", static_cast<long>(string_table_size));
-    debug("Variable Information Offset: %ld\n", static_cast<long>(var_info_offset));
-    debug("External Symbol Offset: %ld\n", static_cast<long>(extern_symbol_offset));
-    debug("Code Offset: %ld\n", static_cast<long>(code_offset));
-    debug("Code Size: %ld\n", static_cast<long>(code_size));
-    std::fseek(file, 0, SEEK_SET);
-    for (std::int32_t field : {string_table_offset, string_table_size, var_info_offset,
-                               extern_symbol_offset, code_offset, code_size})
+    debug("String Table Offset: %ld\n", static_cast<long>(cs.string_table_offset));
+    debug("String Table Size: %ld\n", static_cast<long>(cs.string_table_size));
+    debug("Variable Information Offset: %ld\n", static_cast<long>(cs.var_info_offset));
+    debug("External Symbol Offset: %ld\n", static_cast<long>(cs.extern_symbol_offset));
+    debug("Code Offset: %ld\n", static_cast<long>(cs.code_offset));
+    debug("Code Size: %ld\n", static_cast<long>(cs.code_size));
+    std::fseek(cs.file, 0, SEEK_SET);
+    for (std::int32_t field : {cs.string_table_offset, cs.string_table_size, cs.var_info_offset,
+                               cs.extern_symbol_offset, cs.code_offset, cs.code_size})
         put_i32(field);
 }
 
@@ -351,13 +342,13 @@ void vlx_finish() {
     vlx_copy_code();
     vlx_write_variable_info();
     vlx_write_switches();
-    vlx_print_goals(first_goal);
+    vlx_print_goals(cs.first_goal);
     vlx_write_rules();
     vlx_write_display();
     vlx_write_chained_rb();
     vlx_write_header();
-    if (std::fflush(file) != 0 || std::ferror(file) != 0)
-        vlx_write_failed(("output file `" + vlx_outfile + "`").c_str());
+    if (std::fflush(cs.file) != 0 || std::ferror(cs.file) != 0)
+        vlx_write_failed(("output file `" + cs.vlx_outfile + "`").c_str());
 }
 
 } // namespace vlx

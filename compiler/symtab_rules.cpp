@@ -1,0 +1,203 @@
+// The compiler's symbol tables, part two: displays, rules with their
+// statement records and cross references, the back-patch lists and the LOAD
+// list.
+#include <cstdio>
+
+#include "lerecord.h"
+#include "vlx.h"
+#include "vlx_state.h"
+#include "emit.h"
+#include "name_index.h"
+#include "symtab.h"
+#include "writer.h"
+
+namespace vlx {
+
+namespace {
+
+// Display and rule numbers are 16-bit in the code and in the compiled rule base.
+constexpr int MAX_DISPLAYS = 0xFFFF;
+constexpr int MAX_RULES = 0xFFFF;
+
+// Writes `target` over every placeholder of the list, newest first, empties
+// it, and leaves the code file's write position at the end of the code.
+void fill_patches(std::vector<std::int32_t> &list, std::int32_t target) {
+    if (list.empty())
+        return; // nothing to patch: the write position stays at the end
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        debug("Back Patch %ld to %ld\n", static_cast<long>(target), static_cast<long>(*it));
+        std::fseek(cs.codef, *it, SEEK_SET);
+        le::put_i32(cs.codef, target);
+    }
+    list.clear();
+    std::fseek(cs.codef, 0, SEEK_END);
+}
+
+// The rule being compiled; every statement record belongs to it.
+rule_list_type &current_rule() {
+    if (cs.rule_ptr == nullptr)
+        bug("No rule is being compiled");
+    return *cs.rule_ptr;
+}
+
+// Appends an unfilled statement record to one of the current rule's parts.
+cons_type *add_consequent(std::vector<cons_type> &part, std::uint16_t &count) {
+    part.emplace_back();
+    ++count;
+    return &part.back();
+}
+
+} // namespace
+
+// The display named `name`, or null.
+display_list_type *vlx_get_display(const char *name) { return cs.disp_index.find(name); }
+
+// Registers a display on its first use by a DISPLAY statement.
+void vlx_add_disp_name(const char *name) {
+    if (vlx_get_display(name) != nullptr)
+        return;
+    if (cs.displays.size() >= MAX_DISPLAYS)
+        error("Too many displays: at most %d can be used", MAX_DISPLAYS);
+    std::int32_t name_offset = vlx_write_string(name);
+    display_list_type &disp = cs.displays.emplace_back();
+    disp.name = name;
+    disp.name_offset = name_offset;
+    disp.num = static_cast<std::uint16_t>(cs.displays.size() - 1);
+    cs.disp_index.add(disp.name, &disp);
+}
+
+// Defines a used display's template and the variables it shows, in order.
+void vlx_add_disp_offset(const char *name, std::int32_t offset, string_list_type *strptr) {
+    string_list_guard guard{strptr};
+    display_list_type *disp = vlx_get_display(name);
+    if (disp == nullptr) {
+        warning("Display `%s` not used in rule base. Ignored", name);
+        return;
+    }
+    if (disp->offset != -1) {
+        warning("Redefinition of display `%s`. Previous definition being used", name);
+        return;
+    }
+    disp->offset = offset;
+    for (string_list_type *s = strptr; s != nullptr; s = s->next_string)
+        if (vlx_get_variable(s->str.c_str()) == nullptr)
+            error("Undefined variable '%s' in display", s->str.c_str());
+    for (string_list_type *s = strptr; s != nullptr; s = s->next_string)
+        disp->first_varnum.push_back({vlx_get_variable(s->str.c_str())->num});
+}
+
+// Ends the run for the first used display that never got its template.
+void vlx_check_undef_disp() {
+    for (const display_list_type &d : cs.displays)
+        if (d.offset == -1)
+            error("Display `%s` has not been defined in the rule base", d.name.c_str());
+}
+
+// The rule named `name`, or null.
+rule_list_type *vlx_get_rule(const char *name) { return cs.rule_index.find(name); }
+
+// Starts a rule at the code offset behind the previous one; a name used
+// before ends the program at once.
+void vlx_add_rule_name(const char *name) {
+    if (vlx_get_rule(name) != nullptr) {
+        std::fprintf(cs.yyerrfp, "\nERROR! Duplicate rule name [%s]\n", name);
+        vlx_exit(1);
+    }
+    if (cs.vlx_numrules >= MAX_RULES)
+        error("Too many rules: at most %d can be compiled", MAX_RULES);
+    std::int32_t name_offset = vlx_write_string(name);
+    rule_list_type &rule = cs.rules.emplace_back();
+    rule.rulename = name;
+    rule.name_offset = name_offset;
+    rule.code_offset = cs.vlx_this_rule_offset;
+    cs.rule_index.add(rule.rulename, &rule);
+    cs.skip_jump = 0;
+    cs.rule_ptr = &rule;
+    debug("Rule `%s`\n", name);
+}
+
+// Stores the line of the rule's IF keyword, counted from 0.
+void vlx_add_rule_startline(const char *name, int line) {
+    rule_list_type *rule = vlx_get_rule(name);
+    if (rule == nullptr) {
+        std::fprintf(cs.yyerrfp, "error while adding start line to rule %s \n", name);
+        vlx_exit(1);
+    }
+    rule->startline = static_cast<std::int16_t>(line - 1);
+}
+
+// A new antecedent record of the current rule, for the parser to fill.
+antc_type *vlx_add_antc() {
+    rule_list_type &rule = current_rule();
+    rule.first_antc.emplace_back();
+    ++rule.no_antc;
+    cs.antc_ptr = &rule.first_antc.back();
+    return cs.antc_ptr;
+}
+
+// A new THEN statement record of the current rule.
+then_cons_type *vlx_add_tcons() {
+    rule_list_type &rule = current_rule();
+    cs.tcons_ptr = add_consequent(rule.first_tcons, rule.no_tcons);
+    return cs.tcons_ptr;
+}
+
+// A new ELSE statement record of the current rule.
+else_cons_type *vlx_add_econs() {
+    rule_list_type &rule = current_rule();
+    cs.econs_ptr = add_consequent(rule.first_econs, rule.no_econs);
+    return cs.econs_ptr;
+}
+
+// Notes that the current rule tests the variable; once per rule. Entries are
+// made in rule order, so only the last one can be the current rule's.
+void vlx_add_rule_antclist(var_list_type *list_var) {
+    std::vector<antc_list_type> &rules = list_var->first_antc;
+    if (!rules.empty() && rules.back().rule_no == cs.vlx_numrules)
+        return;
+    rules.push_back({static_cast<std::uint16_t>(cs.vlx_numrules)});
+}
+
+// vlx_add_rule_antclist for the variable of that name.
+void vlx_rule_has_this_antc_var(const char *var) {
+    if (var_list_type *v = vlx_get_variable(var))
+        vlx_add_rule_antclist(v);
+}
+
+// Notes that the current rule concludes the variable; the first confidence stays.
+void vlx_add_rule_conslist(var_list_type *list_var, int confidence) {
+    std::vector<cons_list_type> &rules = list_var->first_cons;
+    if (!rules.empty() && rules.back().rule_no == cs.vlx_numrules)
+        return;
+    rules.push_back({static_cast<std::uint16_t>(cs.vlx_numrules), static_cast<std::int8_t>(confidence)});
+}
+
+// Every named variable is concluded by the current rule with confidence 100.
+void vlx_rule_has_these_cons_vars(string_list_type *string_list) {
+    for (string_list_type *s = string_list; s != nullptr; s = s->next_string)
+        if (var_list_type *v = vlx_get_variable(s->str.c_str()))
+            vlx_add_rule_conslist(v, 100);
+}
+
+// Remembers the position of an OR jump's operand.
+void vlx_add_to_next_and_list(std::int32_t offset) { cs.next_and_list.push_back(offset); }
+
+// Remembers the position of a jump to the ELSE part.
+void vlx_add_to_else_list(std::int32_t offset) { cs.else_list.push_back(offset); }
+
+// The OR jumps of the group reach `offset`.
+void vlx_fill_next_and_list(std::int32_t offset) { fill_patches(cs.next_and_list, offset); }
+
+// The jumps to the ELSE part reach `offset`.
+void vlx_fill_else_list(std::int32_t offset) { fill_patches(cs.else_list, offset); }
+
+// Enters a rule base that a LOAD switches to, once.
+void vlx_load_rb(const char *rule_base) {
+    std::string entry = std::string(rule_base) + ".rbs";
+    for (const std::string &s : cs.rulebases)
+        if (s == entry)
+            return;
+    cs.rulebases.push_back(entry);
+}
+
+} // namespace vlx

@@ -1,0 +1,99 @@
+// The state of one compilation: the driver's files and names, the
+// diagnostics, the scanner's saved texts, the symbol tables, the parser's
+// switches and flags, the emitter and the string table. Everything of vlx
+// that changes while a rule base is compiled lives in the one object `cs`;
+// reset() returns it to the start of a compilation (the driver before each
+// run, the tests between compilations). Only the generated scanner's and
+// parser's own globals (yyin, yytext, yylineno, yylval) live outside.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "name_index.h"
+#include "symtab.h"
+#include "writer.h"
+
+namespace vlx {
+
+struct vlx_state {
+    // Driver: the files of the compilation and their names.
+    std::string vlx_filename;  // base name + ".rl"
+    std::string vlx_outfile;   // base name + ".rbs"
+    std::string vlx_debugfile; // base name + ".dbg"
+    std::uint8_t dbg_flag = 0; // 1 when "-v" asked for the listing
+    std::FILE *file = nullptr; // the compiled rule base, read/write
+    std::FILE *asmf = nullptr; // the listing (only with dbg_flag)
+    std::FILE *codef = nullptr; // the code temporary file
+    std::string retstr;        // file name of the last include line
+
+    // Diagnostics.
+    int errors = 0;                // errors reported so far
+    int yynerrs = 0;               // number of the next error message
+    std::FILE *yyerrfp = stdout;   // destination of all diagnostics
+
+    // Scanner: the text of the last token, and the token texts handed to the
+    // parser, kept until the compilation ends.
+    std::string vlx_token_text;
+    std::deque<std::string> token_pool;
+
+    // Symbol tables, each in creation order. The deques keep their records in
+    // place, so the indexes and the parser may point at them.
+    std::deque<var_list_type> variables; // numbered by position
+    name_index<var_list_type> var_index;
+    std::deque<display_list_type> displays; // numbered by position (first use)
+    name_index<display_list_type> disp_index;
+    std::deque<rule_list_type> rules;
+    name_index<rule_list_type> rule_index;
+    std::vector<std::string> rulebases; // the LOAD list, in order of first naming
+
+    // The rule being compiled; vlx_numrules is its number (the rules finished).
+    int vlx_numrules = 0;
+    rule_list_type *rule_ptr = nullptr;
+    antc_type *antc_ptr = nullptr;      // its last antecedent record
+    then_cons_type *tcons_ptr = nullptr; // its last THEN statement record
+    else_cons_type *econs_ptr = nullptr; // its last ELSE statement record
+    // Back-patch lists: positions of jump operands, in the order recorded.
+    std::vector<std::int32_t> next_and_list; // OR jumps of the current group
+    std::vector<std::int32_t> else_list;     // jumps to the ELSE part
+
+    // Parser: the switches of the rule base (-1 until given) and its state.
+    short vlx_confidence = -1;
+    short vlx_threshold = -1;
+    short vlx_goalselect = -1;
+    short vlx_chainmode = -1;
+    short stmt_flag = 0; // IF, THEN or ELSE: the part being compiled
+    short frm_flag = 0;  // 1 inside the operands of a frame construct
+    short wrt_flag = 0;  // 1 inside the STRING: list of WRITE
+    var_list_type *parse_var = nullptr;
+    goal_list_type *first_goal = nullptr; // root level of the goal tree
+    double temp_dou = 0.0;
+
+    // Emitter.
+    std::uint8_t skip_jump = 0; // set by a statement: no conditional jump may follow
+    std::int32_t vlx_this_rule_offset = 0; // where the next rule's code starts
+    std::int32_t code_end = 0;             // the offset of the next instruction
+
+    // String table and the positions of the output's regions.
+    std::int32_t string_table_offset = 0;
+    std::int32_t string_table_size = 0;
+    std::int32_t var_info_offset = 0;
+    std::int32_t extern_symbol_offset = 0;
+    std::int32_t code_offset = 0;
+    std::int32_t code_size = 0;
+    std::vector<string_and_offset_list_type> first_strptr; // in the order written
+    std::unordered_map<std::string, std::int32_t> string_offsets; // text -> offset
+
+    // Closes every file still open (the scanner's input too), frees what the
+    // tables hold and returns every member, and the scanner, to its start.
+    void reset();
+};
+
+// The compilation.
+extern vlx_state cs;
+
+} // namespace vlx
