@@ -106,11 +106,11 @@ double pop_number(const char *msg, bool &is_int, std::int16_t &as_int, std::uint
     return is_int ? d.Int : d.Double;
 }
 
-// Pops a string operand.
-const char *pop_text(const char *msg, std::uint8_t &conf) {
+// Pops a string operand, returning a copy of its text.
+std::string pop_text(const char *msg, std::uint8_t &conf) {
     if (type_top_opstack() != OPS_STRING)
         report_internal_error(msg);
-    const char *s = data_top_opstack().Char;
+    std::string s = data_top_opstack().Char;
     conf = conf_top_opstack();
     pop_opstack();
     return s;
@@ -195,9 +195,9 @@ void exec_op_eq() {
 // Both operands must be strings; anything else would be no text at all.
 void exec_op_is() {
     std::uint8_t rc, lc;
-    const char *right = pop_text("unknown error", rc);
-    const char *left = pop_text("unknown error", lc);
-    if (std::strcmp(left, right) != 0)
+    std::string right = pop_text("unknown error", rc);
+    std::string left = pop_text("unknown error", lc);
+    if (left != right)
         push_truth(0);
     else
         push_truth(conf_on ? rc : 100);
@@ -222,7 +222,7 @@ int exec_op_ct() {
     int found = 0, m = 100;
     for (int k = 0; k < n; ++k) {
         std::uint8_t c;
-        const char *s = pop_text(msg, c);
+        std::string s = pop_text(msg, c);
         for (const group_val_list &member : g.info.group.first_value)
             if (member.value == s) {
                 ++found;
@@ -247,7 +247,7 @@ void assign_group(var_type &t, int e) {
     group_value_info &g = t.info.group;
     for (int k = 0; k < n; ++k) {
         std::uint8_t c;
-        const char *s = pop_text(msg, c);
+        std::string s = pop_text(msg, c);
         bool seen = false;
         for (group_val_list &member : g.first_value)
             if (member.value == s) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace orv {
@@ -13,7 +14,7 @@ enum opstack_kind : std::uint8_t {
     OPS_TRUTH = 2,  // truth value; the truth is the confidence
     OPS_INT = 3,
     OPS_DOUBLE = 4,
-    OPS_STRING = 5, // Char points at text the entry does not own
+    OPS_STRING = 5, // Char points at the entry's own copy of the text
 };
 
 union opstack_data_type {
@@ -23,10 +24,56 @@ union opstack_data_type {
     const char *Char;
 };
 
+// An entry. A string entry owns its text: a rule suspended with a
+// variable's value on the stack keeps that value even when the variable is
+// assigned again before the rule resumes. For OPS_STRING, data.Char always
+// points at `text`, also after the entry is copied or moved.
 struct opstack_struct {
     std::uint8_t type = 0;
     std::uint8_t conf = 0;
     opstack_data_type data{};
+    std::string text;
+
+    opstack_struct() = default;
+    // A string entry copies the text data.Char points at (null is "").
+    opstack_struct(std::uint8_t t, std::uint8_t c, opstack_data_type d) : type(t), conf(c), data(d) {
+        if (type == OPS_STRING)
+            text = data.Char != nullptr ? data.Char : "";
+        repoint();
+    }
+    opstack_struct(const opstack_struct &o) : type(o.type), conf(o.conf), data(o.data), text(o.text) {
+        repoint();
+    }
+    opstack_struct(opstack_struct &&o) noexcept
+        : type(o.type), conf(o.conf), data(o.data), text(std::move(o.text)) {
+        repoint();
+    }
+    opstack_struct &operator=(const opstack_struct &o) {
+        if (this != &o) {
+            type = o.type;
+            conf = o.conf;
+            data = o.data;
+            text = o.text;
+            repoint();
+        }
+        return *this;
+    }
+    opstack_struct &operator=(opstack_struct &&o) noexcept {
+        if (this != &o) {
+            type = o.type;
+            conf = o.conf;
+            data = o.data;
+            text = std::move(o.text);
+            repoint();
+        }
+        return *this;
+    }
+
+  private:
+    void repoint() {
+        if (type == OPS_STRING)
+            data.Char = text.c_str();
+    }
 };
 
 // Entries at start.

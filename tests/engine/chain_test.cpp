@@ -141,6 +141,9 @@ const chain_case golden_cases[] = {
     // PAINT's lines, with the GROUP's value text; STUCK ends although MIX
     // assigns COLOURS on every cycle.
     {"hybrid", {"KNOWN", "PAINTED", "STUCK"}, {0, 0, 1}, ""},
+    // Confidence on: FIRST's suspended stack holds S's value while SECOND
+    // assigns S a longer one; FIRST resumes on the value it pushed.
+    {"reassign", {"G"}, {0}, ""},
 };
 
 class ChainGolden : public ::testing::TestWithParam<chain_case> {};
