@@ -7,7 +7,7 @@
 
 #include "execrul.h"
 #include "intfread.h"
-#include "pcdisp.h"
+#include "dialogue_host.h"
 #include "shellvars.h"
 
 namespace orv {
@@ -112,6 +112,10 @@ namespace {
 
 var_type &var_at(unsigned v) { return *ri_get_variable_pointer(v); }
 
+// The dialogue's question for v's value, and its offer to volunteer v.
+int ask_user(unsigned v) { return ri_dialogue().ask_variable_value(v); }
+int offers(unsigned v) { return ri_dialogue().volunteering(v); }
+
 // The trace line of a control statement's result, for results 3 to 5.
 void trace_control(int r) {
     if (r == EXEC_STOP)
@@ -135,7 +139,7 @@ void trace_goal(const var_type &g, const char *dashes) {
 
 // The user gives a VOLUNTEERABLE variable's value before any rule runs.
 bool volunteered(unsigned v) {
-    return var_at(v).volunteerable && volunteering(v) == 1 && ri_ask_variable_value(v) == 1;
+    return var_at(v).volunteerable && offers(v) == 1 && ask_user(v) == 1;
 }
 
 // Cuts the operand stack back to height h (never raises it) and returns
@@ -305,8 +309,8 @@ next_step after_rule_needs(backward_state &s, int *result) {
     s.G = V;
     Currvar = v.name;
     queue_concluding_rules(V);
-    if (rule_queue.empty() || (v.volunteerable && volunteering(V) == 1))
-        return ri_ask_variable_value(V) == 1 ? next_step::resume : next_step::backtrack;
+    if (rule_queue.empty() || (v.volunteerable && offers(V) == 1))
+        return ask_user(V) == 1 ? next_step::resume : next_step::backtrack;
     start_front(s);
     return next_step::run;
 }
@@ -390,7 +394,7 @@ int run_from_start(std::uint16_t i) {
 // user volunteers it.
 bool may_ask(unsigned v) {
     const var_type &var = var_at(v);
-    return var.num_rule_cons == 0 || (var.volunteerable && volunteering(v) == 1);
+    return var.num_rule_cons == 0 || (var.volunteerable && offers(v) == 1);
 }
 
 // One forward cycle over the rules that have not fired. Returns -1 to go
@@ -412,7 +416,7 @@ int forward_cycle(unsigned g, int *new_facts) {
                 unsigned v = var_reqd;
                 if (!may_ask(v)) {
                     ri_trace("RESULT: Failed\n");
-                } else if (ri_ask_variable_value(v) == 1) {
+                } else if (ask_user(v) == 1) {
                     ++num_assigns;
                     continue; // the rule runs again from its start
                 }
@@ -489,7 +493,7 @@ int hybrid_needs(unsigned g, unsigned V) {
             return -1;
         // Without a value and without "don't know" the rule would need V
         // again for ever: it is given up for this cycle instead.
-        if (ri_ask_variable_value(V) != 1 && var_at(V).ignorant_flag != 1)
+        if (ask_user(V) != 1 && var_at(V).ignorant_flag != 1)
             return -1;
     }
     return -2;
@@ -533,7 +537,7 @@ int ri_hybrid_chain(unsigned g) {
         ri_trace("Fact is already known!\n");
         return CHAIN_KNOWN;
     }
-    if (goal.volunteerable && volunteering(g) == 1 && ri_ask_variable_value(g) == 1) {
+    if (goal.volunteerable && offers(g) == 1 && ask_user(g) == 1) {
         ri_trace("Fact is volunteerable. User volunteered the fact.\n");
         ri_trace("No line of reasoning available\n");
         return CHAIN_KNOWN;

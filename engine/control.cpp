@@ -9,7 +9,7 @@
 
 #include "chain.h"
 #include "execrul.h"
-#include "explain.h"
+#include "dialogue_host.h"
 #include "intfread.h"
 #include "shellvars.h"
 
@@ -105,7 +105,7 @@ void switch_rule_base() {
     int err = ri_read_rbase_info(curr_rbase);
     if (err != 0)
         ri_display_read_error(err);
-    goal_list_ptr = ri_get_goal_list();
+    goal_list_ptr = ri_dialogue().get_goal_list();
 }
 
 } // namespace
@@ -123,7 +123,7 @@ int ri_start_inferencing() {
             break;
         case 1:
         case 2:
-            ri_display_chain_error(result, g->var_num);
+            ri_dialogue().display_chain_error(result, g->var_num);
             g = g->next;
             break;
         case 3:

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "dialogue_host.h"
 #include "intfread.h"
 #include "lerecord.h"
 #include "optable.h"
@@ -17,7 +18,6 @@
 #include "opfns2.h"
 #include "orvexit.h"
 #include "rioutput.h"
-#include "scrnio.h"
 #include "shellvars.h"
 #include "tty.h"
 #include "video.h"
@@ -291,10 +291,9 @@ void *ie_malloc(std::size_t size) {
         return nullptr;
     if (void *p = std::malloc(size))
         return p;
-    switchto(2);
+    ri_dialogue().select_screen(2);
     ri_output("Out of Memory! Press a key!");
-    int k = 0;
-    getkey(k);
+    ri_dialogue().read_key();
     end_with("");
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "chain.h"
+#include "dialogue_host.h"
 #include "execrul.h"
 #include "intfread.h"
 #include "optable.h"
-#include "pcdisp.h"
 #include "shellvars.h"
 
 namespace orv {
@@ -43,11 +43,12 @@ int stop_loop(bool line_changed) {
     for (;;) {
         if (!wants_stop(line_changed))
             return 0;
-        if (current != env)
-            switchto(1);
-        process_key(CMD_STEP);
+        const dialogue_host &d = ri_dialogue();
+        if (!d.environment_shown())
+            d.select_screen(1);
+        d.process_key(CMD_STEP);
         for (;;) {
-            int k = get_and_convert_key();
+            int k = d.next_command();
             if (k == CMD_GO) {
                 stepmode = 0;
                 return CMD_GO;
@@ -57,17 +58,17 @@ int stop_loop(bool line_changed) {
                 return CMD_STEP;
             }
             if (k == CMD_GOTO_CURSOR) {
-                process_key(CMD_GOTO_CURSOR);
+                d.process_key(CMD_GOTO_CURSOR);
                 break;
             }
-            int r = process_key(k);
+            int r = d.process_key(k);
             if (r == CMD_GO) {
                 stepmode = 0;
                 return CMD_GO;
             }
             if (r == CMD_RESET)
                 return CMD_RESET;
-            if (r == CMD_LOAD && get_rulebase_to_Load())
+            if (r == CMD_LOAD && d.choose_rule_base())
                 return CMD_LOAD;
         }
     }
@@ -339,9 +340,10 @@ void exec_op_ass() {
     }
     std::uint16_t v = reverse_map(mapped);
     if (t.overridable) {
-        ri_display_variable_value(v, 0);
-        if (ri_ask_if_override())
-            ri_ask_variable_value(v);
+        const dialogue_host &d = ri_dialogue();
+        d.display_variable_value(v, 0);
+        if (d.ask_if_override())
+            d.ask_variable_value(v);
     }
     if (chain == 1)
         ri_trace("RESULT: %s = %s\n", t.name.c_str(), ri_get_variable_value(v));

@@ -11,12 +11,11 @@
 #include "command.h"
 #include "console.h"
 #include "control.h"
+#include "dialogue_host.h"
 #include "execrul.h"
 #include "graphics.h"
 #include "intfread.h"
 #include "optable.h"
-#include "pcdisp.h"
-#include "scrnio.h"
 #include "shellvars.h"
 #include "video.h"
 
@@ -77,7 +76,7 @@ void exec_op_undef() {
 
 void exec_op_ask() {
     std::uint16_t v = uint_code();
-    if (!variable_by_number(v).defined && ri_ask_variable_value(v)) {
+    if (!variable_by_number(v).defined && ri_dialogue().ask_variable_value(v)) {
         new_assignment = 1;
         ++num_assigns;
     }
@@ -215,10 +214,10 @@ void exec_op_end_rule() {
 // The command runs on the cleared operating-system screen.
 void exec_op_run() {
     const char *line = checked_string(long_code());
-    switchto(3);
+    ri_dialogue().select_screen(3);
     pc::clear_screen();
     pc::run_command(line);
-    switchto(0);
+    ri_dialogue().select_screen(0);
     note_action_result();
 }
 
@@ -226,9 +225,8 @@ void exec_op_display() {
     std::uint16_t d = uint_code();
     if (d >= num_displays || d >= displaylist.size())
         report_internal_error("display number out of range");
-    ri_display_with_format(d, displaylist[d].display_offset);
-    int k = 0;
-    getkey(k);
+    ri_dialogue().display_with_format(d, displaylist[d].display_offset);
+    ri_dialogue().read_key();
     pc::discard_keys();
     note_action_result();
 }
@@ -352,19 +350,18 @@ void exec_op_show() {
     const char *name = checked_string(long_code());
     file_ptr f(std::fopen(name, "rb"));
     if (f) {
-        switchto(3);
+        ri_dialogue().select_screen(3);
         pc::clear_screen();
         pc::initgraph();
         pc::picture pic;
         if (pc::read_picture(f.get(), pic) == pc::picture_result::ok) {
             pc::putimage(pic);
-            int k = 0;
-            getkey(k);
+            ri_dialogue().read_key();
             pc::cleardevice();
         }
         pc::closegraph();
         f.reset();
-        switchto(0);
+        ri_dialogue().select_screen(0);
     }
     note_action_result();
 }

@@ -3,6 +3,7 @@
 
 namespace orv {
 
+std::int16_t env_flag = 1;
 std::int16_t tab_spacing = 8;
 std::string curr_rbase;
 

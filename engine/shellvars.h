@@ -1,22 +1,21 @@
-// Settings of the environment shell that the engine reads and writes, and
-// the shell's key functions of the engine's stop test. They are defined
-// here until the shell has them; its screens, switchto and process_key
-// are in pcenvfns.h.
+// Settings of the environment shell that the engine reads and writes: the
+// state of the stop test between the engine and the environment.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "pcenvfns.h"
-
 namespace orv {
 
 extern std::int16_t tab_spacing; // tab width, 3 to 8; 8 at start
 extern std::string curr_rbase;   // name of the current rule base
 
+// 1 in the interactive environment, 0 in run mode.
+extern std::int16_t env_flag;
+
 // Stepping and breakpoints: the engine stops for them only when env_flag
-// (pcenvfns.h) is 1, in the interactive environment.
+// is 1.
 extern std::int16_t stepmode;    // 1 stop at every new line, 0 run to a line
 extern std::int16_t actv_line;   // 0-based line being executed, -1 none
 extern std::int16_t brkpt_line;  // the breakpoint line, -1 none
@@ -35,11 +34,5 @@ enum command_code : int {
     CMD_GOTO_CURSOR = 6003,
     CMD_STEP = 6006,
 };
-
-// The next key as a command code (a hot key) or as its key code.
-int get_and_convert_key();
-
-// Asks which rule base to load; 1 when one was chosen, 0 when cancelled.
-int get_rulebase_to_Load();
 
 } // namespace orv

@@ -248,6 +248,7 @@ int orvante_main(int argc, char **argv) {
     int status = 1;
     try {
         pc::pc_open();
+        install_shell_dialogue();
         start_up();
         if (argc > 1 && std::strcmp(argv[1], "-r") == 0)
             run_mode();

@@ -9,6 +9,7 @@
 
 #include "command.h"
 #include "console.h"
+#include "dialogue.h"
 #include "execrul.h"
 #include "explain.h"
 #include "intfread.h"
@@ -24,7 +25,6 @@ namespace orv {
 
 screen_type *env = nullptr, *usr = nullptr, *ext = nullptr, *current = nullptr, *prev = nullptr;
 wptr woutput = nullptr, winput = nullptr, kbwindow = nullptr, watchwindow = nullptr;
-std::int16_t env_flag = 1;
 std::int16_t cursor_status = 0;
 
 namespace {
@@ -178,6 +178,18 @@ int process_key(int code) {
     default:
         return code;
     }
+}
+
+void install_shell_dialogue() {
+    dialogue_shell s;
+    s.woutput = &woutput;
+    s.winput = &winput;
+    s.switchto = switchto;
+    s.environment_shown = [] { return current == env; };
+    s.process_key = process_key;
+    s.get_and_convert_key = get_and_convert_key;
+    s.get_rulebase_to_Load = get_rulebase_to_Load;
+    install_dialogue(s);
 }
 
 // Asks for the name of a rule base of the run file; 1 when one was taken

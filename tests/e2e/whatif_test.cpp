@@ -70,6 +70,7 @@ protected:
     // Opens the windows and loads "crane" as run mode does.
     void start(const std::string &keys) {
         open = true;
+        orv::install_shell_dialogue();
         script.clear();
         script.str(keys);
         dumps.str("");

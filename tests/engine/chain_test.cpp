@@ -16,16 +16,12 @@
 #include "intfread.h"
 #include "loadrun.h"
 #include "orvexit.h"
+#include "pcenvfns.h"
 #include "popup.h"
 #include "runprog.h"
 #include "scrnio.h"
 #include "shellvars.h"
 #include "video.h"
-
-namespace orv {
-// The shell's Output and Input windows, which the dialogue writes and reads.
-extern wptr woutput, winput;
-} // namespace orv
 
 namespace {
 
@@ -40,6 +36,7 @@ unsigned var_number(const std::string &name) {
 
 // A clean engine in run mode with nothing loaded.
 void reset_engine() {
+    orv::install_shell_dialogue();
     orv::ri_clear_goal_stack();
     orv::ri_clear_rbase_info();
     orv::ri_clear_global_variables();

@@ -38,6 +38,7 @@ void DialogueTest::drop_build() { dir_.reset(); }
 void DialogueTest::SetUp() {
     ASSERT_TRUE(dir_);
     testsupport::cwd_guard cd(dir_->path());
+    orv::install_shell_dialogue();
     orv::ri_clear_rbase_info();
     orv::ri_clear_global_variables();
     ASSERT_EQ(orv::ri_read_initial_info(), 0);

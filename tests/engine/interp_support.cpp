@@ -10,6 +10,7 @@
 #include "intfread.h"
 #include "loadrun.h"
 #include "orvexit.h"
+#include "pcenvfns.h"
 #include "screentext.h"
 #include "shellvars.h"
 #include "video.h"
@@ -80,6 +81,7 @@ bool load_source(const testsupport::scratch_dir &dir, const std::string &source,
 outcome run_in(const testsupport::scratch_dir &dir, const std::function<int()> &calls) {
     testsupport::cwd_guard cd(dir.path());
     pc::video_reset();
+    orv::install_shell_dialogue();
     outcome o;
     try {
         o.result = calls();
@@ -221,6 +223,7 @@ const orv::opstack_struct &stack_at(long depth) {
 }
 
 void reset_engine() {
+    orv::install_shell_dialogue();
     orv::ri_clear_rbase_info();
     orv::ri_clear_global_variables();
     orv::ri_close_files();
