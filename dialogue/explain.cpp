@@ -295,9 +295,7 @@ void ri_activate_explain_facility() {
         int v = ri_display_input_variables();
         if (v == NO_VARIABLE)
             continue;
-        ri_undefine_infered_variables();
-        ri_undefine_variable(static_cast<unsigned>(v));
-        ri_what_if_reset_rules();
+        ri_what_if_reset(static_cast<unsigned>(v));
         ri_start_inferencing();
     }
 }

@@ -12,13 +12,6 @@
 
 namespace orv {
 
-rule_queue_type rule_queue;
-std::vector<goal_stack_data_type> goal_stack;
-std::uint16_t goal_stack_height = 0;
-std::string Goalvar;
-std::string Currvar;
-std::int16_t prev_num_assigns = 0;
-
 // ---- Accessors -------------------------------------------------------------
 
 var_type *ri_get_variable_pointer(unsigned v) { return &variable_by_number(v); }
@@ -26,15 +19,15 @@ var_type *ri_get_variable_pointer(unsigned v) { return &variable_by_number(v); }
 const char *ri_get_variable_name(unsigned v) { return variable_by_number(v).name.c_str(); }
 
 const char *ri_get_rule_name(unsigned r) {
-    return r < num_rules && r < rulelist.size() ? rulelist[r].rule_name.c_str() : nullptr;
+    return r < rulelist.size() ? rulelist[r].rule_name.c_str() : nullptr;
 }
 
 std::int32_t ri_get_rule_code_offset(unsigned r) {
-    return r < num_rules && r < rulelist.size() ? rulelist[r].code_offset : -1;
+    return r < rulelist.size() ? rulelist[r].code_offset : -1;
 }
 
 int get_rule_startline_no(unsigned r) {
-    return r < num_rules && r < rulelist.size() ? rulelist[r].startline : -1;
+    return r < rulelist.size() ? rulelist[r].startline : -1;
 }
 
 // ---- Rule queue and goal stack --------------------------------------------
@@ -48,23 +41,20 @@ void ri_dequeue() {
 
 void ri_push_stack(const goal_stack_data_type &data) {
     goal_stack.push_back(data);
-    goal_stack_height = static_cast<std::uint16_t>(goal_stack.size());
 }
 
 void ri_pop_stack() {
     if (!goal_stack.empty())
         goal_stack.pop_back();
-    goal_stack_height = static_cast<std::uint16_t>(goal_stack.size());
 }
 
 // A goal left on the stack by a cycle failure or an interrupted chain would
 // otherwise keep its `trying` flag and fail at once when pursued again.
 void ri_clear_goal_stack() {
     for (const goal_stack_data_type &e : goal_stack)
-        if (e.var_num < maptable.size() && e.var_num < num_globvar + num_locvar)
+        if (e.var_num < maptable.size() && e.var_num < ri_num_variables())
             ri_get_variable_pointer(e.var_num)->trying = 0;
     goal_stack.clear();
-    goal_stack_height = 0;
     rule_queue.clear();
 }
 
@@ -400,7 +390,7 @@ bool may_ask(unsigned v) {
 // One forward cycle over the rules that have not fired. Returns -1 to go
 // on with *new_facts counted, or the chain's result.
 int forward_cycle(unsigned g, int *new_facts) {
-    for (std::uint16_t i = 0; i < num_rules && i < rulelist.size(); ++i) {
+    for (std::uint16_t i = 0; i < rulelist.size(); ++i) {
         if (rulelist[i].status == RULE_FIRED)
             continue;
         for (;;) {
@@ -466,7 +456,7 @@ namespace {
 // hybrid cycle whose assignments leave this unchanged deduced nothing.
 std::string variables_state() {
     std::string s;
-    unsigned n = static_cast<unsigned>(std::min<std::size_t>(maptable.size(), num_globvar + num_locvar));
+    unsigned n = static_cast<unsigned>(std::min(maptable.size(), ri_num_variables()));
     for (unsigned v = 0; v < n; ++v) {
         s += var_at(v).defined ? '1' : '0';
         if (var_at(v).defined)
@@ -502,7 +492,7 @@ int hybrid_needs(unsigned g, unsigned V) {
 // One hybrid cycle over all rules, fired ones included. Returns -1 to go
 // on with *productive set, or the chain's result.
 int hybrid_cycle(unsigned g, bool *productive) {
-    for (std::uint16_t i = 0; i < num_rules && i < rulelist.size(); ++i) {
+    for (std::uint16_t i = 0; i < rulelist.size(); ++i) {
         for (;;) {
             int r = run_from_start(i);
             if (r == EXEC_RULE_ENDED) {

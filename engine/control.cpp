@@ -32,9 +32,6 @@ void free_variable_chain(var_list_type *&head) {
     }
 }
 
-// The concluding rules' names of globals concluded in rule bases freed since.
-std::map<const var_type *, std::string> earlier_setters;
-
 // A global concluded by a rule of the rule base being freed keeps that
 // rule's name, so How still names it after a switch of rule bases.
 void remember_global_setters() {
@@ -42,7 +39,7 @@ void remember_global_setters() {
         if (v == nullptr || v->explain_flag < 0 ||
             static_cast<std::size_t>(v->explain_flag) >= rulelist.size())
             continue;
-        earlier_setters[v] = rulelist[static_cast<std::size_t>(v->explain_flag)].rule_name;
+        ri_state.earlier_setters[v] = rulelist[static_cast<std::size_t>(v->explain_flag)].rule_name;
         v->explain_flag = EXPLAIN_EARLIER_RBASE;
     }
 }
@@ -51,12 +48,12 @@ void remember_global_setters() {
 
 // The remembered rule name, or "" for a variable without one.
 const char *ri_earlier_rule_name(const var_type *v) {
-    auto it = earlier_setters.find(v);
-    return it == earlier_setters.end() ? "" : it->second.c_str();
+    auto it = ri_state.earlier_setters.find(v);
+    return it == ri_state.earlier_setters.end() ? "" : it->second.c_str();
 }
 
 // The map table and the arrays first, so nothing refers to the freed
-// locals; the counters go to 0 with their arrays.
+// locals.
 void ri_clear_rbase_info() {
     remember_global_setters();
     release(maptable);
@@ -66,22 +63,18 @@ void ri_clear_rbase_info() {
     release(displaylist);
     free_variable_chain(first_locvar);
     ri_clear_goal_info(top_goal);
-    num_globvar = num_locvar = 0;
-    num_rules = num_displays = num_topgoals = 0;
 }
 
 // Every global record goes; globvar_list is empty afterwards, and the
 // loaded rule base's pointers to the records are null.
 void ri_clear_global_variables() {
-    earlier_setters.clear();
+    ri_state.earlier_setters.clear();
     free_variable_chain(globvar_list);
     for (var_type *&v : globvar)
         v = nullptr;
 }
 
 void ri_undefine_variable(unsigned number) { ri_undefine_variable(ri_get_variable_pointer(number)); }
-
-goal_list_type *goal_list_ptr = nullptr;
 
 namespace {
 

@@ -4,16 +4,9 @@
 
 #include <cstdint>
 
-#include "ritypes.h"
+#include "engine_state.h"
 
 namespace orv {
-
-// The goals of a consultation, in the order they are pursued.
-struct goal_list_type {
-    std::uint16_t var_num;
-    goal_list_type *next;
-};
-extern goal_list_type *goal_list_ptr;
 
 // One consultation over goal_list_ptr: 3 finished (all goals, or STOP); in
 // step mode 4 RESTART and 5 LOAD (curr_rbase names the new rule base); 1001

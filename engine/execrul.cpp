@@ -24,13 +24,6 @@
 
 namespace orv {
 
-std::int32_t IP = 0;
-std::uint16_t curr_rule_num = 0;
-std::uint16_t var_reqd = 0;
-std::int32_t rulebase_name_offset = 0;
-std::int16_t new_assignment = 0;
-std::int16_t num_assigns = 0;
-
 namespace {
 
 constexpr ORV_userfn no_user_functions[] = {{"END_MARKER", nullptr}};
@@ -118,7 +111,7 @@ opstack_struct &top() {
 // Adds OPSTACK_GROWTH entries, keeping the contents; beyond OPSTACK_MAX or
 // without memory the program ends.
 void grow_opstack() {
-    long len = opstack_len + OPSTACK_GROWTH;
+    long len = static_cast<long>(opstack_ptr.size()) + OPSTACK_GROWTH;
     if (len > OPSTACK_MAX)
         report_internal_error("OpStack Reallocation error");
     try {
@@ -126,13 +119,12 @@ void grow_opstack() {
     } catch (const std::bad_alloc &) {
         report_internal_error("OpStack Reallocation error");
     }
-    opstack_len = len;
 }
 
 } // namespace
 
 void push_opstack(std::uint8_t type, opstack_data_type data, std::uint8_t conf) {
-    if (opstack_pos >= opstack_len || static_cast<std::size_t>(opstack_pos) >= opstack_ptr.size())
+    if (static_cast<std::size_t>(opstack_pos) >= opstack_ptr.size())
         grow_opstack();
     opstack_ptr[static_cast<std::size_t>(opstack_pos++)] = {type, conf, data};
 }
@@ -151,7 +143,7 @@ void ri_clear_opstack() { opstack_pos = 0; }
 // ---- Variables -----------------------------------------------------------
 
 void check_variable_number(unsigned v) {
-    if (v >= static_cast<unsigned>(num_globvar) + num_locvar || v >= maptable.size())
+    if (v >= ri_num_variables() || v >= maptable.size())
         report_internal_error("variable number out of range");
 }
 
@@ -180,7 +172,7 @@ std::uint8_t var_conf(const var_type &v) {
 }
 
 std::uint16_t reverse_map(int mapped) {
-    std::size_t n = std::min<std::size_t>(maptable.size(), num_globvar + num_locvar);
+    std::size_t n = std::min(maptable.size(), ri_num_variables());
     for (std::size_t v = 0; v < n; ++v)
         if (maptable[v] == mapped)
             return static_cast<std::uint16_t>(v);

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "opstack.h"
-#include "ritypes.h"
+#include "engine_state.h"
 
 namespace orv {
 
@@ -24,13 +24,6 @@ enum exec_result : int {
     EXEC_USER_LOAD = 1001,
     EXEC_USER_RESET = 1003,
 };
-
-extern std::int32_t IP;               // code offset of the next byte to fetch
-extern std::uint16_t curr_rule_num;   // the rule being executed
-extern std::uint16_t var_reqd;        // variable number whose value is missing
-extern std::int32_t rulebase_name_offset;
-extern std::int16_t new_assignment;
-extern std::int16_t num_assigns;
 
 // Runs the current rule from IP until it ends, suspends or a control
 // statement or the user ends the run. `expected` must equal opstack_pos.

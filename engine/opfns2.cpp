@@ -223,7 +223,7 @@ void exec_op_run() {
 
 void exec_op_display() {
     std::uint16_t d = uint_code();
-    if (d >= num_displays || d >= displaylist.size())
+    if (d >= displaylist.size())
         report_internal_error("display number out of range");
     ri_dialogue().display_with_format(d, displaylist[d].display_offset);
     ri_dialogue().read_key();

@@ -98,8 +98,4 @@ inline opstack_data_type text_data(const char *s) {
     return d;
 }
 
-extern std::vector<opstack_struct> opstack_ptr; // capacity opstack_len
-extern long opstack_len;
-extern long opstack_pos; // height; 0 is empty
-
 } // namespace orv

@@ -208,28 +208,21 @@ int activate_environment(int mode) {
 }
 
 // Resets the engine and the shell after a pass ended with `kind`.
+// A restart keeps the rule base, a switch the global variables; the end of
+// a consultation and Reset clear those too. Every reset but a restart
+// starts a fresh trace.
 void reset_environment(int kind) {
-    Goalvar.clear();
-    Currvar.clear();
-    if (kind == 4) {
-        ri_undefine_clear_variables();
-    } else {
-        brkpt_line = -1;
-        if (kind == 3 || kind == 1003)
-            ri_clear_global_variables();
+    if (kind == 4)
+        ri_state.reset(reset_depth::restart);
+    else if (kind == 3 || kind == 1003)
+        ri_state.reset(reset_depth::full);
+    else
+        ri_state.reset(reset_depth::switch_rbase);
+    if (kind != 4) {
         if (logfile != nullptr)
             std::fclose(logfile);
         logfile = std::fopen("infer.log", "w");
-        ri_clear_rbase_info();
-        ri_clear_goal_list();
-        ri_clear_goal_stack();
-        rule_queue.clear();
-        curr_rule_num = 0;
-        IP = 0;
     }
-    ri_clear_opstack();
-    actv_line = -1;
-    stop_line = -1;
     if (current != usr)
         switchto(2);
     clear_window(woutput);

@@ -27,7 +27,7 @@ namespace {
 
 // The variable number of `name` in the loaded rule base.
 unsigned var_number(const std::string &name) {
-    for (unsigned v = 0; v < orv::num_globvar + orv::num_locvar; ++v)
+    for (unsigned v = 0; v < orv::ri_num_variables(); ++v)
         if (name == orv::ri_get_variable_name(v))
             return v;
     ADD_FAILURE() << "no variable " << name;
@@ -37,16 +37,9 @@ unsigned var_number(const std::string &name) {
 // A clean engine in run mode with nothing loaded.
 void reset_engine() {
     orv::install_shell_dialogue();
-    orv::ri_clear_goal_stack();
-    orv::ri_clear_rbase_info();
-    orv::ri_clear_global_variables();
-    orv::ri_close_files();
-    orv::ri_clear_opstack();
+    orv::ri_state.reset(orv::reset_depth::start);
     orv::env_flag = 0;
     orv::stepmode = 0;
-    orv::actv_line = orv::brkpt_line = orv::stop_line = -1;
-    orv::num_assigns = 0;
-    orv::new_assignment = 0;
 }
 
 // The consultation screen's Output and Input windows on a blank screen,
@@ -160,10 +153,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ChainGolden, ::testing::ValuesIn(golden_cases
 TEST(Chain, CycleLeavesNoTryingFlagsForTheNextChain) {
     testsupport::scratch_dir dir;
     run_case(dir, {"cycle", {"KNOWN", "B"}, {0, 1}, ""});
-    EXPECT_EQ(orv::goal_stack_height, 2); // the cycle left A and B behind
+    EXPECT_EQ(orv::goal_stack.size(), 2u); // the cycle left A and B behind
     EXPECT_TRUE(orv::ri_get_variable_pointer(var_number("A"))->trying);
     orv::ri_clear_goal_stack();
-    EXPECT_EQ(orv::goal_stack_height, 0);
+    EXPECT_EQ(orv::goal_stack.size(), 0u);
     EXPECT_FALSE(orv::ri_get_variable_pointer(var_number("A"))->trying);
     EXPECT_FALSE(orv::ri_get_variable_pointer(var_number("B"))->trying);
 }
