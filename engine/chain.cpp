@@ -371,6 +371,14 @@ int ri_backward_chain(unsigned g) {
 
 namespace {
 
+// What a forward or hybrid cycle returns when the chain goes on with
+// another cycle; the chain's own results are never negative.
+constexpr int CYCLE_GOES_ON = -1;
+// What the hybrid chain does with a rule after a nested backward chain:
+// the next rule, or the same rule again.
+constexpr int NEXT_RULE = -1;
+constexpr int RUN_AGAIN = -2;
+
 // Runs rule i from its start on an empty operand stack.
 int run_from_start(std::uint16_t i) {
     if (opstack_pos != 0)
@@ -387,8 +395,8 @@ bool may_ask(unsigned v) {
     return var.num_rule_cons == 0 || (var.volunteerable && offers(v) == 1);
 }
 
-// One forward cycle over the rules that have not fired. Returns -1 to go
-// on with *new_facts counted, or the chain's result.
+// One forward cycle over the rules that have not fired. Returns
+// CYCLE_GOES_ON with *new_facts counted, or the chain's result.
 int forward_cycle(unsigned g, int *new_facts) {
     for (std::uint16_t i = 0; i < rulelist.size(); ++i) {
         if (rulelist[i].status == RULE_FIRED)
@@ -417,7 +425,7 @@ int forward_cycle(unsigned g, int *new_facts) {
             break;
         }
     }
-    return -1;
+    return CYCLE_GOES_ON;
 }
 
 } // namespace
@@ -437,7 +445,7 @@ int ri_forward_chain(unsigned g) {
     for (;;) {
         int new_facts = 0;
         prev_num_assigns = num_assigns;
-        if (int r = forward_cycle(g, &new_facts); r >= 0)
+        if (int r = forward_cycle(g, &new_facts); r != CYCLE_GOES_ON)
             return r;
         if (new_facts == 0)
             break;
@@ -467,7 +475,7 @@ std::string variables_state() {
 }
 
 // Rule i needs V: a nested backward chain pursues it. Returns -2 to run
-// rule i again, -1 for the next rule, or the chain's result.
+// rule i again, NEXT_RULE for the next rule, or the chain's result.
 int hybrid_needs(unsigned g, unsigned V) {
     if (volunteered(g))
         return CHAIN_KNOWN;
@@ -475,22 +483,22 @@ int hybrid_needs(unsigned g, unsigned V) {
     int b = ri_backward_chain(V);
     opstack_pos = h;
     if (b == CHAIN_KNOWN)
-        return -2;
+        return RUN_AGAIN;
     if (b == CHAIN_FAILED || is_control(b))
         return b;
     if (b == CHAIN_NO_RULES) {
         if (var_at(V).ignorant_flag == 1)
-            return -1;
+            return NEXT_RULE;
         // Without a value and without "don't know" the rule would need V
         // again for ever: it is given up for this cycle instead.
         if (ask_user(V) != 1 && var_at(V).ignorant_flag != 1)
-            return -1;
+            return NEXT_RULE;
     }
-    return -2;
+    return RUN_AGAIN;
 }
 
-// One hybrid cycle over all rules, fired ones included. Returns -1 to go
-// on with *productive set, or the chain's result.
+// One hybrid cycle over all rules, fired ones included. Returns
+// CYCLE_GOES_ON with *productive set, or the chain's result.
 int hybrid_cycle(unsigned g, bool *productive) {
     for (std::uint16_t i = 0; i < rulelist.size(); ++i) {
         for (;;) {
@@ -505,14 +513,14 @@ int hybrid_cycle(unsigned g, bool *productive) {
             if (r != EXEC_NEEDS_VAR)
                 return r;
             int n = hybrid_needs(g, var_reqd);
-            if (n == -2)
+            if (n == RUN_AGAIN)
                 continue;
-            if (n >= 0)
+            if (n != NEXT_RULE)
                 return n;
             break;
         }
     }
-    return -1;
+    return CYCLE_GOES_ON;
 }
 
 } // namespace
@@ -536,7 +544,7 @@ int ri_hybrid_chain(unsigned g) {
         bool productive = false;
         prev_num_assigns = num_assigns;
         std::string before = variables_state();
-        if (int r = hybrid_cycle(g, &productive); r >= 0)
+        if (int r = hybrid_cycle(g, &productive); r != CYCLE_GOES_ON)
             return r;
         if (!productive || variables_state() == before)
             return CHAIN_FAILED;

@@ -10,16 +10,9 @@
 #include <vector>
 
 #include "engine_state.h"
+#include "results.h"
 
 namespace orv {
-
-// Results of the chaining strategies (with the interpreter's 3, 4, 5, 1001
-// and 1003, which they hand on).
-enum chain_result : int {
-    CHAIN_KNOWN = 0,    // known already, volunteered or concluded
-    CHAIN_FAILED = 1,   // the goal cannot be reached
-    CHAIN_NO_RULES = 2, // backward only: no rule concludes the goal
-};
 
 // The strategies; g is a variable number.
 int ri_backward_chain(unsigned g);

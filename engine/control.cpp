@@ -103,45 +103,45 @@ void switch_rule_base() {
 
 } // namespace
 
-// One consultation over the goal list; 3 finished, 4 and 5 RESTART and LOAD
-// in step mode, 1001 and 1003 the user's Load and Reset.
+// One consultation over the goal list.
 int ri_start_inferencing() {
     inferencing_flag = 1;
     goal_list_type *g = goal_list_ptr;
     while (g != nullptr) {
         int result = pursue(g->var_num);
         switch (result) {
-        case 0:
+        case CHAIN_KNOWN:
             g = g->next;
             break;
-        case 1:
-        case 2:
+        case CHAIN_FAILED:
+        case CHAIN_NO_RULES:
             ri_dialogue().display_chain_error(result, g->var_num);
             g = g->next;
             break;
-        case 3:
-            return 3;
-        case 4:
+        case EXEC_STOP:
+            return INFER_FINISHED;
+        case EXEC_RESTART:
             if (stepmode == 1)
-                return 4;
+                return INFER_RESTART;
             ri_undefine_clear_variables();
             g = goal_list_ptr;
             break;
-        case 5:
+        case EXEC_LOAD:
             curr_rbase = checked_string(rulebase_name_offset);
             if (stepmode == 1)
-                return 5;
+                return INFER_SWITCHED;
             switch_rule_base();
             g = goal_list_ptr;
             break;
-        case 1001:
-        case 1003:
-            return result;
+        case EXEC_USER_LOAD:
+            return INFER_LOAD;
+        case EXEC_USER_RESET:
+            return INFER_RESET;
         default:
             break; // the same goal again
         }
     }
-    return 3;
+    return INFER_FINISHED;
 }
 
 void ri_clear_goal_list() {

@@ -293,8 +293,8 @@ void *ie_malloc(std::size_t size) {
 
 namespace {
 
-// Carries out one instruction whose opcode was just fetched. Returns -1 to
-// go on, or the interpreter's result.
+// Carries out one instruction whose opcode was just fetched. Returns
+// EXEC_CONTINUE to go on, or the interpreter's result.
 int dispatch(const ops::opinfo &info) {
     using namespace ops;
     switch (info.code) {
@@ -302,7 +302,7 @@ int dispatch(const ops::opinfo &info) {
     case OP_INT: exec_op_int(); break;
     case OP_DOU: exec_op_dou(); break;
     case OP_STR: exec_op_str(); break;
-    case OP_VAL: return exec_op_val() == 1 ? EXEC_NEEDS_VAR : -1;
+    case OP_VAL: return exec_op_val();
     case OP_LT:
     case OP_GT:
     case OP_LE:
@@ -310,7 +310,7 @@ int dispatch(const ops::opinfo &info) {
     case OP_NE: exec_op_relop(info.code); break;
     case OP_EQ: exec_op_eq(); break;
     case OP_IS: exec_op_is(); break;
-    case OP_CT: return exec_op_ct() == 1 ? EXEC_NEEDS_VAR : -1;
+    case OP_CT: return exec_op_ct();
     case OP_ASS: exec_op_ass(); break;
     case OP_UNDEF: exec_op_undef(); break;
     case OP_ASK: exec_op_ask(); break;
@@ -353,17 +353,14 @@ int dispatch(const ops::opinfo &info) {
     case OP_WRITE: exec_op_write(); break;
     case OP_CALL: exec_op_call();
     case OP_END_RULE: exec_op_end_rule(); return EXEC_RULE_ENDED;
-    case OP_LNUM: {
-        int r = exec_op_lnum();
-        return r == EXEC_USER_LOAD || r == EXEC_USER_RESET ? r : -1;
-    }
+    case OP_LNUM: return exec_op_lnum();
     case OP_DBMS:
         report_internal_error("DBMS statement: the database is not part of this program yet");
     case OP_SHOW: exec_op_show(); break;
     default: // OP_FDEL_FBASE and OP_FCREATE_FRAME to OP_FCREATE_FBASE
         report_internal_error("frame instruction: the frame system is not part of this program yet");
     }
-    return -1;
+    return EXEC_CONTINUE;
 }
 
 } // namespace
@@ -371,8 +368,7 @@ int dispatch(const ops::opinfo &info) {
 int ri_execute_code(long expected) {
     if (expected != opstack_pos)
         report_internal_error("Wrong stack position received from chain\n");
-    int stop = pause_inferencing();
-    if (stop == EXEC_USER_LOAD || stop == EXEC_USER_RESET)
+    if (int stop = stop_result(pause_inferencing()); stop != EXEC_CONTINUE)
         return stop;
     if (current_rule().status == RULE_NOT_TRIED)
         current_rule().status = RULE_IN_IF;
@@ -382,7 +378,7 @@ int ri_execute_code(long expected) {
         if (info == nullptr)
             report_internal_error("unknown opcode");
         int r = dispatch(*info);
-        if (r >= 0)
+        if (r != EXEC_CONTINUE)
             return r;
         // Every handler that neither jumps nor returns read exactly the
         // operand the instruction table gives.

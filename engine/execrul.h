@@ -11,22 +11,13 @@
 
 #include "opstack.h"
 #include "engine_state.h"
+#include "results.h"
 
 namespace orv {
 
-// Results of ri_execute_code.
-enum exec_result : int {
-    EXEC_RULE_ENDED = 0,
-    EXEC_NEEDS_VAR = 1, // var_reqd names the variable; IP is on the retry
-    EXEC_STOP = 3,
-    EXEC_RESTART = 4,
-    EXEC_LOAD = 5,      // the rule base name is at rulebase_name_offset
-    EXEC_USER_LOAD = 1001,
-    EXEC_USER_RESET = 1003,
-};
-
 // Runs the current rule from IP until it ends, suspends or a control
-// statement or the user ends the run. `expected` must equal opstack_pos.
+// statement or the user ends the run; an exec_result. `expected` must
+// equal opstack_pos.
 int ri_execute_code(long expected);
 
 // Code fetch at IP, little-endian; IP moves past what was read. A read

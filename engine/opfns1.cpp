@@ -121,13 +121,21 @@ std::string pop_text(const char *msg, std::uint8_t &conf) {
 
 int pause_inferencing() { return stop_loop(true); }
 
+int stop_result(int command) {
+    if (command == CMD_LOAD)
+        return EXEC_USER_LOAD;
+    if (command == CMD_RESET)
+        return EXEC_USER_RESET;
+    return EXEC_CONTINUE;
+}
+
 int exec_op_lnum() {
     std::uint16_t line = uint_code();
     bool same_line = line - 1 == actv_line;
     if (!same_line)
         actv_line = static_cast<std::int16_t>(line - 1);
     locate_statement(current_rule());
-    return stop_loop(!same_line);
+    return stop_result(stop_loop(!same_line));
 }
 
 void exec_op_var() {
@@ -146,7 +154,7 @@ int exec_op_val() {
     if (!t.defined) {
         IP = start_of(ops::OP_VAL);
         var_reqd = v;
-        return 1;
+        return EXEC_NEEDS_VAR;
     }
     const var_info_type &i = t.info;
     switch (t.type) {
@@ -158,7 +166,7 @@ int exec_op_val() {
     case STRING_TYPE: push_opstack(OPS_STRING, text_data(i.single.value.c_str()), i.single.conf); break;
     default: report_internal_error("value of group variable is undefined");
     }
-    return 0;
+    return EXEC_CONTINUE;
 }
 
 void exec_op_relop(std::uint8_t opcode) {
@@ -213,7 +221,7 @@ int exec_op_ct() {
     if (!g.defined) {
         IP = start_of(ops::OP_CT);
         var_reqd = reverse_map(mapped);
-        return 1;
+        return EXEC_NEEDS_VAR;
     }
     pop_opstack();
     if (type_top_opstack() != OPS_INT || data_top_opstack().Int < 0)
@@ -232,7 +240,7 @@ int exec_op_ct() {
             }
     }
     push_truth(found < n ? 0 : conf_on ? m : 100);
-    return 0;
+    return EXEC_CONTINUE;
 }
 
 namespace {

@@ -7,19 +7,24 @@
 namespace orv {
 
 // Stops for the debugger when the shell's step or breakpoint state asks for
-// it; 1001 or 1003 when the user asks for another rule base or a reset.
+// it; the command code that ended the stop (CMD_LOAD or CMD_RESET when the
+// user asks for another rule base or a reset), 0 when there was none.
 int pause_inferencing();
 
-int exec_op_lnum();      // 1001 or 1003 from the stop test, else 0
+// The interpreter's result for the stop test's command code: the user's
+// Load or Reset, else EXEC_CONTINUE.
+int stop_result(int command);
+
+int exec_op_lnum();      // stop_result of the stop test
 void exec_op_var();
 void exec_op_int();
 void exec_op_dou();
 void exec_op_str();
-int exec_op_val();       // 1 when the variable is undefined (rule suspended)
+int exec_op_val();       // EXEC_NEEDS_VAR when the variable is undefined (rule suspended)
 void exec_op_relop(std::uint8_t opcode);
 void exec_op_eq();
 void exec_op_is();
-int exec_op_ct();        // 1 when the GROUP is undefined (rule suspended)
+int exec_op_ct();        // EXEC_NEEDS_VAR when the GROUP is undefined (rule suspended)
 void exec_op_ass();
 
 } // namespace orv

@@ -179,11 +179,11 @@ void end_dialogue() {
     for (;;) {
         int r = activate_environment(actv_mode);
         switch (r) {
-        case 3: end_dialogue(); actv_mode = 1; break;
-        case 4: actv_mode = 0; break;
-        case 5:
-        case 1001: actv_mode = 1; break;
-        default: actv_mode = 1; r = 1003; break;
+        case INFER_FINISHED: end_dialogue(); actv_mode = 1; break;
+        case INFER_RESTART: actv_mode = 0; break;
+        case INFER_SWITCHED:
+        case INFER_LOAD: actv_mode = 1; break;
+        default: actv_mode = 1; r = INFER_RESET; break;
         }
         reset_environment(r);
     }
@@ -212,13 +212,13 @@ int activate_environment(int mode) {
 // a consultation and Reset clear those too. Every reset but a restart
 // starts a fresh trace.
 void reset_environment(int kind) {
-    if (kind == 4)
+    if (kind == INFER_RESTART)
         ri_state.reset(reset_depth::restart);
-    else if (kind == 3 || kind == 1003)
+    else if (kind == INFER_FINISHED || kind == INFER_RESET)
         ri_state.reset(reset_depth::full);
     else
         ri_state.reset(reset_depth::switch_rbase);
-    if (kind != 4) {
+    if (kind != INFER_RESTART) {
         if (logfile != nullptr)
             std::fclose(logfile);
         logfile = std::fopen("infer.log", "w");
