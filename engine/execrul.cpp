@@ -293,16 +293,45 @@ void *ie_malloc(std::size_t size) {
 
 namespace {
 
-// Carries out one instruction whose opcode was just fetched. Returns
-// EXEC_CONTINUE to go on, or the interpreter's result.
+// Whether the program carries out instruction `code`: the DBMS and frame
+// instructions end it instead, before their operands are read.
+void check_supported(std::uint8_t code) {
+    using namespace ops;
+    if (code == OP_DBMS)
+        report_internal_error("DBMS statement: the database is not part of this program yet");
+    if (code == OP_FDEL_FBASE || (code >= OP_FCREATE_FRAME && code <= OP_FCREATE_FBASE))
+        report_internal_error("frame instruction: the frame system is not part of this program yet");
+}
+
+// The operand of the kind the instruction table gives, read at IP.
+ops::operand read_operand(ops::operand_kind kind) {
+    ops::operand x;
+    switch (kind) {
+    case ops::operand_kind::none: break;
+    case ops::operand_kind::u8: x.i = char_code(); break;
+    case ops::operand_kind::i16: x.i = int_code(); break;
+    case ops::operand_kind::u16: x.i = uint_code(); break;
+    case ops::operand_kind::i32: x.i = long_code(); break;
+    case ops::operand_kind::f64: x.d = double_code(); break;
+    }
+    return x;
+}
+
+// Carries out one instruction whose opcode was just fetched: its operand is
+// decoded here, once, and handed to its handler. Returns EXEC_CONTINUE to
+// go on, or the interpreter's result.
 int dispatch(const ops::opinfo &info) {
     using namespace ops;
+    check_supported(info.code);
+    const operand x = read_operand(info.operand);
+    const auto u8 = static_cast<std::uint8_t>(x.i);
+    const auto u16 = static_cast<std::uint16_t>(x.i);
     switch (info.code) {
-    case OP_VAR: exec_op_var(); break;
-    case OP_INT: exec_op_int(); break;
-    case OP_DOU: exec_op_dou(); break;
-    case OP_STR: exec_op_str(); break;
-    case OP_VAL: return exec_op_val();
+    case OP_VAR: exec_op_var(u16); break;
+    case OP_INT: exec_op_int(static_cast<std::int16_t>(x.i)); break;
+    case OP_DOU: exec_op_dou(x.d); break;
+    case OP_STR: exec_op_str(x.i); break;
+    case OP_VAL: return exec_op_val(u16);
     case OP_LT:
     case OP_GT:
     case OP_LE:
@@ -311,9 +340,9 @@ int dispatch(const ops::opinfo &info) {
     case OP_EQ: exec_op_eq(); break;
     case OP_IS: exec_op_is(); break;
     case OP_CT: return exec_op_ct();
-    case OP_ASS: exec_op_ass(); break;
-    case OP_UNDEF: exec_op_undef(); break;
-    case OP_ASK: exec_op_ask(); break;
+    case OP_ASS: exec_op_ass(u8); break;
+    case OP_UNDEF: exec_op_undef(u16); break;
+    case OP_ASK: exec_op_ask(u16); break;
     case OP_POW:
     case OP_MUL: exec_op_mul_pow(info.code); break;
     case OP_DIV: exec_op_div(); break;
@@ -325,40 +354,37 @@ int dispatch(const ops::opinfo &info) {
     case OP_ABS: exec_op_abs(); break;
     case OP_NEG: exec_op_neg(); break;
     case OP_CONF: // statements like the others: the rule's part moves on
-        conf_on = char_code();
+        conf_on = u8;
         note_action_result();
         break;
     case OP_THRESH:
-        threshold = char_code();
+        threshold = u8;
         note_action_result();
         break;
-    case OP_CHK_CONF: exec_op_chk_conf(); break;
-    case OP_VAR_CONF: exec_op_var_conf(); break;
-    case OP_IS_DEF: exec_op_is_def(); break;
+    case OP_CHK_CONF: exec_op_chk_conf(u8); break;
+    case OP_VAR_CONF: exec_op_var_conf(u16); break;
+    case OP_IS_DEF: exec_op_is_def(u16); break;
     case OP_FALSE: exec_op_false(); break;
     case OP_TRUE: exec_op_true(); break;
     case OP_REVERSE: exec_op_reverse(); break;
-    case OP_IF_TRUE: exec_op_if_true(); break;
-    case OP_IF_FALSE: exec_op_if_false(); break;
+    case OP_IF_TRUE: exec_op_if_true(x.i); break;
+    case OP_IF_FALSE: exec_op_if_false(x.i); break;
     case OP_END_ANT: exec_op_end_ant(); break;
     case OP_STOP: return EXEC_STOP;
     case OP_RESTART: return EXEC_RESTART;
     case OP_LOAD:
-        rulebase_name_offset = long_code();
+        rulebase_name_offset = x.i;
         checked_string(rulebase_name_offset);
         return EXEC_LOAD;
-    case OP_RUN: exec_op_run(); break;
-    case OP_DISPLAY: exec_op_display(); break;
-    case OP_READ: exec_op_read(); break;
-    case OP_WRITE: exec_op_write(); break;
-    case OP_CALL: exec_op_call();
+    case OP_RUN: exec_op_run(x.i); break;
+    case OP_DISPLAY: exec_op_display(u16); break;
+    case OP_READ: exec_op_read(x.i); break;
+    case OP_WRITE: exec_op_write(x.i); break;
+    case OP_CALL: exec_op_call(x.i);
     case OP_END_RULE: exec_op_end_rule(); return EXEC_RULE_ENDED;
-    case OP_LNUM: return exec_op_lnum();
-    case OP_DBMS:
-        report_internal_error("DBMS statement: the database is not part of this program yet");
-    case OP_SHOW: exec_op_show(); break;
-    default: // OP_FDEL_FBASE and OP_FCREATE_FRAME to OP_FCREATE_FBASE
-        report_internal_error("frame instruction: the frame system is not part of this program yet");
+    case OP_LNUM: return exec_op_lnum(u16);
+    case OP_SHOW: exec_op_show(x.i); break;
+    default: report_internal_error("unknown opcode"); // every code of the table is handled
     }
     return EXEC_CONTINUE;
 }

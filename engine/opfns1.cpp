@@ -129,8 +129,7 @@ int stop_result(int command) {
     return EXEC_CONTINUE;
 }
 
-int exec_op_lnum() {
-    std::uint16_t line = uint_code();
+int exec_op_lnum(std::uint16_t line) {
     bool same_line = line - 1 == actv_line;
     if (!same_line)
         actv_line = static_cast<std::int16_t>(line - 1);
@@ -138,18 +137,16 @@ int exec_op_lnum() {
     return stop_result(stop_loop(!same_line));
 }
 
-void exec_op_var() {
-    std::uint16_t v = uint_code();
+void exec_op_var(std::uint16_t v) {
     check_variable_number(v);
     push_opstack(OPS_VAR, int_data(maptable[v]), 100);
 }
 
-void exec_op_int() { push_opstack(OPS_INT, int_data(int_code()), 100); }
-void exec_op_dou() { push_opstack(OPS_DOUBLE, double_data(double_code()), 100); }
-void exec_op_str() { push_opstack(OPS_STRING, text_data(checked_string(long_code())), 100); }
+void exec_op_int(std::int16_t n) { push_opstack(OPS_INT, int_data(n), 100); }
+void exec_op_dou(double d) { push_opstack(OPS_DOUBLE, double_data(d), 100); }
+void exec_op_str(std::int32_t offset) { push_opstack(OPS_STRING, text_data(checked_string(offset)), 100); }
 
-int exec_op_val() {
-    std::uint16_t v = uint_code();
+int exec_op_val(std::uint16_t v) {
     var_type &t = variable_by_number(v);
     if (!t.defined) {
         IP = start_of(ops::OP_VAL);
@@ -327,8 +324,7 @@ void assign_value(var_type &t, int cf) {
 
 } // namespace
 
-void exec_op_ass() {
-    int cf = char_code();
+void exec_op_ass(std::uint8_t cf) {
     new_assignment = 1;
     ++num_assigns;
     if (type_top_opstack() != OPS_VAR)

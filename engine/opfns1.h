@@ -1,5 +1,6 @@
 // Handlers of the value, comparison and assignment instructions, the
-// statement marker and the stop test. Each fetches its own operand.
+// statement marker and the stop test. The dispatch decodes an operand and
+// passes it in.
 #pragma once
 
 #include <cstdint>
@@ -15,16 +16,16 @@ int pause_inferencing();
 // Load or Reset, else EXEC_CONTINUE.
 int stop_result(int command);
 
-int exec_op_lnum();      // stop_result of the stop test
-void exec_op_var();
-void exec_op_int();
-void exec_op_dou();
-void exec_op_str();
-int exec_op_val();       // EXEC_NEEDS_VAR when the variable is undefined (rule suspended)
+int exec_op_lnum(std::uint16_t line); // stop_result of the stop test
+void exec_op_var(std::uint16_t v);
+void exec_op_int(std::int16_t n);
+void exec_op_dou(double d);
+void exec_op_str(std::int32_t offset);
+int exec_op_val(std::uint16_t v);       // EXEC_NEEDS_VAR when the variable is undefined (rule suspended)
 void exec_op_relop(std::uint8_t opcode);
 void exec_op_eq();
 void exec_op_is();
 int exec_op_ct();        // EXEC_NEEDS_VAR when the GROUP is undefined (rule suspended)
-void exec_op_ass();
+void exec_op_ass(std::uint8_t cf);
 
 } // namespace orv
