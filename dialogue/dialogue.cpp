@@ -41,7 +41,7 @@ void install_dialogue(const dialogue_shell &s) {
     host.ask_variable_value = ri_ask_variable_value;
     host.volunteering = volunteering;
     host.ask_if_override = ri_ask_if_override;
-    host.display_variable_value = [](unsigned v, int popup) { ri_display_variable_value(v, popup); };
+    host.display_variable_value = ri_display_variable_value;
     host.display_with_format = ri_display_with_format;
     host.display_chain_error = ri_display_chain_error;
     host.get_goal_list = ri_get_goal_list;

@@ -378,28 +378,4 @@ int ri_display_input_variables() {
     return nums[static_cast<std::size_t>(read_choice(static_cast<int>(nums.size())) - 1)];
 }
 
-// Prints v's value with its type and confidence.
-void ri_display_variable_value(std::uint16_t v, int popup) {
-    wptr w = popup ? expwnd : output_window();
-    const var_type &var = variable_by_number(v);
-    if (!var.defined) {
-        wprintf(w, "\nVariable '%s' does not have a value!", var.name.c_str());
-        return;
-    }
-    wprintf(w, "Value of '%s' : ", var.name.c_str());
-    const var_info_type &i = var.info;
-    switch (var.type) {
-    case BOOLEAN_TYPE:
-        if (i.bool_val.value == 1)
-            wprintf(w, " TRUE (BOOLEAN)  CF:%d\n", i.bool_val.conf);
-        else
-            wprintf(w, "FALSE  (BOOLEAN) CF:%d\n", i.bool_val.conf);
-        break;
-    case INTEGER_TYPE: wprintf(w, "%d  (INTEGER) CF:%d\n ", i.intnum.value, i.intnum.conf); break;
-    case DOUBLE_TYPE: wprintf(w, "%lf  (DOUBLE) CF:%d\n", i.doublenum.value, i.doublenum.conf); break;
-    case STRING_TYPE: wprintf(w, "%s  (SINGLE) CF:%d\n", i.single.value.c_str(), i.single.conf); break;
-    default: wprintf(w, "Printing group values not provided !!!");
-    }
-}
-
 } // namespace orv

@@ -44,7 +44,4 @@ int ri_display_all_variables(int popup);
 // READ gave; 12345 when there is none.
 int ri_display_input_variables();
 
-// Prints v's value into the Explain Facility (popup 1) or the Output window.
-void ri_display_variable_value(std::uint16_t v, int popup);
-
 } // namespace orv

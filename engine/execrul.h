@@ -1,5 +1,5 @@
 // The interpreter core: the instruction loop over the code of the loaded
-// rule base, the code fetch, the operand stack, the bookkeeping of a
+// rule base, the code fetch, the bookkeeping of a
 // rule's antecedents and statements with its confidence arithmetic, the
 // fatal end of rule code, the user-function lookup and the checked
 // allocation of the engine.
@@ -27,20 +27,6 @@ std::int16_t int_code();
 std::uint16_t uint_code();
 std::int32_t long_code();
 double double_code();
-
-// The operand stack. An empty stack ends the program ("OpStack
-// Underflow."), so does a push that cannot grow it.
-void push_opstack(std::uint8_t type, opstack_data_type data, std::uint8_t conf);
-std::uint8_t type_top_opstack();
-std::uint8_t conf_top_opstack();
-opstack_data_type data_top_opstack();
-void pop_opstack();
-void ri_clear_opstack();
-
-// Most entries the stack grows to (its heights are kept in 16 bits).
-constexpr long OPSTACK_MAX = 64000;
-// Entries added when the stack is full.
-constexpr long OPSTACK_GROWTH = 1000;
 
 // Bookkeeping on the current rule.
 void note_antc_result(int conf);

@@ -1,5 +1,6 @@
-// The operand stack of the interpreter: its entry record and the buffer,
-// which the run-file reader allocates once at start.
+// The operand stack of the interpreter: its entry record and its
+// operations (opstack.cpp). The buffer, opstack_ptr of the engine's state,
+// is allocated by the run-file reader at start.
 #pragma once
 
 #include <cstdint>
@@ -97,5 +98,19 @@ inline opstack_data_type text_data(const char *s) {
     d.Char = s;
     return d;
 }
+
+// The operand stack. An empty stack ends the program ("OpStack
+// Underflow."), so does a push that cannot grow it.
+void push_opstack(std::uint8_t type, opstack_data_type data, std::uint8_t conf);
+std::uint8_t type_top_opstack();
+std::uint8_t conf_top_opstack();
+opstack_data_type data_top_opstack();
+void pop_opstack();
+void ri_clear_opstack();
+
+// Most entries the stack grows to (its heights are kept in 16 bits).
+constexpr long OPSTACK_MAX = 64000;
+// Entries added when the stack is full.
+constexpr long OPSTACK_GROWTH = 1000;
 
 } // namespace orv
