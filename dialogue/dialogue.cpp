@@ -5,7 +5,7 @@
 #include "dialogue_host.h"
 #include "explain.h"
 #include "ioutil.h"
-#include "pcdisp.h"
+#include "ask_value.h"
 #include "scrnio.h"
 #include "tty.h"
 

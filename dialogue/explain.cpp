@@ -11,10 +11,10 @@
 #include "chain.h"
 #include "dialogue.h"
 #include "control.h"
-#include "execrul.h"
-#include "intfread.h"
+#include "interp.h"
+#include "runfile_load.h"
 #include "ioutil.h"
-#include "pcdisp.h"
+#include "ask_value.h"
 #include "popup.h"
 #include "shellvars.h"
 

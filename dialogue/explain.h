@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "popup.h"
-#include "ritypes.h"
+#include "records.h"
 
 namespace orv {
 

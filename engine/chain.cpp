@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cassert>
 
-#include "execrul.h"
-#include "intfread.h"
+#include "interp.h"
+#include "runfile_load.h"
 #include "dialogue_host.h"
 #include "shellvars.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "chain.h"
-#include "execrul.h"
+#include "interp.h"
 #include "dialogue_host.h"
-#include "intfread.h"
+#include "runfile_load.h"
 #include "shellvars.h"
 
 namespace orv {

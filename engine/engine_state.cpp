@@ -3,8 +3,8 @@
 
 #include "chain.h"
 #include "control.h"
-#include "execrul.h"
-#include "intfread.h"
+#include "interp.h"
+#include "runfile_load.h"
 #include "shellvars.h"
 
 namespace orv {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "opstack.h"
-#include "ritypes.h"
+#include "records.h"
 
 namespace orv {
 

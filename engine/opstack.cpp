@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "execrul.h"
+#include "interp.h"
 
 namespace orv {
 

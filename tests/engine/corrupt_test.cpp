@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "control.h"
-#include "intfread.h"
+#include "runfile_load.h"
 #include "loadrun.h"
 
 using loadtest::outcome;

@@ -7,8 +7,8 @@
 
 #include "console.h"
 #include "control.h"
-#include "execrul.h"
-#include "intfread.h"
+#include "interp.h"
+#include "runfile_load.h"
 #include "loadrun.h"
 #include "orvexit.h"
 #include "pcenvfns.h"

@@ -4,10 +4,10 @@
 // in a display takes the next variable of its list.
 #include "dialogue_support.h"
 
-#include "execrul.h"
-#include "intfread.h"
+#include "interp.h"
+#include "runfile_load.h"
 #include "ioutil.h"
-#include "pcdisp.h"
+#include "ask_value.h"
 #include "pcenvfns.h"
 #include "video.h"
 

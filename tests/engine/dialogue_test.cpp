@@ -5,11 +5,11 @@
 #include "dialogue_support.h"
 
 #include "chain.h"
-#include "execrul.h"
+#include "interp.h"
 #include "explain.h"
-#include "intfread.h"
+#include "runfile_load.h"
 #include "ioutil.h"
-#include "pcdisp.h"
+#include "ask_value.h"
 #include "pcenvfns.h"
 #include "video.h"
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "execrul.h"
+#include "interp.h"
 #include "interp_support.h"
-#include "intfread.h"
+#include "runfile_load.h"
 
 using namespace ops;
 using interp::hand_base;

@@ -2,7 +2,7 @@
 #include "loadrun.h"
 
 #include "control.h"
-#include "intfread.h"
+#include "runfile_load.h"
 #include "orvexit.h"
 #include "screentext.h"
 #include "shellvars.h"

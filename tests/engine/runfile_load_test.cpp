@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "control.h"
-#include "intfread.h"
+#include "runfile_load.h"
 #include "loadrun.h"
 #include "opstack.h"
 #include "shellvars.h"

@@ -1,14 +1,14 @@
 // Value, comparison and assignment instructions, the statement marker and
 // the stop test.
-#include "opfns1.h"
+#include "instr_values.h"
 
 #include <cstring>
 #include <string>
 
 #include "chain.h"
 #include "dialogue_host.h"
-#include "execrul.h"
-#include "intfread.h"
+#include "interp.h"
+#include "runfile_load.h"
 #include "optable.h"
 #include "shellvars.h"
 

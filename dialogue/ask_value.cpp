@@ -1,7 +1,7 @@
 // The consultation dialogue: questions by variable type in the Output
 // window, answers typed in the Input window through the line editor, and
 // the integer, confidence and yes/no readers they share.
-#include "pcdisp.h"
+#include "ask_value.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -13,9 +13,9 @@
 #include "chain.h"
 #include "dialogue.h"
 #include "console.h"
-#include "execrul.h"
+#include "interp.h"
 #include "explain.h"
-#include "intfread.h"
+#include "runfile_load.h"
 #include "ioutil.h"
 #include "orvexit.h"
 #include "scrnio.h"

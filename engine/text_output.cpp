@@ -1,6 +1,6 @@
 // Output of the engine's loader: formatted here, written by the dialogue
 // into the Output window (the teletype before it is open).
-#include "rioutput.h"
+#include "text_output.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The interpreter loop, code fetch, operand stack, rule bookkeeping and the
 // fatal end of rule code.
-#include "execrul.h"
+#include "interp.h"
 
 #include <cassert>
 #include <cmath>
@@ -11,13 +11,13 @@
 #include <string>
 
 #include "dialogue_host.h"
-#include "intfread.h"
+#include "runfile_load.h"
 #include "lerecord.h"
 #include "optable.h"
-#include "opfns1.h"
-#include "opfns2.h"
+#include "instr_values.h"
+#include "instr_actions.h"
 #include "orvexit.h"
-#include "rioutput.h"
+#include "text_output.h"
 #include "shellvars.h"
 #include "tty.h"
 #include "video.h"

@@ -1,6 +1,6 @@
 // The engine's records of a loaded rule base: the run file's directory,
 // variables, rules, goals and displays. All of them belong to the engine;
-// the loader (intfread) fills them, the clear functions (control) free them.
+// the loader (runfile_load) fills them, the clear functions (control) free them.
 #pragma once
 
 #include <cstdint>

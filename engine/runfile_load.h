@@ -1,5 +1,8 @@
 // The run-file reader: the directory of "runfile", read once at start, and
 // the loading of one rule base section by name into the engine's state.
+// One header for the module: runfile_load.cpp (the loaders), runfile_fields.cpp
+// (the field readers and string-table texts) and runfile_errors.cpp (the
+// load error report).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Arithmetic, confidence, truth values, jumps, the ends of a rule's parts
 // and the statements UNDEFINE, ASK, DISPLAY, RUN, WRITE, READ and SHOW.
-#include "opfns2.h"
+#include "instr_actions.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,9 +12,9 @@
 #include "console.h"
 #include "control.h"
 #include "dialogue_host.h"
-#include "execrul.h"
+#include "interp.h"
 #include "graphics.h"
-#include "intfread.h"
+#include "runfile_load.h"
 #include "optable.h"
 #include "shellvars.h"
 #include "video.h"

@@ -3,16 +3,16 @@
 // count, number and offset is checked before it is used, and a value that
 // fails a check is load error 2; a file that is merely short ends the
 // program through ri_file_end_error.
-#include "intfread.h"
+#include "runfile_load.h"
 
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "control.h"
-#include "intfcheck.h"
+#include "runfile_check.h"
 #include "opstack.h"
-#include "rioutput.h"
+#include "text_output.h"
 #include "shellvars.h"
 
 namespace orv {

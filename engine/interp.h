@@ -1,8 +1,8 @@
 // The interpreter core: the instruction loop over the code of the loaded
-// rule base, the code fetch, the bookkeeping of a
-// rule's antecedents and statements with its confidence arithmetic, the
-// fatal end of rule code, the user-function lookup and the checked
-// allocation of the engine.
+// rule base with its dispatch, the code fetch, the bookkeeping of a rule's
+// antecedents and statements with its confidence arithmetic, the fatal end
+// of rule code, the user-function lookup and the checked allocation of the
+// engine.
 #pragma once
 
 #include <cstddef>
