@@ -5,19 +5,12 @@
 #include <algorithm>
 #include <cassert>
 
-#include "execrul.h"
-#include "intfread.h"
-#include "pcdisp.h"
+#include "interp.h"
+#include "runfile_load.h"
+#include "dialogue_host.h"
 #include "shellvars.h"
 
 namespace orv {
-
-rule_queue_type rule_queue;
-std::vector<goal_stack_data_type> goal_stack;
-std::uint16_t goal_stack_height = 0;
-std::string Goalvar;
-std::string Currvar;
-std::int16_t prev_num_assigns = 0;
 
 // ---- Accessors -------------------------------------------------------------
 
@@ -26,15 +19,15 @@ var_type *ri_get_variable_pointer(unsigned v) { return &variable_by_number(v); }
 const char *ri_get_variable_name(unsigned v) { return variable_by_number(v).name.c_str(); }
 
 const char *ri_get_rule_name(unsigned r) {
-    return r < num_rules && r < rulelist.size() ? rulelist[r].rule_name.c_str() : nullptr;
+    return r < rulelist.size() ? rulelist[r].rule_name.c_str() : nullptr;
 }
 
 std::int32_t ri_get_rule_code_offset(unsigned r) {
-    return r < num_rules && r < rulelist.size() ? rulelist[r].code_offset : -1;
+    return r < rulelist.size() ? rulelist[r].code_offset : -1;
 }
 
 int get_rule_startline_no(unsigned r) {
-    return r < num_rules && r < rulelist.size() ? rulelist[r].startline : -1;
+    return r < rulelist.size() ? rulelist[r].startline : -1;
 }
 
 // ---- Rule queue and goal stack --------------------------------------------
@@ -48,23 +41,20 @@ void ri_dequeue() {
 
 void ri_push_stack(const goal_stack_data_type &data) {
     goal_stack.push_back(data);
-    goal_stack_height = static_cast<std::uint16_t>(goal_stack.size());
 }
 
 void ri_pop_stack() {
     if (!goal_stack.empty())
         goal_stack.pop_back();
-    goal_stack_height = static_cast<std::uint16_t>(goal_stack.size());
 }
 
 // A goal left on the stack by a cycle failure or an interrupted chain would
 // otherwise keep its `trying` flag and fail at once when pursued again.
 void ri_clear_goal_stack() {
     for (const goal_stack_data_type &e : goal_stack)
-        if (e.var_num < maptable.size() && e.var_num < num_globvar + num_locvar)
+        if (e.var_num < maptable.size() && e.var_num < ri_num_variables())
             ri_get_variable_pointer(e.var_num)->trying = 0;
     goal_stack.clear();
-    goal_stack_height = 0;
     rule_queue.clear();
 }
 
@@ -112,6 +102,10 @@ namespace {
 
 var_type &var_at(unsigned v) { return *ri_get_variable_pointer(v); }
 
+// The dialogue's question for v's value, and its offer to volunteer v.
+int ask_user(unsigned v) { return ri_dialogue().ask_variable_value(v); }
+int offers(unsigned v) { return ri_dialogue().volunteering(v); }
+
 // The trace line of a control statement's result, for results 3 to 5.
 void trace_control(int r) {
     if (r == EXEC_STOP)
@@ -135,7 +129,7 @@ void trace_goal(const var_type &g, const char *dashes) {
 
 // The user gives a VOLUNTEERABLE variable's value before any rule runs.
 bool volunteered(unsigned v) {
-    return var_at(v).volunteerable && volunteering(v) == 1 && ri_ask_variable_value(v) == 1;
+    return var_at(v).volunteerable && offers(v) == 1 && ask_user(v) == 1;
 }
 
 // Cuts the operand stack back to height h (never raises it) and returns
@@ -305,8 +299,8 @@ next_step after_rule_needs(backward_state &s, int *result) {
     s.G = V;
     Currvar = v.name;
     queue_concluding_rules(V);
-    if (rule_queue.empty() || (v.volunteerable && volunteering(V) == 1))
-        return ri_ask_variable_value(V) == 1 ? next_step::resume : next_step::backtrack;
+    if (rule_queue.empty() || (v.volunteerable && offers(V) == 1))
+        return ask_user(V) == 1 ? next_step::resume : next_step::backtrack;
     start_front(s);
     return next_step::run;
 }
@@ -377,6 +371,14 @@ int ri_backward_chain(unsigned g) {
 
 namespace {
 
+// What a forward or hybrid cycle returns when the chain goes on with
+// another cycle; the chain's own results are never negative.
+constexpr int CYCLE_GOES_ON = -1;
+// What the hybrid chain does with a rule after a nested backward chain:
+// the next rule, or the same rule again.
+constexpr int NEXT_RULE = -1;
+constexpr int RUN_AGAIN = -2;
+
 // Runs rule i from its start on an empty operand stack.
 int run_from_start(std::uint16_t i) {
     if (opstack_pos != 0)
@@ -390,13 +392,13 @@ int run_from_start(std::uint16_t i) {
 // user volunteers it.
 bool may_ask(unsigned v) {
     const var_type &var = var_at(v);
-    return var.num_rule_cons == 0 || (var.volunteerable && volunteering(v) == 1);
+    return var.num_rule_cons == 0 || (var.volunteerable && offers(v) == 1);
 }
 
-// One forward cycle over the rules that have not fired. Returns -1 to go
-// on with *new_facts counted, or the chain's result.
+// One forward cycle over the rules that have not fired. Returns
+// CYCLE_GOES_ON with *new_facts counted, or the chain's result.
 int forward_cycle(unsigned g, int *new_facts) {
-    for (std::uint16_t i = 0; i < num_rules && i < rulelist.size(); ++i) {
+    for (std::uint16_t i = 0; i < rulelist.size(); ++i) {
         if (rulelist[i].status == RULE_FIRED)
             continue;
         for (;;) {
@@ -412,7 +414,7 @@ int forward_cycle(unsigned g, int *new_facts) {
                 unsigned v = var_reqd;
                 if (!may_ask(v)) {
                     ri_trace("RESULT: Failed\n");
-                } else if (ri_ask_variable_value(v) == 1) {
+                } else if (ask_user(v) == 1) {
                     ++num_assigns;
                     continue; // the rule runs again from its start
                 }
@@ -423,7 +425,7 @@ int forward_cycle(unsigned g, int *new_facts) {
             break;
         }
     }
-    return -1;
+    return CYCLE_GOES_ON;
 }
 
 } // namespace
@@ -443,7 +445,7 @@ int ri_forward_chain(unsigned g) {
     for (;;) {
         int new_facts = 0;
         prev_num_assigns = num_assigns;
-        if (int r = forward_cycle(g, &new_facts); r >= 0)
+        if (int r = forward_cycle(g, &new_facts); r != CYCLE_GOES_ON)
             return r;
         if (new_facts == 0)
             break;
@@ -462,7 +464,7 @@ namespace {
 // hybrid cycle whose assignments leave this unchanged deduced nothing.
 std::string variables_state() {
     std::string s;
-    unsigned n = static_cast<unsigned>(std::min<std::size_t>(maptable.size(), num_globvar + num_locvar));
+    unsigned n = static_cast<unsigned>(std::min(maptable.size(), ri_num_variables()));
     for (unsigned v = 0; v < n; ++v) {
         s += var_at(v).defined ? '1' : '0';
         if (var_at(v).defined)
@@ -473,7 +475,7 @@ std::string variables_state() {
 }
 
 // Rule i needs V: a nested backward chain pursues it. Returns -2 to run
-// rule i again, -1 for the next rule, or the chain's result.
+// rule i again, NEXT_RULE for the next rule, or the chain's result.
 int hybrid_needs(unsigned g, unsigned V) {
     if (volunteered(g))
         return CHAIN_KNOWN;
@@ -481,24 +483,24 @@ int hybrid_needs(unsigned g, unsigned V) {
     int b = ri_backward_chain(V);
     opstack_pos = h;
     if (b == CHAIN_KNOWN)
-        return -2;
+        return RUN_AGAIN;
     if (b == CHAIN_FAILED || is_control(b))
         return b;
     if (b == CHAIN_NO_RULES) {
         if (var_at(V).ignorant_flag == 1)
-            return -1;
+            return NEXT_RULE;
         // Without a value and without "don't know" the rule would need V
         // again for ever: it is given up for this cycle instead.
-        if (ri_ask_variable_value(V) != 1 && var_at(V).ignorant_flag != 1)
-            return -1;
+        if (ask_user(V) != 1 && var_at(V).ignorant_flag != 1)
+            return NEXT_RULE;
     }
-    return -2;
+    return RUN_AGAIN;
 }
 
-// One hybrid cycle over all rules, fired ones included. Returns -1 to go
-// on with *productive set, or the chain's result.
+// One hybrid cycle over all rules, fired ones included. Returns
+// CYCLE_GOES_ON with *productive set, or the chain's result.
 int hybrid_cycle(unsigned g, bool *productive) {
-    for (std::uint16_t i = 0; i < num_rules && i < rulelist.size(); ++i) {
+    for (std::uint16_t i = 0; i < rulelist.size(); ++i) {
         for (;;) {
             int r = run_from_start(i);
             if (r == EXEC_RULE_ENDED) {
@@ -511,14 +513,14 @@ int hybrid_cycle(unsigned g, bool *productive) {
             if (r != EXEC_NEEDS_VAR)
                 return r;
             int n = hybrid_needs(g, var_reqd);
-            if (n == -2)
+            if (n == RUN_AGAIN)
                 continue;
-            if (n >= 0)
+            if (n != NEXT_RULE)
                 return n;
             break;
         }
     }
-    return -1;
+    return CYCLE_GOES_ON;
 }
 
 } // namespace
@@ -533,7 +535,7 @@ int ri_hybrid_chain(unsigned g) {
         ri_trace("Fact is already known!\n");
         return CHAIN_KNOWN;
     }
-    if (goal.volunteerable && volunteering(g) == 1 && ri_ask_variable_value(g) == 1) {
+    if (goal.volunteerable && offers(g) == 1 && ask_user(g) == 1) {
         ri_trace("Fact is volunteerable. User volunteered the fact.\n");
         ri_trace("No line of reasoning available\n");
         return CHAIN_KNOWN;
@@ -542,7 +544,7 @@ int ri_hybrid_chain(unsigned g) {
         bool productive = false;
         prev_num_assigns = num_assigns;
         std::string before = variables_state();
-        if (int r = hybrid_cycle(g, &productive); r >= 0)
+        if (int r = hybrid_cycle(g, &productive); r != CYCLE_GOES_ON)
             return r;
         if (!productive || variables_state() == before)
             return CHAIN_FAILED;

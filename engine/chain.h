@@ -9,43 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ritypes.h"
+#include "engine_state.h"
+#include "results.h"
 
 namespace orv {
-
-// Results of the chaining strategies (with the interpreter's 3, 4, 5, 1001
-// and 1003, which they hand on).
-enum chain_result : int {
-    CHAIN_KNOWN = 0,    // known already, volunteered or concluded
-    CHAIN_FAILED = 1,   // the goal cannot be reached
-    CHAIN_NO_RULES = 2, // backward only: no rule concludes the goal
-};
-
-// A rule queue: the rules still to be tried for one goal, front first.
-using rule_queue_type = std::deque<std::uint16_t>;
-
-// What a goal-stack entry keeps of a suspended parent goal.
-struct goal_stack_data_type {
-    std::int16_t line = -1;           // actv_line at the suspension
-    std::uint16_t var_num = 0;        // the parent goal
-    std::uint16_t op_stack_pos = 0;   // operand stack height at the suspension
-    std::int32_t inst_ptr = 0;        // the suspended instruction (resume point)
-    std::int32_t prev_antc_IP = 0;    // not maintained
-    std::int32_t next_antc_IP = 0;    // not maintained
-    rule_queue_type ruleQ;            // the parent's queue; its front is suspended
-};
-
-// The queue of the goal being pursued, and the goal stack (top at the back).
-extern rule_queue_type rule_queue;
-extern std::vector<goal_stack_data_type> goal_stack;
-extern std::uint16_t goal_stack_height;
-
-// Names of the top goal and of the goal being pursued.
-extern std::string Goalvar;
-extern std::string Currvar;
-
-// num_assigns at the start of a forward cycle.
-extern std::int16_t prev_num_assigns;
 
 // The strategies; g is a variable number.
 int ri_backward_chain(unsigned g);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "chain.h"
-#include "execrul.h"
-#include "explain.h"
-#include "intfread.h"
+#include "interp.h"
+#include "dialogue_host.h"
+#include "runfile_load.h"
 #include "shellvars.h"
 
 namespace orv {
@@ -32,9 +32,6 @@ void free_variable_chain(var_list_type *&head) {
     }
 }
 
-// The concluding rules' names of globals concluded in rule bases freed since.
-std::map<const var_type *, std::string> earlier_setters;
-
 // A global concluded by a rule of the rule base being freed keeps that
 // rule's name, so How still names it after a switch of rule bases.
 void remember_global_setters() {
@@ -42,7 +39,7 @@ void remember_global_setters() {
         if (v == nullptr || v->explain_flag < 0 ||
             static_cast<std::size_t>(v->explain_flag) >= rulelist.size())
             continue;
-        earlier_setters[v] = rulelist[static_cast<std::size_t>(v->explain_flag)].rule_name;
+        ri_state.earlier_setters[v] = rulelist[static_cast<std::size_t>(v->explain_flag)].rule_name;
         v->explain_flag = EXPLAIN_EARLIER_RBASE;
     }
 }
@@ -51,12 +48,12 @@ void remember_global_setters() {
 
 // The remembered rule name, or "" for a variable without one.
 const char *ri_earlier_rule_name(const var_type *v) {
-    auto it = earlier_setters.find(v);
-    return it == earlier_setters.end() ? "" : it->second.c_str();
+    auto it = ri_state.earlier_setters.find(v);
+    return it == ri_state.earlier_setters.end() ? "" : it->second.c_str();
 }
 
 // The map table and the arrays first, so nothing refers to the freed
-// locals; the counters go to 0 with their arrays.
+// locals.
 void ri_clear_rbase_info() {
     remember_global_setters();
     release(maptable);
@@ -66,22 +63,18 @@ void ri_clear_rbase_info() {
     release(displaylist);
     free_variable_chain(first_locvar);
     ri_clear_goal_info(top_goal);
-    num_globvar = num_locvar = 0;
-    num_rules = num_displays = num_topgoals = 0;
 }
 
 // Every global record goes; globvar_list is empty afterwards, and the
 // loaded rule base's pointers to the records are null.
 void ri_clear_global_variables() {
-    earlier_setters.clear();
+    ri_state.earlier_setters.clear();
     free_variable_chain(globvar_list);
     for (var_type *&v : globvar)
         v = nullptr;
 }
 
 void ri_undefine_variable(unsigned number) { ri_undefine_variable(ri_get_variable_pointer(number)); }
-
-goal_list_type *goal_list_ptr = nullptr;
 
 namespace {
 
@@ -105,50 +98,50 @@ void switch_rule_base() {
     int err = ri_read_rbase_info(curr_rbase);
     if (err != 0)
         ri_display_read_error(err);
-    goal_list_ptr = ri_get_goal_list();
+    goal_list_ptr = ri_dialogue().get_goal_list();
 }
 
 } // namespace
 
-// One consultation over the goal list; 3 finished, 4 and 5 RESTART and LOAD
-// in step mode, 1001 and 1003 the user's Load and Reset.
+// One consultation over the goal list.
 int ri_start_inferencing() {
     inferencing_flag = 1;
     goal_list_type *g = goal_list_ptr;
     while (g != nullptr) {
         int result = pursue(g->var_num);
         switch (result) {
-        case 0:
+        case CHAIN_KNOWN:
             g = g->next;
             break;
-        case 1:
-        case 2:
-            ri_display_chain_error(result, g->var_num);
+        case CHAIN_FAILED:
+        case CHAIN_NO_RULES:
+            ri_dialogue().display_chain_error(result, g->var_num);
             g = g->next;
             break;
-        case 3:
-            return 3;
-        case 4:
+        case EXEC_STOP:
+            return INFER_FINISHED;
+        case EXEC_RESTART:
             if (stepmode == 1)
-                return 4;
+                return INFER_RESTART;
             ri_undefine_clear_variables();
             g = goal_list_ptr;
             break;
-        case 5:
+        case EXEC_LOAD:
             curr_rbase = checked_string(rulebase_name_offset);
             if (stepmode == 1)
-                return 5;
+                return INFER_SWITCHED;
             switch_rule_base();
             g = goal_list_ptr;
             break;
-        case 1001:
-        case 1003:
-            return result;
+        case EXEC_USER_LOAD:
+            return INFER_LOAD;
+        case EXEC_USER_RESET:
+            return INFER_RESET;
         default:
             break; // the same goal again
         }
     }
-    return 3;
+    return INFER_FINISHED;
 }
 
 void ri_clear_goal_list() {

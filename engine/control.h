@@ -4,20 +4,14 @@
 
 #include <cstdint>
 
-#include "ritypes.h"
+#include "engine_state.h"
+#include "results.h"
 
 namespace orv {
 
-// The goals of a consultation, in the order they are pursued.
-struct goal_list_type {
-    std::uint16_t var_num;
-    goal_list_type *next;
-};
-extern goal_list_type *goal_list_ptr;
-
-// One consultation over goal_list_ptr: 3 finished (all goals, or STOP); in
-// step mode 4 RESTART and 5 LOAD (curr_rbase names the new rule base); 1001
-// and 1003 when the user chose Load or Reset while the engine was stopped.
+// One consultation over goal_list_ptr; an infer_result: finished (all
+// goals, or STOP); in step mode RESTART and the switch of LOAD (curr_rbase
+// names the new rule base); the user's Load or Reset at a stop.
 int ri_start_inferencing();
 
 // Frees the goal list.

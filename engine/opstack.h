@@ -1,8 +1,10 @@
-// The operand stack of the interpreter: its entry record and the buffer,
-// which the run-file reader allocates once at start.
+// The operand stack of the interpreter: its entry record and its
+// operations (opstack.cpp). The buffer, opstack_ptr of the engine's state,
+// is allocated by the run-file reader at start.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace orv {
@@ -13,7 +15,7 @@ enum opstack_kind : std::uint8_t {
     OPS_TRUTH = 2,  // truth value; the truth is the confidence
     OPS_INT = 3,
     OPS_DOUBLE = 4,
-    OPS_STRING = 5, // Char points at text the entry does not own
+    OPS_STRING = 5, // Char points at the entry's own copy of the text
 };
 
 union opstack_data_type {
@@ -23,10 +25,56 @@ union opstack_data_type {
     const char *Char;
 };
 
+// An entry. A string entry owns its text: a rule suspended with a
+// variable's value on the stack keeps that value even when the variable is
+// assigned again before the rule resumes. For OPS_STRING, data.Char always
+// points at `text`, also after the entry is copied or moved.
 struct opstack_struct {
     std::uint8_t type = 0;
     std::uint8_t conf = 0;
     opstack_data_type data{};
+    std::string text;
+
+    opstack_struct() = default;
+    // A string entry copies the text data.Char points at (null is "").
+    opstack_struct(std::uint8_t t, std::uint8_t c, opstack_data_type d) : type(t), conf(c), data(d) {
+        if (type == OPS_STRING)
+            text = data.Char != nullptr ? data.Char : "";
+        repoint();
+    }
+    opstack_struct(const opstack_struct &o) : type(o.type), conf(o.conf), data(o.data), text(o.text) {
+        repoint();
+    }
+    opstack_struct(opstack_struct &&o) noexcept
+        : type(o.type), conf(o.conf), data(o.data), text(std::move(o.text)) {
+        repoint();
+    }
+    opstack_struct &operator=(const opstack_struct &o) {
+        if (this != &o) {
+            type = o.type;
+            conf = o.conf;
+            data = o.data;
+            text = o.text;
+            repoint();
+        }
+        return *this;
+    }
+    opstack_struct &operator=(opstack_struct &&o) noexcept {
+        if (this != &o) {
+            type = o.type;
+            conf = o.conf;
+            data = o.data;
+            text = std::move(o.text);
+            repoint();
+        }
+        return *this;
+    }
+
+  private:
+    void repoint() {
+        if (type == OPS_STRING)
+            data.Char = text.c_str();
+    }
 };
 
 // Entries at start.
@@ -51,8 +99,18 @@ inline opstack_data_type text_data(const char *s) {
     return d;
 }
 
-extern std::vector<opstack_struct> opstack_ptr; // capacity opstack_len
-extern long opstack_len;
-extern long opstack_pos; // height; 0 is empty
+// The operand stack. An empty stack ends the program ("OpStack
+// Underflow."), so does a push that cannot grow it.
+void push_opstack(std::uint8_t type, opstack_data_type data, std::uint8_t conf);
+std::uint8_t type_top_opstack();
+std::uint8_t conf_top_opstack();
+opstack_data_type data_top_opstack();
+void pop_opstack();
+void ri_clear_opstack();
+
+// Most entries the stack grows to (its heights are kept in 16 bits).
+constexpr long OPSTACK_MAX = 64000;
+// Entries added when the stack is full.
+constexpr long OPSTACK_GROWTH = 1000;
 
 } // namespace orv

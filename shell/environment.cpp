@@ -9,9 +9,9 @@
 #include "command_codes.h"
 #include "console.h"
 #include "control.h"
-#include "execrul.h"
+#include "interp.h"
 #include "explain.h"
-#include "intfread.h"
+#include "runfile_load.h"
 #include "orvexit.h"
 #include "popup.h"
 #include "screens.h"
@@ -180,11 +180,11 @@ void end_dialogue() {
     for (;;) {
         int r = activate_environment(actv_mode);
         switch (r) {
-        case 3: end_dialogue(); actv_mode = 1; break;
-        case 4: actv_mode = 0; break;
-        case 5:
-        case CMD_LOAD: actv_mode = 1; break;
-        default: actv_mode = 1; r = CMD_RESET; break;
+        case INFER_FINISHED: end_dialogue(); actv_mode = 1; break;
+        case INFER_RESTART: actv_mode = 0; break;
+        case INFER_SWITCHED:
+        case INFER_LOAD: actv_mode = 1; break;
+        default: actv_mode = 1; r = INFER_RESET; break;
         }
         reset_environment(r);
     }
@@ -209,28 +209,21 @@ int activate_environment(int mode) {
 }
 
 // Resets the engine and the shell after a pass ended with `kind`.
+// A restart keeps the rule base, a switch the global variables; the end of
+// a consultation and Reset clear those too. Every reset but a restart
+// starts a fresh trace.
 void reset_environment(int kind) {
-    Goalvar.clear();
-    Currvar.clear();
-    if (kind == 4) {
-        ri_undefine_clear_variables();
-    } else {
-        brkpt_line = -1;
-        if (kind == 3 || kind == CMD_RESET)
-            ri_clear_global_variables();
+    if (kind == INFER_RESTART)
+        ri_state.reset(reset_depth::restart);
+    else if (kind == INFER_FINISHED || kind == INFER_RESET)
+        ri_state.reset(reset_depth::full);
+    else
+        ri_state.reset(reset_depth::switch_rbase);
+    if (kind != INFER_RESTART) {
         if (logfile != nullptr)
             std::fclose(logfile);
         logfile = std::fopen("infer.log", "w");
-        ri_clear_rbase_info();
-        ri_clear_goal_list();
-        ri_clear_goal_stack();
-        rule_queue.clear();
-        curr_rule_num = 0;
-        IP = 0;
     }
-    ri_clear_opstack();
-    actv_line = -1;
-    stop_line = -1;
     if (current != usr)
         switchto(2);
     clear_window(woutput);
@@ -250,6 +243,7 @@ int orvante_main(int argc, char **argv) {
     try {
         pc::pc_open();
         install_toolkit_host();
+        install_shell_dialogue();
         start_up();
         if (argc > 1 && std::strcmp(argv[1], "-r") == 0)
             run_mode();

@@ -10,11 +10,12 @@
 #include "command.h"
 #include "command_codes.h"
 #include "console.h"
-#include "execrul.h"
+#include "dialogue.h"
 #include "explain.h"
-#include "intfread.h"
+#include "interp.h"
 #include "keycodes.h"
 #include "orvexit.h"
+#include "runfile_load.h"
 #include "scrnio.h"
 #include "shellvars.h"
 #include "toolkit_host.h"
@@ -26,7 +27,6 @@ namespace orv {
 
 screen_type *env = nullptr, *usr = nullptr, *ext = nullptr, *current = nullptr, *prev = nullptr;
 wptr woutput = nullptr, winput = nullptr, kbwindow = nullptr, watchwindow = nullptr;
-std::int16_t env_flag = 1;
 std::int16_t cursor_status = 0;
 
 namespace {
@@ -125,8 +125,8 @@ bool is_shown(screen_number n) {
     }
 }
 
-wptr input_window() { return winput; }
-wptr output_window() { return woutput; }
+wptr shell_input_window() { return winput; }
+wptr shell_output_window() { return woutput; }
 
 // The line editor copies from the source line only in the environment.
 bool copy_line_on() { return env_flag == 1; }
@@ -138,8 +138,8 @@ void install_toolkit_host() {
         .screen_of = screen_of,
         .is_shown = is_shown,
         .switchto = switchto,
-        .input_window = input_window,
-        .output_window = output_window,
+        .input_window = shell_input_window,
+        .output_window = shell_output_window,
         .copy_line_on = copy_line_on,
         .process_key = process_key,
     });
@@ -217,6 +217,18 @@ int process_key(int code) {
     default:
         return code;
     }
+}
+
+void install_shell_dialogue() {
+    dialogue_shell s;
+    s.woutput = &woutput;
+    s.winput = &winput;
+    s.switchto = switchto;
+    s.environment_shown = [] { return current == env; };
+    s.process_key = process_key;
+    s.get_and_convert_key = get_and_convert_key;
+    s.get_rulebase_to_Load = get_rulebase_to_Load;
+    install_dialogue(s);
 }
 
 // Asks for the name of a rule base of the run file; 1 when one was taken

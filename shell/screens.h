@@ -36,6 +36,16 @@ void switchto(int n);
 // Carries out one command code and returns its result.
 int process_key(int code);
 
+// The next key as a command code (a hot key) or as its key code.
+int get_and_convert_key();
+
+// Asks which rule base to load; 1 when one was chosen, 0 when cancelled.
+int get_rulebase_to_Load();
+
+// Installs the consultation dialogue over the shell's windows, screens,
+// hot keys and Load dialog.
+void install_shell_dialogue();
+
 // 1 while the cursor is shown.
 extern std::int16_t cursor_status;
 

@@ -18,9 +18,9 @@
 #include "chain.h"
 #include "console.h"
 #include "control.h"
-#include "execrul.h"
+#include "interp.h"
 #include "explain.h"
-#include "intfread.h"
+#include "runfile_load.h"
 #include "orvexit.h"
 #include "popup.h"
 #include "screens.h"
@@ -34,14 +34,14 @@ namespace {
 
 // The loaded rule base's variable of that name.
 orv::var_type &var(const std::string &name) {
-    for (unsigned v = 0; v < orv::num_globvar + orv::num_locvar; ++v)
+    for (unsigned v = 0; v < orv::ri_num_variables(); ++v)
         if (name == orv::ri_get_variable_name(v))
             return *orv::ri_get_variable_pointer(v);
     throw std::runtime_error("no variable " + name);
 }
 
 unsigned number(const std::string &name) {
-    for (unsigned v = 0; v < orv::num_globvar + orv::num_locvar; ++v)
+    for (unsigned v = 0; v < orv::ri_num_variables(); ++v)
         if (name == orv::ri_get_variable_name(v))
             return v;
     throw std::runtime_error("no variable " + name);
@@ -63,13 +63,13 @@ protected:
         if (!open)
             return;
         open = false;
-        orv::ri_clear_goal_list();
         consulttest::close_consultation();
     }
 
     // Opens the windows and loads "crane" as run mode does.
     void start(const std::string &keys) {
         open = true;
+        orv::install_shell_dialogue();
         script.clear();
         script.str(keys);
         dumps.str("");

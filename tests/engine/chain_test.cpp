@@ -12,26 +12,22 @@
 #include "chain.h"
 #include "console.h"
 #include "control.h"
-#include "execrul.h"
-#include "intfread.h"
+#include "interp.h"
 #include "loadrun.h"
 #include "orvexit.h"
 #include "popup.h"
+#include "runfile_load.h"
 #include "runprog.h"
+#include "screens.h"
 #include "scrnio.h"
 #include "shellvars.h"
 #include "video.h"
-
-namespace orv {
-// The shell's Output and Input windows, which the dialogue writes and reads.
-extern wptr woutput, winput;
-} // namespace orv
 
 namespace {
 
 // The variable number of `name` in the loaded rule base.
 unsigned var_number(const std::string &name) {
-    for (unsigned v = 0; v < orv::num_globvar + orv::num_locvar; ++v)
+    for (unsigned v = 0; v < orv::ri_num_variables(); ++v)
         if (name == orv::ri_get_variable_name(v))
             return v;
     ADD_FAILURE() << "no variable " << name;
@@ -40,16 +36,10 @@ unsigned var_number(const std::string &name) {
 
 // A clean engine in run mode with nothing loaded.
 void reset_engine() {
-    orv::ri_clear_goal_stack();
-    orv::ri_clear_rbase_info();
-    orv::ri_clear_global_variables();
-    orv::ri_close_files();
-    orv::ri_clear_opstack();
+    orv::install_shell_dialogue();
+    orv::ri_state.reset(orv::reset_depth::start);
     orv::env_flag = 0;
     orv::stepmode = 0;
-    orv::actv_line = orv::brkpt_line = orv::stop_line = -1;
-    orv::num_assigns = 0;
-    orv::new_assignment = 0;
 }
 
 // The consultation screen's Output and Input windows on a blank screen,
@@ -142,6 +132,9 @@ const chain_case golden_cases[] = {
     // PAINT's lines, with the GROUP's value text; STUCK ends although MIX
     // assigns COLOURS on every cycle.
     {"hybrid", {"KNOWN", "PAINTED", "STUCK"}, {0, 0, 1}, ""},
+    // Confidence on: FIRST's suspended stack holds S's value while SECOND
+    // assigns S a longer one; FIRST resumes on the value it pushed.
+    {"reassign", {"G"}, {0}, ""},
 };
 
 class ChainGolden : public ::testing::TestWithParam<chain_case> {};
@@ -161,10 +154,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ChainGolden, ::testing::ValuesIn(golden_cases
 TEST(Chain, CycleLeavesNoTryingFlagsForTheNextChain) {
     testsupport::scratch_dir dir;
     run_case(dir, {"cycle", {"KNOWN", "B"}, {0, 1}, ""});
-    EXPECT_EQ(orv::goal_stack_height, 2); // the cycle left A and B behind
+    EXPECT_EQ(orv::goal_stack.size(), 2u); // the cycle left A and B behind
     EXPECT_TRUE(orv::ri_get_variable_pointer(var_number("A"))->trying);
     orv::ri_clear_goal_stack();
-    EXPECT_EQ(orv::goal_stack_height, 0);
+    EXPECT_EQ(orv::goal_stack.size(), 0u);
     EXPECT_FALSE(orv::ri_get_variable_pointer(var_number("A"))->trying);
     EXPECT_FALSE(orv::ri_get_variable_pointer(var_number("B"))->trying);
 }

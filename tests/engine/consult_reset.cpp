@@ -5,8 +5,9 @@
 
 #include "console.h"
 #include "control.h"
-#include "intfread.h"
+#include "engine_state.h"
 #include "popup.h"
+#include "runfile_load.h"
 #include "screens.h"
 #include "scrnio.h"
 #include "shellvars.h"
@@ -16,16 +17,11 @@ namespace consulttest {
 
 void close_consultation() {
     pc::pc_close();
-    if (orv::logfile)
-        std::fclose(orv::logfile);
-    orv::logfile = nullptr;
     orv::resetwindows();
     orv::woutput = orv::winput = nullptr;
     orv::scrnio_reset();
     pc::video_reset();
-    orv::ri_clear_rbase_info();
-    orv::ri_clear_global_variables();
-    orv::ri_close_files();
+    orv::ri_state.reset(orv::reset_depth::start);
 }
 
 } // namespace consulttest

@@ -4,8 +4,8 @@
 
 namespace consulttest {
 
-// Closes the headless console and "infer.log", removes every window, blanks
-// the screen and frees the loaded rule base and the global variables.
+// Closes the headless console, removes every window, blanks the screen and
+// puts the engine back to its start ("infer.log" closed, nothing loaded).
 void close_consultation();
 
 } // namespace consulttest

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "control.h"
-#include "intfread.h"
+#include "runfile_load.h"
 #include "loadrun.h"
 
 using loadtest::outcome;
@@ -176,9 +176,7 @@ protected:
         map = map_section(parts.sections[0]);
     }
     void TearDown() override {
-        orv::ri_clear_rbase_info();
-        orv::ri_clear_global_variables();
-        orv::ri_close_files();
+        orv::ri_state.reset(orv::reset_depth::start);
     }
 
     // Loads `run` as the run file: the directory, then both rule bases.

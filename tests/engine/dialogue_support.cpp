@@ -7,8 +7,8 @@
 
 #include "console.h"
 #include "control.h"
-#include "execrul.h"
-#include "intfread.h"
+#include "interp.h"
+#include "runfile_load.h"
 #include "loadrun.h"
 #include "orvexit.h"
 #include "popup.h"
@@ -38,8 +38,8 @@ void DialogueTest::drop_build() { dir_.reset(); }
 void DialogueTest::SetUp() {
     ASSERT_TRUE(dir_);
     testsupport::cwd_guard cd(dir_->path());
-    orv::ri_clear_rbase_info();
-    orv::ri_clear_global_variables();
+    orv::install_shell_dialogue();
+    orv::ri_state.reset(orv::reset_depth::full);
     ASSERT_EQ(orv::ri_read_initial_info(), 0);
     ASSERT_EQ(orv::ri_read_rbase_info(base_), 0);
     pc::video_reset();
@@ -62,8 +62,6 @@ void DialogueTest::SetUp() {
 
 void DialogueTest::TearDown() {
     consulttest::close_consultation();
-    orv::env_flag = 1;
-    orv::stepmode = 1;
 }
 
 void DialogueTest::keys(const std::string &script) {

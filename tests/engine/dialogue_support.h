@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "ritypes.h"
+#include "records.h"
 #include "runprog.h"
 
 namespace dialogue {

@@ -4,9 +4,9 @@
 // in a display takes the next variable of its list.
 #include "dialogue_support.h"
 
-#include "execrul.h"
-#include "intfread.h"
-#include "pcdisp.h"
+#include "ask_value.h"
+#include "interp.h"
+#include "runfile_load.h"
 #include "screens.h"
 #include "video.h"
 #include "window_io.h"

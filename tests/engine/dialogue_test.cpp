@@ -4,11 +4,11 @@
 // in the variable records and in "infer.log".
 #include "dialogue_support.h"
 
+#include "ask_value.h"
 #include "chain.h"
-#include "execrul.h"
 #include "explain.h"
-#include "intfread.h"
-#include "pcdisp.h"
+#include "interp.h"
+#include "runfile_load.h"
 #include "screens.h"
 #include "video.h"
 #include "window_io.h"

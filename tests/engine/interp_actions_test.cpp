@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "console.h"
-#include "execrul.h"
+#include "interp.h"
 #include "graphics.h"
 #include "interp_support.h"
-#include "intfread.h"
+#include "runfile_load.h"
 #include "shellvars.h"
 #include "video.h"
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "execrul.h"
+#include "interp.h"
 #include "interp_support.h"
-#include "intfread.h"
+#include "runfile_load.h"
 
 using namespace ops;
 using interp::hand_base;
@@ -32,7 +32,7 @@ TEST_F(Core, StackGrowsByAThousandKeepingItsEntries) {
     interp::install({});
     for (int k = 0; k < 1001; ++k)
         orv::push_opstack(orv::OPS_INT, int_data(static_cast<std::int16_t>(k)), 100);
-    EXPECT_EQ(orv::opstack_len, 2000);
+    EXPECT_EQ(orv::opstack_ptr.size(), 2000u);
     EXPECT_EQ(orv::opstack_pos, 1001);
     for (int k = 0; k < 1001; ++k)
         ASSERT_EQ(orv::opstack_ptr[static_cast<std::size_t>(k)].data.Int, k);

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "execrul.h"
+#include "interp.h"
 #include "interp_support.h"
-#include "intfread.h"
+#include "runfile_load.h"
 
 using namespace ops;
 using interp::hand_base;

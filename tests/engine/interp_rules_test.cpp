@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "execrul.h"
+#include "interp.h"
 #include "interp_support.h"
-#include "intfread.h"
+#include "runfile_load.h"
 #include "shellvars.h"
 
 using interp::var;

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "execrul.h"
+#include "interp.h"
 #include "interp_support.h"
-#include "intfread.h"
+#include "runfile_load.h"
 
 using namespace ops;
 using interp::hand_base;

@@ -6,10 +6,11 @@
 
 #include "console.h"
 #include "control.h"
-#include "execrul.h"
-#include "intfread.h"
+#include "interp.h"
 #include "loadrun.h"
 #include "orvexit.h"
+#include "runfile_load.h"
+#include "screens.h"
 #include "screentext.h"
 #include "shellvars.h"
 #include "video.h"
@@ -80,6 +81,7 @@ bool load_source(const testsupport::scratch_dir &dir, const std::string &source,
 outcome run_in(const testsupport::scratch_dir &dir, const std::function<int()> &calls) {
     testsupport::cwd_guard cd(dir.path());
     pc::video_reset();
+    orv::install_shell_dialogue();
     outcome o;
     try {
         o.result = calls();
@@ -140,7 +142,6 @@ void install(const hand_base &b) {
         orv::locvar.push_back(&node->var);
         orv::maptable.push_back(static_cast<std::int16_t>(orv::locvar.size()));
     }
-    orv::num_locvar = static_cast<std::uint16_t>(b.vars.size());
     std::string table;
     for (const std::string &s : b.strings)
         table += s + '\0';
@@ -174,7 +175,6 @@ void install(const hand_base &b) {
     r.no_antc = static_cast<std::uint16_t>(r.antc.size());
     r.no_tcons = static_cast<std::uint16_t>(r.tcons.size());
     orv::rulelist = {r};
-    orv::num_rules = 1;
 }
 
 outcome run_code(const testsupport::scratch_dir &dir, const hand_base &b) {
@@ -221,26 +221,13 @@ const orv::opstack_struct &stack_at(long depth) {
 }
 
 void reset_engine() {
-    orv::ri_clear_rbase_info();
-    orv::ri_clear_global_variables();
-    orv::ri_close_files();
-    if (orv::opstack_ptr.size() != static_cast<std::size_t>(orv::OPSTACK_START)) {
-        orv::opstack_ptr.assign(static_cast<std::size_t>(orv::OPSTACK_START), {});
-        orv::opstack_len = orv::OPSTACK_START;
-    }
-    orv::ri_clear_opstack();
-    orv::conf_on = 0;
+    orv::install_shell_dialogue();
+    orv::ri_state.reset(orv::reset_depth::start);
+    // The operand stack as the loader allocates it, no threshold, run mode.
+    orv::opstack_ptr.assign(static_cast<std::size_t>(orv::OPSTACK_START), {});
     orv::threshold = 0;
-    orv::chain = 0;
     orv::env_flag = 0;
     orv::stepmode = 0;
-    orv::actv_line = orv::brkpt_line = orv::stop_line = -1;
-    orv::num_assigns = 0;
-    orv::new_assignment = 0;
-    orv::string_ptr.clear();
-    orv::size_string = 0;
-    orv::code_ptr.clear();
-    orv::size_code = 0;
 }
 
 } // namespace interp

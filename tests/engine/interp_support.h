@@ -10,7 +10,7 @@
 
 #include "optable.h"
 #include "opstack.h"
-#include "ritypes.h"
+#include "records.h"
 #include "runprog.h"
 
 namespace interp {

@@ -2,7 +2,7 @@
 #include "loadrun.h"
 
 #include "control.h"
-#include "intfread.h"
+#include "runfile_load.h"
 #include "orvexit.h"
 #include "screentext.h"
 #include "shellvars.h"
@@ -56,12 +56,11 @@ outcome run_in(const testsupport::scratch_dir &dir, const std::function<void()> 
 
 outcome load_all(const testsupport::scratch_dir &dir, const std::vector<std::string> &names) {
     return run_in(dir, [&] {
-        orv::ri_clear_rbase_info();
-        orv::ri_clear_global_variables();
+        orv::ri_state.reset(orv::reset_depth::full);
         if (int rc = orv::ri_read_initial_info())
             orv::ri_display_read_error(rc);
         for (const std::string &n : names) {
-            orv::ri_clear_rbase_info();
+            orv::ri_state.reset(orv::reset_depth::switch_rbase);
             if (int rc = orv::ri_read_rbase_info(n))
                 orv::ri_display_read_error(rc);
         }

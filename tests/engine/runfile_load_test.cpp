@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "control.h"
-#include "intfread.h"
+#include "runfile_load.h"
 #include "loadrun.h"
 #include "opstack.h"
 #include "shellvars.h"
@@ -31,9 +31,7 @@ protected:
             << note;
     }
     void TearDown() override {
-        orv::ri_clear_rbase_info();
-        orv::ri_clear_global_variables();
-        orv::ri_close_files();
+        orv::ri_state.reset(orv::reset_depth::start);
     }
 
     // Loads `name` after clearing the rule base before it; fails the test
@@ -76,7 +74,6 @@ TEST_F(SharedGlobals, DirectoryAndStartState) {
     EXPECT_EQ(names, (std::vector<std::string>{"first", "second", "third"}));
     EXPECT_EQ(orv::rbase_list_ptr->rbase_offset, 8);
     EXPECT_EQ(orv::curr_rbase, "first");
-    EXPECT_EQ(orv::opstack_len, 1000);
     EXPECT_EQ(orv::opstack_ptr.size(), 1000u);
     EXPECT_EQ(orv::temp_frm_value.size(), 100u);
 }
@@ -84,8 +81,8 @@ TEST_F(SharedGlobals, DirectoryAndStartState) {
 TEST_F(SharedGlobals, RecordsOfTheFirstRuleBase) {
     start();
     EXPECT_EQ(orv::title, "FIRST STAGE");
-    ASSERT_EQ(orv::num_globvar, 6);
-    ASSERT_EQ(orv::num_locvar, 2);
+    ASSERT_EQ(orv::globvar.size(), 6u);
+    ASSERT_EQ(orv::locvar.size(), 2u);
     EXPECT_EQ(orv::maptable, (std::vector<std::int16_t>{-1, -2, -3, -4, -5, -6, 1, 2}));
     EXPECT_EQ(count_globals(), 6);
     EXPECT_EQ(orv::globvar_list->var.name, "M"); // newest first
@@ -137,21 +134,21 @@ TEST_F(SharedGlobals, RecordsOfTheFirstRuleBase) {
     EXPECT_EQ(orv::threshold, 50);
     EXPECT_EQ(orv::goalsel_on, 0);
     EXPECT_EQ(orv::chain, 0);
-    ASSERT_EQ(orv::num_topgoals, 1);
+    ASSERT_EQ(orv::top_goal.size(), 1u);
     EXPECT_EQ(orv::top_goal[0].var_num, 6);
     EXPECT_EQ(orv::top_goal[0].num_subgoals, 0);
-    EXPECT_EQ(orv::num_displays, 0);
+    EXPECT_EQ(orv::displaylist.size(), 0u);
 }
 
 TEST_F(SharedGlobals, RulesStartUntriedWithNothingNoted) {
     start();
-    ASSERT_EQ(orv::num_rules, 2);
+    ASSERT_EQ(orv::rulelist.size(), 2u);
     EXPECT_EQ(orv::rulelist[0].rule_name, "PICK");
     EXPECT_EQ(orv::rulelist[1].rule_name, "OTHER");
     EXPECT_EQ(orv::rulelist[0].code_offset, 0);
     EXPECT_EQ(orv::rulelist[0].startline, 19);
     EXPECT_EQ(orv::rulelist[1].antc.at(1).connection, 2);
-    for (unsigned k = 0; k < orv::num_rules; ++k) {
+    for (unsigned k = 0; k < orv::rulelist.size(); ++k) {
         const orv::rule_type &r = orv::rulelist[k];
         EXPECT_EQ(r.rule_no, k);
         EXPECT_EQ(r.status, orv::RULE_NOT_TRIED);
@@ -181,7 +178,7 @@ TEST_F(SharedGlobals, SwitchRebindsGlobalsByName) {
     // The same six records, none added.
     EXPECT_EQ(std::vector<orv::var_type *>(orv::globvar.begin(), orv::globvar.end()), before);
     EXPECT_EQ(count_globals(), 6);
-    EXPECT_EQ(orv::num_locvar, 1);
+    EXPECT_EQ(orv::locvar.size(), 1u);
     EXPECT_EQ(orv::title, "SECOND");
 
     // An initial value replaces the old one and counts as given.
@@ -264,7 +261,7 @@ TEST_F(SharedGlobals, ClearingFreesTheRuleBaseAndTheGlobals) {
     EXPECT_TRUE(orv::rulelist.empty());
     EXPECT_TRUE(orv::top_goal.empty());
     EXPECT_EQ(orv::first_locvar, nullptr);
-    EXPECT_EQ(orv::num_rules + orv::num_globvar + orv::num_locvar + orv::num_topgoals, 0);
+    EXPECT_EQ(orv::rulelist.size() + orv::globvar.size() + orv::locvar.size() + orv::top_goal.size(), 0u);
     EXPECT_EQ(count_globals(), 6);
     orv::ri_clear_global_variables();
     EXPECT_EQ(orv::globvar_list, nullptr);
@@ -371,13 +368,13 @@ TEST(ExampleKnowledgeBase, PumpAndSealLoad) {
     EXPECT_EQ(o.printed, "Pump selection for a process line\n        Answer the questions about "
                          "the fluid and the duty point.\n");
     EXPECT_EQ(orv::title, "PUMP SELECTION");
-    EXPECT_EQ(orv::num_globvar, 1);
-    EXPECT_EQ(orv::num_locvar, 12);
-    EXPECT_EQ(orv::num_rules, 8);
-    EXPECT_EQ(orv::num_displays, 3);
+    EXPECT_EQ(orv::globvar.size(), 1u);
+    EXPECT_EQ(orv::locvar.size(), 12u);
+    EXPECT_EQ(orv::rulelist.size(), 8u);
+    EXPECT_EQ(orv::displaylist.size(), 3u);
     EXPECT_EQ(orv::conf_on, 1);
     EXPECT_EQ(orv::threshold, 40);
-    ASSERT_EQ(orv::num_topgoals, 3);
+    ASSERT_EQ(orv::top_goal.size(), 3u);
     EXPECT_EQ(orv::top_goal[0].num_subgoals, 0);
     EXPECT_EQ(orv::top_goal[1].num_subgoals, 1); // DUTY CLASS [POWER]
     EXPECT_EQ(loadtest::template_at(dir, orv::displaylist[2].display_offset),
@@ -399,13 +396,11 @@ TEST(ExampleKnowledgeBase, PumpAndSealLoad) {
             orv::ri_display_read_error(rc);
     });
     ASSERT_EQ(o.status, 0) << o.printed;
-    ASSERT_EQ(orv::num_globvar, 1);
+    ASSERT_EQ(orv::globvar.size(), 1u);
     EXPECT_EQ(orv::globvar[0]->name, "PUMP TYPE");
     EXPECT_EQ(orv::globvar[0]->info.single.value, "CENTRIFUGAL");
     EXPECT_EQ(orv::title, "SHAFT SEAL");
-    orv::ri_clear_rbase_info();
-    orv::ri_clear_global_variables();
-    orv::ri_close_files();
+    orv::ri_state.reset(orv::reset_depth::start);
 }
 
 } // namespace

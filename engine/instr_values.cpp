@@ -1,15 +1,15 @@
 // Value, comparison and assignment instructions, the statement marker and
 // the stop test.
-#include "opfns1.h"
+#include "instr_values.h"
 
 #include <cstring>
 #include <string>
 
 #include "chain.h"
-#include "execrul.h"
-#include "intfread.h"
+#include "dialogue_host.h"
+#include "interp.h"
+#include "runfile_load.h"
 #include "optable.h"
-#include "pcdisp.h"
 #include "shellvars.h"
 
 namespace orv {
@@ -43,11 +43,12 @@ int stop_loop(bool line_changed) {
     for (;;) {
         if (!wants_stop(line_changed))
             return 0;
-        if (current != env)
-            switchto(1);
-        process_key(CMD_STEP);
+        const dialogue_host &d = ri_dialogue();
+        if (!d.environment_shown())
+            d.select_screen(1);
+        d.process_key(CMD_STEP);
         for (;;) {
-            int k = get_and_convert_key();
+            int k = d.next_command();
             if (k == CMD_GO) {
                 stepmode = 0;
                 return CMD_GO;
@@ -57,17 +58,17 @@ int stop_loop(bool line_changed) {
                 return CMD_STEP;
             }
             if (k == CMD_GOTO_CURSOR) {
-                process_key(CMD_GOTO_CURSOR);
+                d.process_key(CMD_GOTO_CURSOR);
                 break;
             }
-            int r = process_key(k);
+            int r = d.process_key(k);
             if (r == CMD_GO) {
                 stepmode = 0;
                 return CMD_GO;
             }
             if (r == CMD_RESET)
                 return CMD_RESET;
-            if (r == CMD_LOAD && get_rulebase_to_Load())
+            if (r == CMD_LOAD && d.choose_rule_base())
                 return CMD_LOAD;
         }
     }
@@ -106,11 +107,11 @@ double pop_number(const char *msg, bool &is_int, std::int16_t &as_int, std::uint
     return is_int ? d.Int : d.Double;
 }
 
-// Pops a string operand.
-const char *pop_text(const char *msg, std::uint8_t &conf) {
+// Pops a string operand, returning a copy of its text.
+std::string pop_text(const char *msg, std::uint8_t &conf) {
     if (type_top_opstack() != OPS_STRING)
         report_internal_error(msg);
-    const char *s = data_top_opstack().Char;
+    std::string s = data_top_opstack().Char;
     conf = conf_top_opstack();
     pop_opstack();
     return s;
@@ -120,32 +121,37 @@ const char *pop_text(const char *msg, std::uint8_t &conf) {
 
 int pause_inferencing() { return stop_loop(true); }
 
-int exec_op_lnum() {
-    std::uint16_t line = uint_code();
+int stop_result(int command) {
+    if (command == CMD_LOAD)
+        return EXEC_USER_LOAD;
+    if (command == CMD_RESET)
+        return EXEC_USER_RESET;
+    return EXEC_CONTINUE;
+}
+
+int exec_op_lnum(std::uint16_t line) {
     bool same_line = line - 1 == actv_line;
     if (!same_line)
         actv_line = static_cast<std::int16_t>(line - 1);
     locate_statement(current_rule());
-    return stop_loop(!same_line);
+    return stop_result(stop_loop(!same_line));
 }
 
-void exec_op_var() {
-    std::uint16_t v = uint_code();
+void exec_op_var(std::uint16_t v) {
     check_variable_number(v);
     push_opstack(OPS_VAR, int_data(maptable[v]), 100);
 }
 
-void exec_op_int() { push_opstack(OPS_INT, int_data(int_code()), 100); }
-void exec_op_dou() { push_opstack(OPS_DOUBLE, double_data(double_code()), 100); }
-void exec_op_str() { push_opstack(OPS_STRING, text_data(checked_string(long_code())), 100); }
+void exec_op_int(std::int16_t n) { push_opstack(OPS_INT, int_data(n), 100); }
+void exec_op_dou(double d) { push_opstack(OPS_DOUBLE, double_data(d), 100); }
+void exec_op_str(std::int32_t offset) { push_opstack(OPS_STRING, text_data(checked_string(offset)), 100); }
 
-int exec_op_val() {
-    std::uint16_t v = uint_code();
+int exec_op_val(std::uint16_t v) {
     var_type &t = variable_by_number(v);
     if (!t.defined) {
         IP = start_of(ops::OP_VAL);
         var_reqd = v;
-        return 1;
+        return EXEC_NEEDS_VAR;
     }
     const var_info_type &i = t.info;
     switch (t.type) {
@@ -157,7 +163,7 @@ int exec_op_val() {
     case STRING_TYPE: push_opstack(OPS_STRING, text_data(i.single.value.c_str()), i.single.conf); break;
     default: report_internal_error("value of group variable is undefined");
     }
-    return 0;
+    return EXEC_CONTINUE;
 }
 
 void exec_op_relop(std::uint8_t opcode) {
@@ -195,9 +201,9 @@ void exec_op_eq() {
 // Both operands must be strings; anything else would be no text at all.
 void exec_op_is() {
     std::uint8_t rc, lc;
-    const char *right = pop_text("unknown error", rc);
-    const char *left = pop_text("unknown error", lc);
-    if (std::strcmp(left, right) != 0)
+    std::string right = pop_text("unknown error", rc);
+    std::string left = pop_text("unknown error", lc);
+    if (left != right)
         push_truth(0);
     else
         push_truth(conf_on ? rc : 100);
@@ -212,7 +218,7 @@ int exec_op_ct() {
     if (!g.defined) {
         IP = start_of(ops::OP_CT);
         var_reqd = reverse_map(mapped);
-        return 1;
+        return EXEC_NEEDS_VAR;
     }
     pop_opstack();
     if (type_top_opstack() != OPS_INT || data_top_opstack().Int < 0)
@@ -222,7 +228,7 @@ int exec_op_ct() {
     int found = 0, m = 100;
     for (int k = 0; k < n; ++k) {
         std::uint8_t c;
-        const char *s = pop_text(msg, c);
+        std::string s = pop_text(msg, c);
         for (const group_val_list &member : g.info.group.first_value)
             if (member.value == s) {
                 ++found;
@@ -231,7 +237,7 @@ int exec_op_ct() {
             }
     }
     push_truth(found < n ? 0 : conf_on ? m : 100);
-    return 0;
+    return EXEC_CONTINUE;
 }
 
 namespace {
@@ -247,7 +253,7 @@ void assign_group(var_type &t, int e) {
     group_value_info &g = t.info.group;
     for (int k = 0; k < n; ++k) {
         std::uint8_t c;
-        const char *s = pop_text(msg, c);
+        std::string s = pop_text(msg, c);
         bool seen = false;
         for (group_val_list &member : g.first_value)
             if (member.value == s) {
@@ -318,8 +324,7 @@ void assign_value(var_type &t, int cf) {
 
 } // namespace
 
-void exec_op_ass() {
-    int cf = char_code();
+void exec_op_ass(std::uint8_t cf) {
     new_assignment = 1;
     ++num_assigns;
     if (type_top_opstack() != OPS_VAR)
@@ -339,9 +344,10 @@ void exec_op_ass() {
     }
     std::uint16_t v = reverse_map(mapped);
     if (t.overridable) {
-        ri_display_variable_value(v, 0);
-        if (ri_ask_if_override())
-            ri_ask_variable_value(v);
+        const dialogue_host &d = ri_dialogue();
+        d.display_variable_value(v, 0);
+        if (d.ask_if_override())
+            d.ask_variable_value(v);
     }
     if (chain == 1)
         ri_trace("RESULT: %s = %s\n", t.name.c_str(), ri_get_variable_value(v));

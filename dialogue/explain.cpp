@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "ask_value.h"
 #include "chain.h"
 #include "control.h"
-#include "execrul.h"
-#include "intfread.h"
-#include "pcdisp.h"
+#include "dialogue.h"
+#include "interp.h"
 #include "popup.h"
-#include "screens.h"
+#include "runfile_load.h"
+#include "shellvars.h"
 #include "window_io.h"
 
 namespace orv {
@@ -53,18 +54,18 @@ goal_list_type *make_goal_list(const std::vector<std::uint16_t> &nums) {
 // Option (a): the goals the user picks at this level, in the order picked.
 std::vector<std::uint16_t> select_at_level(const goal_level &lv) {
     ri_display_goals(*lv.goals, static_cast<int>(lv.goals->size()), lv.level);
-    wprintf(woutput, "Select the goals required. 0 to terminate\n\n");
+    wprintf(output_window(), "Select the goals required. 0 to terminate\n\n");
     std::vector<int> chosen;
     for (;;) {
         int n = ri_get_integer(1);
         if (n == 0)
             break;
         if (n < 0 || n > static_cast<int>(lv.goals->size()))
-            wprintf(woutput, "Invalid choice!. Ignored!\n");
+            wprintf(output_window(), "Invalid choice!. Ignored!\n");
         else if (std::find(chosen.begin(), chosen.end(), n) != chosen.end())
-            wprintf(woutput, "Goal already selected!\n");
+            wprintf(output_window(), "Goal already selected!\n");
         else {
-            wprintf(woutput, "\n");
+            wprintf(output_window(), "\n");
             chosen.push_back(n);
         }
     }
@@ -83,19 +84,19 @@ int goal_to_enter(const goal_level &lv, int with_subgoals) {
                 return static_cast<int>(i);
     }
     ri_display_goals(goals, static_cast<int>(goals.size()), lv.level);
-    wprintf(woutput, "Select the goal you want to go into : (0 to stay at this level)\n\n");
+    wprintf(output_window(), "Select the goal you want to go into : (0 to stay at this level)\n\n");
     int n;
     for (;;) {
         n = ri_get_integer(1);
         if (n >= 0 && n <= static_cast<int>(goals.size()))
             break;
-        wprintf(woutput, "Invalid choice!\n");
+        wprintf(output_window(), "Invalid choice!\n");
     }
     if (n == 0)
         return -1;
     if (!has_subgoals(goals[static_cast<std::size_t>(n - 1)])) {
-        wprintf(woutput, "\nSorry, there are no more subgoals for the goal you have chosen\n");
-        wprintf(woutput, "Strike any key to continue...\n");
+        wprintf(output_window(), "\nSorry, there are no more subgoals for the goal you have chosen\n");
+        wprintf(output_window(), "Strike any key to continue...\n");
         wait_key();
         return -1;
     }
@@ -104,8 +105,8 @@ int goal_to_enter(const goal_level &lv, int with_subgoals) {
 
 // The goal selection dialogue over the goal tree.
 goal_list_type *select_goals() {
-    wprintf(woutput, "\n\nGoalselect is ON. Select one or more goals\n");
-    wprintf(woutput, "Press any key...\n");
+    wprintf(output_window(), "\n\nGoalselect is ON. Select one or more goals\n");
+    wprintf(output_window(), "Press any key...\n");
     wait_key();
     std::vector<goal_level> levels{{&top_goal, 1}};
     for (;;) {
@@ -116,15 +117,15 @@ goal_list_type *select_goals() {
             auto nums = select_at_level(lv);
             if (!nums.empty())
                 return make_goal_list(nums);
-            wprintf(woutput, "You must select atleast one goal! Press any key.\n");
+            wprintf(output_window(), "You must select atleast one goal! Press any key.\n");
             wait_key();
         } else if (option == 'b') {
             int i = goal_to_enter(lv, k);
             if (i >= 0)
                 levels.push_back({&(*lv.goals)[static_cast<std::size_t>(i)].subgoal, lv.level + 1});
         } else if (levels.size() == 1) {
-            wprintf(woutput, "Invalid option!. No more higher level goals!\n");
-            wprintf(woutput, "Strike any key to continue\n");
+            wprintf(output_window(), "Invalid option!. No more higher level goals!\n");
+            wprintf(output_window(), "Strike any key to continue\n");
             wait_key();
         } else {
             levels.pop_back();
@@ -154,7 +155,7 @@ int read_choice(int n) {
         int k = ri_get_integer(1);
         if (k >= 1 && k <= n)
             return k;
-        wprintf(woutput, "\nWrong Choice ! Ignored !\n");
+        wprintf(output_window(), "\nWrong Choice ! Ignored !\n");
     }
 }
 
@@ -207,29 +208,29 @@ goal_list_type *ri_get_goal_list() {
 
 // Shows one level of the goal tree; returns how many of its goals have sub-goals.
 int ri_display_goals(const std::vector<goal_type> &goals, int n, int level) {
-    clear_window(woutput);
-    wprintf(woutput, n == 1 ? "Goal (level %d):\n\n" : "Goals (level %d):\n\n", level);
+    clear_window(output_window());
+    wprintf(output_window(), n == 1 ? "Goal (level %d):\n\n" : "Goals (level %d):\n\n", level);
     int with_subgoals = 0;
     for (int i = 0; i < n; ++i) {
         const goal_type &g = goals[static_cast<std::size_t>(i)];
         if (has_subgoals(g))
             ++with_subgoals;
-        wprintf(woutput, "%s", has_subgoals(g) ? "   *" : "    ");
-        wprintf(woutput, "(%d) %s\n", i + 1, goal_name(g.var_num));
+        wprintf(output_window(), "%s", has_subgoals(g) ? "   *" : "    ");
+        wprintf(output_window(), "(%d) %s\n", i + 1, goal_name(g.var_num));
     }
-    wprintf(woutput, with_subgoals > 0 ? "\nA * before a goal indicates the existence of subgoals.\n\n"
+    wprintf(output_window(), with_subgoals > 0 ? "\nA * before a goal indicates the existence of subgoals.\n\n"
                                        : "\nNo further lower level goals along this branch.\n\n");
     return with_subgoals;
 }
 
 // Offers the options of a level and returns the letter chosen.
 char ri_get_required_option(const std::vector<goal_type> &, int k, int level) {
-    wprintf(woutput, "Select an option:\n");
-    wprintf(woutput, "(a) Select goals at this level\n");
+    wprintf(output_window(), "Select an option:\n");
+    wprintf(output_window(), "(a) Select goals at this level\n");
     if (k > 0)
-        wprintf(woutput, "(b) Go further into a goal\n");
+        wprintf(output_window(), "(b) Go further into a goal\n");
     if (level > 1)
-        wprintf(woutput, "(c) Select goals at the previous level\n");
+        wprintf(output_window(), "(c) Select goals at the previous level\n");
     for (;;) {
         int c = wait_key();
         if (c == 'a' || c == 'A')
@@ -246,11 +247,11 @@ void ri_display_chain_error(int kind, std::uint16_t goal) {
     if (kind != 1 && kind != 2)
         return;
     const char *name = goal_name(goal);
-    wprintf(woutput, kind == 1 ? "\nUnable to reach goal \"%s\"\n" : "\nNo rules found for goal \"%s\"\n",
+    wprintf(output_window(), kind == 1 ? "\nUnable to reach goal \"%s\"\n" : "\nNo rules found for goal \"%s\"\n",
             name);
     if (env_flag != 1)
         return;
-    switchto(1);
+    dialogue_shell_of().switchto(1);
     int width = std::clamp(static_cast<int>(std::strlen(name)), 30, 70);
     wptr box = nullptr;
     if (popupwindow(-1, -1, width, 6, "", overlap, &errcolors, box)) {
@@ -262,24 +263,24 @@ void ri_display_chain_error(int kind, std::uint16_t goal) {
         wait_key();
         rmvwindow(box);
     }
-    switchto(0);
+    dialogue_shell_of().switchto(0);
 }
 
 // The explanations of run mode: What, How and What If until Exit Session.
 void ri_activate_explain_facility() {
-    wprintf(woutput, "\n\nInferencing Over !!!\n");
+    wprintf(output_window(), "\n\nInferencing Over !!!\n");
     for (;;) {
-        wprintf(woutput, "\n\nStrike any key to continue\n");
+        wprintf(output_window(), "\n\nStrike any key to continue\n");
         wait_key();
-        clear_window(woutput);
-        wprintf(woutput, "\n\n\nMake your choice :\n\n");
-        wprintf(woutput, "1. What ?\n");
-        wprintf(woutput, "2. How ?\n");
-        wprintf(woutput, "3. What If ?\n");
-        wprintf(woutput, "4. Exit Session\n");
+        clear_window(output_window());
+        wprintf(output_window(), "\n\n\nMake your choice :\n\n");
+        wprintf(output_window(), "1. What ?\n");
+        wprintf(output_window(), "2. How ?\n");
+        wprintf(output_window(), "3. What If ?\n");
+        wprintf(output_window(), "4. Exit Session\n");
         int c;
         while ((c = wait_key()) < '1' || c > '4')
-            wprintf(woutput, "\nInvalid Choice !. Ignored !\n");
+            wprintf(output_window(), "\nInvalid Choice !. Ignored !\n");
         if (c == '4')
             return;
         if (c == '1' || c == '2') {
@@ -288,15 +289,13 @@ void ri_activate_explain_facility() {
                 continue;
             ri_display_variable_value(static_cast<std::uint16_t>(v), 0);
             if (c == '2')
-                print_setter(woutput, static_cast<std::uint16_t>(v), "");
+                print_setter(output_window(), static_cast<std::uint16_t>(v), "");
             continue;
         }
         int v = ri_display_input_variables();
         if (v == NO_VARIABLE)
             continue;
-        ri_undefine_infered_variables();
-        ri_undefine_variable(static_cast<unsigned>(v));
-        ri_what_if_reset_rules();
+        ri_what_if_reset(static_cast<unsigned>(v));
         ri_start_inferencing();
     }
 }
@@ -340,9 +339,9 @@ void ri_give_explanations() {
 // Lets the user choose a defined, not hidden variable; its variable number.
 int ri_display_all_variables(int popup) {
     auto nums = listable_variables();
-    wptr w = popup ? expwnd : woutput;
+    wptr w = popup ? expwnd : output_window();
     if (popup)
-        switchto(1);
+        dialogue_shell_of().switchto(1);
     clear_window(w);
     list_variables(w, nums);
     if (nums.empty()) {
@@ -369,38 +368,14 @@ int ri_display_input_variables() {
     for (std::size_t v = 0; v < maptable.size(); ++v)
         if (variable_by_number(static_cast<unsigned>(v)).explain_flag == EXPLAIN_GIVEN)
             nums.push_back(static_cast<std::uint16_t>(v));
-    clear_window(woutput);
-    list_variables(woutput, nums);
+    clear_window(output_window());
+    list_variables(output_window(), nums);
     if (nums.empty()) {
-        wprintf(woutput, "No inputs available\n");
+        wprintf(output_window(), "No inputs available\n");
         return NO_VARIABLE;
     }
-    wprintf(woutput, "\n\nSelect the variable required :\n");
+    wprintf(output_window(), "\n\nSelect the variable required :\n");
     return nums[static_cast<std::size_t>(read_choice(static_cast<int>(nums.size())) - 1)];
-}
-
-// Prints v's value with its type and confidence.
-void ri_display_variable_value(std::uint16_t v, int popup) {
-    wptr w = popup ? expwnd : woutput;
-    const var_type &var = variable_by_number(v);
-    if (!var.defined) {
-        wprintf(w, "\nVariable '%s' does not have a value!", var.name.c_str());
-        return;
-    }
-    wprintf(w, "Value of '%s' : ", var.name.c_str());
-    const var_info_type &i = var.info;
-    switch (var.type) {
-    case BOOLEAN_TYPE:
-        if (i.bool_val.value == 1)
-            wprintf(w, " TRUE (BOOLEAN)  CF:%d\n", i.bool_val.conf);
-        else
-            wprintf(w, "FALSE  (BOOLEAN) CF:%d\n", i.bool_val.conf);
-        break;
-    case INTEGER_TYPE: wprintf(w, "%d  (INTEGER) CF:%d\n ", i.intnum.value, i.intnum.conf); break;
-    case DOUBLE_TYPE: wprintf(w, "%lf  (DOUBLE) CF:%d\n", i.doublenum.value, i.doublenum.conf); break;
-    case STRING_TYPE: wprintf(w, "%s  (SINGLE) CF:%d\n", i.single.value.c_str(), i.single.conf); break;
-    default: wprintf(w, "Printing group values not provided !!!");
-    }
 }
 
 } // namespace orv

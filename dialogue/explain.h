@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "popup.h"
-#include "ritypes.h"
+#include "records.h"
 
 namespace orv {
 
@@ -43,8 +43,5 @@ int ri_display_all_variables(int popup);
 // The chosen variable's number among those the user, an initial value or
 // READ gave; 12345 when there is none.
 int ri_display_input_variables();
-
-// Prints v's value into the Explain Facility (popup 1) or the Output window.
-void ri_display_variable_value(std::uint16_t v, int popup);
 
 } // namespace orv

@@ -1,7 +1,7 @@
 // The consultation dialogue: questions by variable type in the Output
 // window, answers typed in the Input window through the line editor, and
 // the integer, confidence and yes/no readers they share.
-#include "pcdisp.h"
+#include "ask_value.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -12,13 +12,14 @@
 
 #include "chain.h"
 #include "console.h"
-#include "execrul.h"
+#include "dialogue.h"
 #include "explain.h"
-#include "intfread.h"
+#include "interp.h"
 #include "menus.h"
 #include "orvexit.h"
-#include "screens.h"
+#include "runfile_load.h"
 #include "scrnio.h"
+#include "shellvars.h"
 #include "strlst.h"
 #include "tty.h"
 #include "window_io.h"
@@ -46,7 +47,7 @@ namespace {
     va_start(ap, fmt);
     std::string text = pc::vformat(fmt, ap);
     va_end(ap);
-    wputtext(woutput, text);
+    wputtext(output_window(), text);
 }
 
 // The same into window w.
@@ -61,7 +62,7 @@ namespace {
 // One answer typed in the Input window. Enter at once is an empty line,
 // never a null, so every reader sees the same thing for it.
 std::string read_answer() {
-    const char *line = wgets(winput, 0);
+    const char *line = wgets(input_window(), 0);
     return line ? line : "";
 }
 
@@ -295,7 +296,7 @@ answer ask_group(var_type &v) {
     say("Terminate input with empty <RETURN>\n");
     for (;;) {
         say("\n");
-        const char *line = wgets(winput, 1);
+        const char *line = wgets(input_window(), 1);
         if (line == nullptr || *line == '\0' || is_dont_know(line))
             return answer::given;
         std::string member = line;
@@ -445,7 +446,7 @@ void expand_template(wptr w) {
 void ri_read_and_display(long offset) {
     seek_template(offset);
     say("\n");
-    expand_template(woutput);
+    expand_template(output_window());
     say("\n");
 }
 
@@ -509,7 +510,7 @@ void ri_display_with_format(unsigned d, long offset) {
         d < displaylist.size() ? displaylist[d].first_var : none;
     std::size_t next = 0;
     seek_template(offset);
-    window_text out{woutput, {}};
+    window_text out{output_window(), {}};
     bool percent = false;
     for (unsigned char c = template_byte(); c != '"'; c = template_byte()) {
         if (c == '%' && percent) {
@@ -536,7 +537,7 @@ void ri_display_with_format(unsigned d, long offset) {
 // Into the Explain Facility window when popup is 1 and it is open,
 // otherwise into the Output window.
 void ri_display_variable_value(unsigned v, int popup) {
-    wptr w = popup == 1 && expwnd != nullptr ? expwnd : woutput;
+    wptr w = popup == 1 && expwnd != nullptr ? expwnd : output_window();
     const var_type &t = *ri_get_variable_pointer(v);
     const var_info_type &i = t.info;
     if (!t.defined) {

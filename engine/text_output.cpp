@@ -1,14 +1,13 @@
-// Output of the engine's loader: into the Output window once it is open,
-// through the console's teletype writer before that.
-#include "rioutput.h"
+// Output of the engine's loader: formatted here, written by the dialogue
+// into the Output window (the teletype before it is open).
+#include "text_output.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
-#include "screens.h"
+#include "dialogue_host.h"
 #include "tty.h"
-#include "window_io.h"
 
 namespace orv {
 
@@ -18,10 +17,7 @@ void ri_output(const char *fmt, ...) {
     va_start(ap, fmt);
     std::string text = pc::vformat(fmt, ap);
     va_end(ap);
-    if (woutput == nullptr)
-        pc::tty_write(text);
-    else
-        wputtext(woutput, text);
+    ri_dialogue().output(text);
 }
 
 } // namespace orv

@@ -1,6 +1,6 @@
 // The interpreter loop, code fetch, operand stack, rule bookkeeping and the
 // fatal end of rule code.
-#include "execrul.h"
+#include "interp.h"
 
 #include <cassert>
 #include <cmath>
@@ -10,26 +10,19 @@
 #include <new>
 #include <string>
 
-#include "intfread.h"
+#include "dialogue_host.h"
+#include "runfile_load.h"
 #include "lerecord.h"
 #include "optable.h"
-#include "opfns1.h"
-#include "opfns2.h"
+#include "instr_values.h"
+#include "instr_actions.h"
 #include "orvexit.h"
-#include "rioutput.h"
-#include "scrnio.h"
+#include "text_output.h"
 #include "shellvars.h"
 #include "tty.h"
 #include "video.h"
 
 namespace orv {
-
-std::int32_t IP = 0;
-std::uint16_t curr_rule_num = 0;
-std::uint16_t var_reqd = 0;
-std::int32_t rulebase_name_offset = 0;
-std::int16_t new_assignment = 0;
-std::int16_t num_assigns = 0;
 
 namespace {
 
@@ -100,58 +93,10 @@ std::uint16_t uint_code() { return le::load_u16(fetch(ops::operand_kind::u16)); 
 std::int32_t long_code() { return le::load_i32(fetch(ops::operand_kind::i32)); }
 double double_code() { return le::load_f64(fetch(ops::operand_kind::f64)); }
 
-// ---- Operand stack -------------------------------------------------------
-
-namespace {
-
-// Ends the program when the stack is empty.
-void need_entry() {
-    if (opstack_pos <= 0)
-        report_internal_error("OpStack Underflow.");
-}
-
-opstack_struct &top() {
-    need_entry();
-    return opstack_ptr[static_cast<std::size_t>(opstack_pos - 1)];
-}
-
-// Adds OPSTACK_GROWTH entries, keeping the contents; beyond OPSTACK_MAX or
-// without memory the program ends.
-void grow_opstack() {
-    long len = opstack_len + OPSTACK_GROWTH;
-    if (len > OPSTACK_MAX)
-        report_internal_error("OpStack Reallocation error");
-    try {
-        opstack_ptr.resize(static_cast<std::size_t>(len));
-    } catch (const std::bad_alloc &) {
-        report_internal_error("OpStack Reallocation error");
-    }
-    opstack_len = len;
-}
-
-} // namespace
-
-void push_opstack(std::uint8_t type, opstack_data_type data, std::uint8_t conf) {
-    if (opstack_pos >= opstack_len || static_cast<std::size_t>(opstack_pos) >= opstack_ptr.size())
-        grow_opstack();
-    opstack_ptr[static_cast<std::size_t>(opstack_pos++)] = {type, conf, data};
-}
-
-std::uint8_t type_top_opstack() { return top().type; }
-std::uint8_t conf_top_opstack() { return top().conf; }
-opstack_data_type data_top_opstack() { return top().data; }
-
-void pop_opstack() {
-    need_entry();
-    --opstack_pos;
-}
-
-void ri_clear_opstack() { opstack_pos = 0; }
-
 // ---- Variables -----------------------------------------------------------
 
 void check_variable_number(unsigned v) {
-    if (v >= static_cast<unsigned>(num_globvar) + num_locvar || v >= maptable.size())
+    if (v >= ri_num_variables() || v >= maptable.size())
         report_internal_error("variable number out of range");
 }
 
@@ -180,7 +125,7 @@ std::uint8_t var_conf(const var_type &v) {
 }
 
 std::uint16_t reverse_map(int mapped) {
-    std::size_t n = std::min<std::size_t>(maptable.size(), num_globvar + num_locvar);
+    std::size_t n = std::min(maptable.size(), ri_num_variables());
     for (std::size_t v = 0; v < n; ++v)
         if (maptable[v] == mapped)
             return static_cast<std::uint16_t>(v);
@@ -291,10 +236,9 @@ void *ie_malloc(std::size_t size) {
         return nullptr;
     if (void *p = std::malloc(size))
         return p;
-    switchto(2);
+    ri_dialogue().select_screen(2);
     ri_output("Out of Memory! Press a key!");
-    int k = 0;
-    getkey(k);
+    ri_dialogue().read_key();
     end_with("");
 }
 
@@ -302,16 +246,45 @@ void *ie_malloc(std::size_t size) {
 
 namespace {
 
-// Carries out one instruction whose opcode was just fetched. Returns -1 to
+// Whether the program carries out instruction `code`: the DBMS and frame
+// instructions end it instead, before their operands are read.
+void check_supported(std::uint8_t code) {
+    using namespace ops;
+    if (code == OP_DBMS)
+        report_internal_error("DBMS statement: the database is not part of this program yet");
+    if (code == OP_FDEL_FBASE || (code >= OP_FCREATE_FRAME && code <= OP_FCREATE_FBASE))
+        report_internal_error("frame instruction: the frame system is not part of this program yet");
+}
+
+// The operand of the kind the instruction table gives, read at IP.
+ops::operand read_operand(ops::operand_kind kind) {
+    ops::operand x;
+    switch (kind) {
+    case ops::operand_kind::none: break;
+    case ops::operand_kind::u8: x.i = char_code(); break;
+    case ops::operand_kind::i16: x.i = int_code(); break;
+    case ops::operand_kind::u16: x.i = uint_code(); break;
+    case ops::operand_kind::i32: x.i = long_code(); break;
+    case ops::operand_kind::f64: x.d = double_code(); break;
+    }
+    return x;
+}
+
+// Carries out one instruction whose opcode was just fetched: its operand is
+// decoded here, once, and handed to its handler. Returns EXEC_CONTINUE to
 // go on, or the interpreter's result.
 int dispatch(const ops::opinfo &info) {
     using namespace ops;
+    check_supported(info.code);
+    const operand x = read_operand(info.operand);
+    const auto u8 = static_cast<std::uint8_t>(x.i);
+    const auto u16 = static_cast<std::uint16_t>(x.i);
     switch (info.code) {
-    case OP_VAR: exec_op_var(); break;
-    case OP_INT: exec_op_int(); break;
-    case OP_DOU: exec_op_dou(); break;
-    case OP_STR: exec_op_str(); break;
-    case OP_VAL: return exec_op_val() == 1 ? EXEC_NEEDS_VAR : -1;
+    case OP_VAR: exec_op_var(u16); break;
+    case OP_INT: exec_op_int(static_cast<std::int16_t>(x.i)); break;
+    case OP_DOU: exec_op_dou(x.d); break;
+    case OP_STR: exec_op_str(x.i); break;
+    case OP_VAL: return exec_op_val(u16);
     case OP_LT:
     case OP_GT:
     case OP_LE:
@@ -319,10 +292,10 @@ int dispatch(const ops::opinfo &info) {
     case OP_NE: exec_op_relop(info.code); break;
     case OP_EQ: exec_op_eq(); break;
     case OP_IS: exec_op_is(); break;
-    case OP_CT: return exec_op_ct() == 1 ? EXEC_NEEDS_VAR : -1;
-    case OP_ASS: exec_op_ass(); break;
-    case OP_UNDEF: exec_op_undef(); break;
-    case OP_ASK: exec_op_ask(); break;
+    case OP_CT: return exec_op_ct();
+    case OP_ASS: exec_op_ass(u8); break;
+    case OP_UNDEF: exec_op_undef(u16); break;
+    case OP_ASK: exec_op_ask(u16); break;
     case OP_POW:
     case OP_MUL: exec_op_mul_pow(info.code); break;
     case OP_DIV: exec_op_div(); break;
@@ -334,45 +307,39 @@ int dispatch(const ops::opinfo &info) {
     case OP_ABS: exec_op_abs(); break;
     case OP_NEG: exec_op_neg(); break;
     case OP_CONF: // statements like the others: the rule's part moves on
-        conf_on = char_code();
+        conf_on = u8;
         note_action_result();
         break;
     case OP_THRESH:
-        threshold = char_code();
+        threshold = u8;
         note_action_result();
         break;
-    case OP_CHK_CONF: exec_op_chk_conf(); break;
-    case OP_VAR_CONF: exec_op_var_conf(); break;
-    case OP_IS_DEF: exec_op_is_def(); break;
+    case OP_CHK_CONF: exec_op_chk_conf(u8); break;
+    case OP_VAR_CONF: exec_op_var_conf(u16); break;
+    case OP_IS_DEF: exec_op_is_def(u16); break;
     case OP_FALSE: exec_op_false(); break;
     case OP_TRUE: exec_op_true(); break;
     case OP_REVERSE: exec_op_reverse(); break;
-    case OP_IF_TRUE: exec_op_if_true(); break;
-    case OP_IF_FALSE: exec_op_if_false(); break;
+    case OP_IF_TRUE: exec_op_if_true(x.i); break;
+    case OP_IF_FALSE: exec_op_if_false(x.i); break;
     case OP_END_ANT: exec_op_end_ant(); break;
     case OP_STOP: return EXEC_STOP;
     case OP_RESTART: return EXEC_RESTART;
     case OP_LOAD:
-        rulebase_name_offset = long_code();
+        rulebase_name_offset = x.i;
         checked_string(rulebase_name_offset);
         return EXEC_LOAD;
-    case OP_RUN: exec_op_run(); break;
-    case OP_DISPLAY: exec_op_display(); break;
-    case OP_READ: exec_op_read(); break;
-    case OP_WRITE: exec_op_write(); break;
-    case OP_CALL: exec_op_call();
+    case OP_RUN: exec_op_run(x.i); break;
+    case OP_DISPLAY: exec_op_display(u16); break;
+    case OP_READ: exec_op_read(x.i); break;
+    case OP_WRITE: exec_op_write(x.i); break;
+    case OP_CALL: exec_op_call(x.i);
     case OP_END_RULE: exec_op_end_rule(); return EXEC_RULE_ENDED;
-    case OP_LNUM: {
-        int r = exec_op_lnum();
-        return r == EXEC_USER_LOAD || r == EXEC_USER_RESET ? r : -1;
+    case OP_LNUM: return exec_op_lnum(u16);
+    case OP_SHOW: exec_op_show(x.i); break;
+    default: report_internal_error("unknown opcode"); // every code of the table is handled
     }
-    case OP_DBMS:
-        report_internal_error("DBMS statement: the database is not part of this program yet");
-    case OP_SHOW: exec_op_show(); break;
-    default: // OP_FDEL_FBASE and OP_FCREATE_FRAME to OP_FCREATE_FBASE
-        report_internal_error("frame instruction: the frame system is not part of this program yet");
-    }
-    return -1;
+    return EXEC_CONTINUE;
 }
 
 } // namespace
@@ -380,8 +347,7 @@ int dispatch(const ops::opinfo &info) {
 int ri_execute_code(long expected) {
     if (expected != opstack_pos)
         report_internal_error("Wrong stack position received from chain\n");
-    int stop = pause_inferencing();
-    if (stop == EXEC_USER_LOAD || stop == EXEC_USER_RESET)
+    if (int stop = stop_result(pause_inferencing()); stop != EXEC_CONTINUE)
         return stop;
     if (current_rule().status == RULE_NOT_TRIED)
         current_rule().status = RULE_IN_IF;
@@ -391,7 +357,7 @@ int ri_execute_code(long expected) {
         if (info == nullptr)
             report_internal_error("unknown opcode");
         int r = dispatch(*info);
-        if (r >= 0)
+        if (r != EXEC_CONTINUE)
             return r;
         // Every handler that neither jumps nor returns read exactly the
         // operand the instruction table gives.

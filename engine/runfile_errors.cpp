@@ -1,7 +1,7 @@
 // Reporting a load error of the run-file reader.
-#include "intfread.h"
+#include "runfile_load.h"
 #include "orvexit.h"
-#include "rioutput.h"
+#include "text_output.h"
 
 namespace orv {
 

@@ -3,11 +3,11 @@
 // menu strings of a STRING variable.
 #include <cstdio>
 
-#include "intfcheck.h"
-#include "intfread.h"
+#include "runfile_check.h"
+#include "runfile_load.h"
 #include "lerecord.h"
 #include "orvexit.h"
-#include "rioutput.h"
+#include "text_output.h"
 
 namespace orv {
 

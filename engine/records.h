@@ -1,9 +1,10 @@
 // The engine's records of a loaded rule base: the run file's directory,
 // variables, rules, goals and displays. All of them belong to the engine;
-// the loader (intfread) fills them, the clear functions (control) free them.
+// the loader (runfile_load) fills them, the clear functions (control) free them.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,26 @@ struct display_type {
     std::int32_t display_offset = 0; // run-file position of the template
     std::uint16_t numvars = 0;
     std::vector<std::uint16_t> first_var; // variable numbers, in section order
+};
+
+// A rule queue: the rules still to be tried for one goal, front first.
+using rule_queue_type = std::deque<std::uint16_t>;
+
+// What a goal-stack entry keeps of a suspended parent goal.
+struct goal_stack_data_type {
+    std::int16_t line = -1;           // actv_line at the suspension
+    std::uint16_t var_num = 0;        // the parent goal
+    std::uint16_t op_stack_pos = 0;   // operand stack height at the suspension
+    std::int32_t inst_ptr = 0;        // the suspended instruction (resume point)
+    std::int32_t prev_antc_IP = 0;    // not maintained
+    std::int32_t next_antc_IP = 0;    // not maintained
+    rule_queue_type ruleQ;            // the parent's queue; its front is suspended
+};
+
+// The goals of a consultation, in the order they are pursued.
+struct goal_list_type {
+    std::uint16_t var_num;
+    goal_list_type *next;
 };
 
 } // namespace orv

@@ -1,6 +1,8 @@
 // The run-file reader: the directory of "runfile", read once at start, and
-// the loading of one rule base section by name, with the engine state that
-// a loaded rule base consists of.
+// the loading of one rule base section by name into the engine's state.
+// One header for the module: runfile_load.cpp (the loaders), runfile_fields.cpp
+// (the field readers and string-table texts) and runfile_errors.cpp (the
+// load error report).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ritypes.h"
+#include "engine_state.h"
 
 namespace orv {
 
@@ -23,43 +25,6 @@ enum load_error_code : int {
 
 // Longest rule base name of the directory.
 constexpr std::size_t RBASE_NAME_MAX = 11;
-
-// The run file and its directory, kept for the whole run.
-extern std::FILE *intfptr;
-extern rbase_list *rbase_list_ptr;
-
-// The string table and the code of the loaded rule base, each with a NUL
-// behind it; the buffers have the sizes the run file asks for.
-extern std::vector<char> string_ptr;
-extern long size_string;
-extern std::vector<unsigned char> code_ptr;
-extern long size_code;
-extern std::string title;
-
-// The frame value buffer of the frame instructions (100 bytes).
-extern std::vector<char> temp_frm_value;
-
-// Variables: globals survive a switch, locals belong to the loaded rule base.
-extern var_list_type *globvar_list; // newest first
-extern var_list_type *first_locvar; // declaration order
-extern std::uint16_t num_globvar;
-extern std::uint16_t num_locvar;
-extern std::vector<var_type *> globvar;  // this rule base's globals, declaration order
-extern std::vector<var_type *> locvar;   // its locals, declaration order
-extern std::vector<std::int16_t> maptable; // variable number -> -k globvar[k-1], +k locvar[k-1]
-
-extern std::uint16_t num_rules;
-extern std::vector<rule_type> rulelist;
-extern std::uint16_t num_topgoals;
-extern std::vector<goal_type> top_goal;
-extern std::uint16_t num_displays;
-extern std::vector<display_type> displaylist;
-
-// Settings of the loaded rule base.
-extern std::uint8_t conf_on;
-extern std::uint8_t threshold;
-extern std::uint8_t goalsel_on;
-extern std::uint8_t chain;
 
 // The loaders: 0, or a load error (1 to 3 at start, 2, 4 or 5 per rule base).
 int ri_read_initial_info();

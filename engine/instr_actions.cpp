@@ -1,6 +1,6 @@
 // Arithmetic, confidence, truth values, jumps, the ends of a rule's parts
 // and the statements UNDEFINE, ASK, DISPLAY, RUN, WRITE, READ and SHOW.
-#include "opfns2.h"
+#include "instr_actions.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,12 +11,11 @@
 #include "command.h"
 #include "console.h"
 #include "control.h"
-#include "execrul.h"
+#include "dialogue_host.h"
+#include "interp.h"
 #include "graphics.h"
-#include "intfread.h"
+#include "runfile_load.h"
 #include "optable.h"
-#include "pcdisp.h"
-#include "scrnio.h"
 #include "shellvars.h"
 #include "video.h"
 
@@ -68,16 +67,14 @@ using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 
 // ---- Variable statements -------------------------------------------------
 
-void exec_op_undef() {
-    std::uint16_t v = uint_code();
+void exec_op_undef(std::uint16_t v) {
     check_variable_number(v);
     ri_undefine_variable(v);
     note_action_result();
 }
 
-void exec_op_ask() {
-    std::uint16_t v = uint_code();
-    if (!variable_by_number(v).defined && ri_ask_variable_value(v)) {
+void exec_op_ask(std::uint16_t v) {
+    if (!variable_by_number(v).defined && ri_dialogue().ask_variable_value(v)) {
         new_assignment = 1;
         ++num_assigns;
     }
@@ -154,15 +151,14 @@ void exec_op_neg() {
 
 // ---- Confidence ----------------------------------------------------------
 
-void exec_op_chk_conf() {
-    int t = char_code();
+void exec_op_chk_conf(std::uint8_t t) {
     if (!conf_on)
         return;
     push_truth(pop_truth() < t ? 0 : 100);
 }
 
-void exec_op_var_conf() {
-    const var_type &v = variable_by_number(uint_code());
+void exec_op_var_conf(std::uint16_t number) {
+    const var_type &v = variable_by_number(number);
     if (!v.defined)
         report_internal_error("confidence of variable is undefined");
     if (v.type == GROUP_TYPE)
@@ -170,7 +166,7 @@ void exec_op_var_conf() {
     push_opstack(OPS_INT, int_data(var_conf(v)), 100);
 }
 
-void exec_op_is_def() { push_truth(variable_by_number(uint_code()).defined ? 100 : 0); }
+void exec_op_is_def(std::uint16_t v) { push_truth(variable_by_number(v).defined ? 100 : 0); }
 
 // ---- Truth values and jumps ----------------------------------------------
 
@@ -179,8 +175,7 @@ void exec_op_true() { push_truth(100); }
 void exec_op_reverse() { push_truth(100 - pop_truth()); }
 
 // AND: to the ELSE part when the antecedent failed.
-void exec_op_if_false() {
-    std::int32_t target = long_code();
+void exec_op_if_false(std::int32_t target) {
     int k = pop_truth();
     note_antc_result(k);
     bool jump = conf_on ? k < threshold && net_OR_result() == 0 : k < 100;
@@ -190,8 +185,7 @@ void exec_op_if_false() {
 
 // OR: past the rest of the group when the antecedent held; with confidence
 // on every member of the group is evaluated.
-void exec_op_if_true() {
-    std::int32_t target = long_code();
+void exec_op_if_true(std::int32_t target) {
     int k = pop_truth();
     note_antc_result(k);
     if (!conf_on && k == 100)
@@ -213,22 +207,20 @@ void exec_op_end_rule() {
 // ---- Actions -------------------------------------------------------------
 
 // The command runs on the cleared operating-system screen.
-void exec_op_run() {
-    const char *line = checked_string(long_code());
-    switchto(3);
+void exec_op_run(std::int32_t command) {
+    const char *line = checked_string(command);
+    ri_dialogue().select_screen(3);
     pc::clear_screen();
     pc::run_command(line);
-    switchto(0);
+    ri_dialogue().select_screen(0);
     note_action_result();
 }
 
-void exec_op_display() {
-    std::uint16_t d = uint_code();
-    if (d >= num_displays || d >= displaylist.size())
+void exec_op_display(std::uint16_t d) {
+    if (d >= displaylist.size())
         report_internal_error("display number out of range");
-    ri_display_with_format(d, displaylist[d].display_offset);
-    int k = 0;
-    getkey(k);
+    ri_dialogue().display_with_format(d, displaylist[d].display_offset);
+    ri_dialogue().read_key();
     pc::discard_keys();
     note_action_result();
 }
@@ -261,8 +253,8 @@ void check_write_operands(long n, long m) {
 } // namespace
 
 // Numbers first, each on a line, then the texts; the file grows at its end.
-void exec_op_write() {
-    const char *name = checked_string(long_code());
+void exec_op_write(std::int32_t file) {
+    const char *name = checked_string(file);
     file_ptr f(std::fopen(name, "a"));
     if (!f)
         report_internal_error("unable to open file for writing");
@@ -323,8 +315,8 @@ void read_one(std::FILE *f, var_type &v) {
 } // namespace
 
 // The variables are read in written order, the file from its beginning.
-void exec_op_read() {
-    const char *name = checked_string(long_code());
+void exec_op_read(std::int32_t file) {
+    const char *name = checked_string(file);
     file_ptr f(std::fopen(name, "r"));
     if (!f)
         report_internal_error("reading from file: not found");
@@ -348,29 +340,27 @@ void exec_op_read() {
 
 // A picture file shown over the whole screen until a key; a file that
 // cannot be opened shows nothing.
-void exec_op_show() {
-    const char *name = checked_string(long_code());
+void exec_op_show(std::int32_t file) {
+    const char *name = checked_string(file);
     file_ptr f(std::fopen(name, "rb"));
     if (f) {
-        switchto(3);
+        ri_dialogue().select_screen(3);
         pc::clear_screen();
         pc::initgraph();
         pc::picture pic;
         if (pc::read_picture(f.get(), pic) == pc::picture_result::ok) {
             pc::putimage(pic);
-            int k = 0;
-            getkey(k);
+            ri_dialogue().read_key();
             pc::cleardevice();
         }
         pc::closegraph();
         f.reset();
-        switchto(0);
+        ri_dialogue().select_screen(0);
     }
     note_action_result();
 }
 
-[[noreturn]] void exec_op_call() {
-    long_code();
+[[noreturn]] void exec_op_call(std::int32_t) {
     report_internal_error("CALL statement: user functions are not part of this program yet");
 }
 

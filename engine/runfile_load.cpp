@@ -3,50 +3,19 @@
 // count, number and offset is checked before it is used, and a value that
 // fails a check is load error 2; a file that is merely short ends the
 // program through ri_file_end_error.
-#include "intfread.h"
+#include "runfile_load.h"
 
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "control.h"
-#include "intfcheck.h"
+#include "runfile_check.h"
 #include "opstack.h"
-#include "rioutput.h"
+#include "text_output.h"
 #include "shellvars.h"
 
 namespace orv {
-
-std::FILE *intfptr = nullptr;
-rbase_list *rbase_list_ptr = nullptr;
-std::vector<char> string_ptr;
-long size_string = 0;
-std::vector<unsigned char> code_ptr;
-long size_code = 0;
-std::string title;
-std::vector<char> temp_frm_value;
-
-var_list_type *globvar_list = nullptr;
-var_list_type *first_locvar = nullptr;
-std::uint16_t num_globvar = 0;
-std::uint16_t num_locvar = 0;
-std::vector<var_type *> globvar;
-std::vector<var_type *> locvar;
-std::vector<std::int16_t> maptable;
-std::uint16_t num_rules = 0;
-std::vector<rule_type> rulelist;
-std::uint16_t num_topgoals = 0;
-std::vector<goal_type> top_goal;
-std::uint16_t num_displays = 0;
-std::vector<display_type> displaylist;
-std::uint8_t conf_on = 0;
-std::uint8_t threshold = 50;
-std::uint8_t goalsel_on = 0;
-std::uint8_t chain = 0;
-
-std::vector<opstack_struct> opstack_ptr;
-long opstack_len = 0;
-long opstack_pos = 0;
 
 namespace {
 
@@ -177,7 +146,6 @@ int read_initial() {
     read_directory();
     curr_rbase = rbase_list_ptr->rbase_name;
     opstack_ptr.assign(static_cast<std::size_t>(OPSTACK_START), opstack_struct{});
-    opstack_len = OPSTACK_START;
     opstack_pos = 0;
     temp_frm_value.assign(FRAME_VALUE_SIZE, 0);
     ri_clear_rbase_info();
@@ -232,7 +200,7 @@ std::int32_t read_code_offset() {
 std::uint16_t read_var_number() {
     std::uint16_t n = 0;
     ri_read_uint(&n);
-    require(n < static_cast<unsigned>(num_globvar) + num_locvar);
+    require(n < ri_num_variables());
     return n;
 }
 
@@ -445,7 +413,7 @@ int read_variable(unsigned k, unsigned &g, unsigned &l) {
     require(valid_type(type));
     std::string name = ri_read_checked_string();
     if (flags & F_GLOBAL) {
-        require(g < num_globvar);
+        require(g < globvar.size());
         maptable[k] = static_cast<std::int16_t>(-static_cast<int>(g + 1));
         if (var_type *known = find_global(name)) {
             globvar[g++] = known;
@@ -457,7 +425,7 @@ int read_variable(unsigned k, unsigned &g, unsigned &l) {
         globvar[g++] = &node->var;
         return fill_new_variable(node->var, flags, type, std::move(name));
     }
-    require(l < num_locvar);
+    require(l < locvar.size());
     maptable[k] = static_cast<std::int16_t>(l + 1);
     auto *node = new var_list_type;
     var_list_type **tail = &first_locvar;
@@ -474,8 +442,6 @@ int read_variables() {
     ri_read_uint(&ng);
     ri_read_uint(&nl);
     require(static_cast<long>(ng) + nl <= NUMBER_MAX);
-    num_globvar = ng;
-    num_locvar = nl;
     globvar.assign(ng, nullptr);
     locvar.assign(nl, nullptr);
     maptable.assign(static_cast<std::size_t>(ng) + nl, 0);
@@ -516,7 +482,6 @@ void read_goals() {
     ri_read_uint(&n);
     for (unsigned i = 0; i < n; ++i) {
         top_goal.emplace_back();
-        num_topgoals = static_cast<std::uint16_t>(top_goal.size());
         ri_read_goal_info(top_goal.back());
     }
 }
@@ -573,7 +538,6 @@ void read_rules() {
     require(n <= NUMBER_MAX);
     for (unsigned k = 0; k < n; ++k) {
         rulelist.emplace_back();
-        num_rules = static_cast<std::uint16_t>(rulelist.size());
         read_rule(rulelist.back(), k);
     }
 }
@@ -594,7 +558,6 @@ void read_displays() {
             d.first_var.push_back(read_var_number());
         d.numvars = nv;
         displaylist.push_back(std::move(d));
-        num_displays = static_cast<std::uint16_t>(displaylist.size());
     }
 }
 
@@ -602,9 +565,9 @@ void read_displays() {
 void check_rule_numbers() {
     auto check = [](const var_type *v) {
         for (std::uint16_t r : v->rule_antc)
-            require(r < num_rules);
+            require(r < rulelist.size());
         for (std::uint16_t r : v->rule_cons)
-            require(r < num_rules);
+            require(r < rulelist.size());
     };
     for (const var_type *v : globvar)
         check(v);

@@ -1,8 +1,8 @@
 // The interpreter core: the instruction loop over the code of the loaded
-// rule base, the code fetch, the operand stack, the bookkeeping of a
-// rule's antecedents and statements with its confidence arithmetic, the
-// fatal end of rule code, the user-function lookup and the checked
-// allocation of the engine.
+// rule base with its dispatch, the code fetch, the bookkeeping of a rule's
+// antecedents and statements with its confidence arithmetic, the fatal end
+// of rule code, the user-function lookup and the checked allocation of the
+// engine.
 #pragma once
 
 #include <cstddef>
@@ -10,30 +10,14 @@
 #include <span>
 
 #include "opstack.h"
-#include "ritypes.h"
+#include "engine_state.h"
+#include "results.h"
 
 namespace orv {
 
-// Results of ri_execute_code.
-enum exec_result : int {
-    EXEC_RULE_ENDED = 0,
-    EXEC_NEEDS_VAR = 1, // var_reqd names the variable; IP is on the retry
-    EXEC_STOP = 3,
-    EXEC_RESTART = 4,
-    EXEC_LOAD = 5,      // the rule base name is at rulebase_name_offset
-    EXEC_USER_LOAD = 1001,
-    EXEC_USER_RESET = 1003,
-};
-
-extern std::int32_t IP;               // code offset of the next byte to fetch
-extern std::uint16_t curr_rule_num;   // the rule being executed
-extern std::uint16_t var_reqd;        // variable number whose value is missing
-extern std::int32_t rulebase_name_offset;
-extern std::int16_t new_assignment;
-extern std::int16_t num_assigns;
-
 // Runs the current rule from IP until it ends, suspends or a control
-// statement or the user ends the run. `expected` must equal opstack_pos.
+// statement or the user ends the run; an exec_result. `expected` must
+// equal opstack_pos.
 int ri_execute_code(long expected);
 
 // Code fetch at IP, little-endian; IP moves past what was read. A read
@@ -43,20 +27,6 @@ std::int16_t int_code();
 std::uint16_t uint_code();
 std::int32_t long_code();
 double double_code();
-
-// The operand stack. An empty stack ends the program ("OpStack
-// Underflow."), so does a push that cannot grow it.
-void push_opstack(std::uint8_t type, opstack_data_type data, std::uint8_t conf);
-std::uint8_t type_top_opstack();
-std::uint8_t conf_top_opstack();
-opstack_data_type data_top_opstack();
-void pop_opstack();
-void ri_clear_opstack();
-
-// Most entries the stack grows to (its heights are kept in 16 bits).
-constexpr long OPSTACK_MAX = 64000;
-// Entries added when the stack is full.
-constexpr long OPSTACK_GROWTH = 1000;
 
 // Bookkeeping on the current rule.
 void note_antc_result(int conf);

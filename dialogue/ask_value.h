@@ -7,7 +7,7 @@
 #include <string>
 
 #include "popup.h"
-#include "ritypes.h"
+#include "records.h"
 
 namespace orv {
 

@@ -1,0 +1,56 @@
+// The operand stack of the interpreter: pushes that grow it, reads and pops
+// of its top entry, with the fatal ends of an empty or unbounded stack.
+#include "opstack.h"
+
+#include <new>
+
+#include "interp.h"
+
+namespace orv {
+
+namespace {
+
+// Ends the program when the stack is empty.
+void need_entry() {
+    if (opstack_pos <= 0)
+        report_internal_error("OpStack Underflow.");
+}
+
+opstack_struct &top() {
+    need_entry();
+    return opstack_ptr[static_cast<std::size_t>(opstack_pos - 1)];
+}
+
+// Adds OPSTACK_GROWTH entries, keeping the contents; beyond OPSTACK_MAX or
+// without memory the program ends.
+void grow_opstack() {
+    long len = static_cast<long>(opstack_ptr.size()) + OPSTACK_GROWTH;
+    if (len > OPSTACK_MAX)
+        report_internal_error("OpStack Reallocation error");
+    try {
+        opstack_ptr.resize(static_cast<std::size_t>(len));
+    } catch (const std::bad_alloc &) {
+        report_internal_error("OpStack Reallocation error");
+    }
+}
+
+} // namespace
+
+void push_opstack(std::uint8_t type, opstack_data_type data, std::uint8_t conf) {
+    if (static_cast<std::size_t>(opstack_pos) >= opstack_ptr.size())
+        grow_opstack();
+    opstack_ptr[static_cast<std::size_t>(opstack_pos++)] = {type, conf, data};
+}
+
+std::uint8_t type_top_opstack() { return top().type; }
+std::uint8_t conf_top_opstack() { return top().conf; }
+opstack_data_type data_top_opstack() { return top().data; }
+
+void pop_opstack() {
+    need_entry();
+    --opstack_pos;
+}
+
+void ri_clear_opstack() { opstack_pos = 0; }
+
+} // namespace orv
