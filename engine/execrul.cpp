@@ -12,7 +12,7 @@
 
 #include "intfread.h"
 #include "lerecord.h"
-#include "optable.h"
+#include "opcodes.h"
 #include "opfns1.h"
 #include "opfns2.h"
 #include "orvexit.h"

@@ -8,7 +8,7 @@
 #include "chain.h"
 #include "execrul.h"
 #include "intfread.h"
-#include "optable.h"
+#include "opcodes.h"
 #include "pcdisp.h"
 #include "shellvars.h"
 

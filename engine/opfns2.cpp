@@ -14,7 +14,7 @@
 #include "execrul.h"
 #include "graphics.h"
 #include "intfread.h"
-#include "optable.h"
+#include "opcodes.h"
 #include "pcdisp.h"
 #include "scrnio.h"
 #include "shellvars.h"

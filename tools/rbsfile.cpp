@@ -12,7 +12,7 @@
 
 #include "disasm.h"
 #include "lerecord.h"
-#include "optable.h"
+#include "opcodes.h"
 
 namespace lnk {
 
