@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "rbs_format.h"
 #include "ritypes.h"
 
 namespace orv {
@@ -22,7 +23,7 @@ enum load_error_code : int {
 };
 
 // Longest rule base name of the directory.
-constexpr std::size_t RBASE_NAME_MAX = 11;
+constexpr std::size_t RBASE_NAME_MAX = rbs::RBASE_NAME_MAX;
 
 // The run file and its directory, kept for the whole run.
 extern std::FILE *intfptr;
