@@ -601,6 +601,28 @@ void check_rule_numbers() {
         check(v);
 }
 
+// The code as the compiler writes it: every instruction decodes, every rule
+// and statement starts at an instruction, and every conditional jump goes
+// forward to an instruction of its own rule, so that no damaged code can
+// keep the interpreter going round without end.
+void check_code() {
+    std::vector<std::int32_t> starts;
+    for (const rule_type &r : rulelist)
+        starts.push_back(r.code_offset);
+    const ops::code_layout layout(code_ptr.data(), static_cast<std::size_t>(size_code), starts);
+    require(layout.bad_instruction() < 0);
+    require(layout.first_bad_jump().info == nullptr);
+    for (const rule_type &r : rulelist) {
+        require(layout.starts_instruction(r.code_offset));
+        for (const antc_type &a : r.antc)
+            require(layout.starts_instruction(a.IP_pos));
+        for (const tcons_type &t : r.tcons)
+            require(layout.starts_instruction(t.IP_pos));
+        for (const tcons_type &t : r.econs)
+            require(layout.starts_instruction(t.IP_pos));
+    }
+}
+
 // The section at R, region by region: 0 or 5.
 int read_section(std::int64_t R) {
     sect = section_frame{};
@@ -618,6 +640,7 @@ int read_section(std::int64_t R) {
     read_rules();
     read_displays();
     check_rule_numbers();
+    check_code();
     // The tables end where the LOAD list begins.
     require(section_pos() == sect.tables_end);
     return 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <set>
 
+#include "code_check.h"
 #include "disasm.h"
 #include "lerecord.h"
 #include "opcodes.h"
@@ -78,12 +79,13 @@ public:
     }
 
     // A code offset: it must lie inside the code.
-    void code_offset(const char *what) {
+    std::int32_t code_offset(const char *what) {
         std::int32_t off = i32();
         if (off < 0 || off >= h_.cs)
             fail(format("inconsistent regions: %s at offset %ld has code offset %ld outside the "
                         "code (%ld bytes)",
                         what, pos_ - 4, static_cast<long>(off), static_cast<long>(h_.cs)));
+        return off;
     }
 
 private:
@@ -106,13 +108,32 @@ private:
     const char *region_ = "variable section";
 };
 
+// A place where the interpreter starts in the code: a rule's start or a
+// statement's OP_LNUM.
+struct code_entry {
+    const char *what;
+    long at;            // file offset of the field
+    std::int32_t offset; // the code offset it gives
+};
+
 // Everything the tables define that the later checks need.
 struct table_facts {
     unsigned num_vars = 0;
     unsigned num_rules = 0;
     unsigned num_displays = 0;
     std::vector<std::pair<long, unsigned>> rule_refs; // (file offset, rule number)
+    std::vector<std::int32_t> rule_starts;
+    std::vector<code_entry> entries;
 };
+
+// Reads a code offset at which the interpreter may start, remembered for
+// the check against the instructions.
+std::int32_t entry_offset(table_reader &r, table_facts &f, const char *what) {
+    long at = r.pos();
+    std::int32_t off = r.code_offset(what);
+    f.entries.push_back({what, at, off});
+    return off;
+}
 
 // A count of rule numbers and the numbers, remembered for the check
 // against the rule count.
@@ -208,7 +229,7 @@ void read_rules(table_reader &r, table_facts &f) {
     f.num_rules = r.u16();
     for (unsigned k = 0; k < f.num_rules; ++k) {
         r.string_offset("a rule name");
-        r.code_offset("a rule's start");
+        f.rule_starts.push_back(entry_offset(r, f, "a rule's start"));
         r.i16();
         unsigned n = r.u16();
         for (unsigned i = 0; i < n; ++i) {
@@ -217,13 +238,13 @@ void read_rules(table_reader &r, table_facts &f) {
                 r.fail(format("inconsistent regions: antecedent connection %u at offset %ld", c,
                               r.pos() - 1));
             stmt_type(r);
-            r.code_offset("an antecedent");
+            entry_offset(r, f, "an antecedent");
         }
         for (int part = 0; part < 2; ++part) {
             unsigned m = r.u16();
             for (unsigned i = 0; i < m; ++i) {
                 stmt_type(r);
-                r.code_offset("a THEN or ELSE statement");
+                entry_offset(r, f, "a THEN or ELSE statement");
             }
         }
     }
@@ -299,12 +320,32 @@ void check_title_and_strings(const rbs_info &rb, const header &h) {
         lnk_fail(rb.file + ": inconsistent regions: the string table does not end with a NUL");
 }
 
+// A conditional jump whose target the compiler never writes.
+[[noreturn]] void jump_fail(const rbs_info &rb, const ops::instruction &in, ops::jump_fault fault,
+                            const ops::code_layout &layout) {
+    std::string where = format("%s: inconsistent code: %s at code offset %ld jumps", rb.file.c_str(),
+                               in.info->name, in.offset);
+    long target = in.value.i;
+    switch (fault) {
+    case ops::jump_fault::backward:
+        lnk_fail(format("%s back to code offset %ld", where.c_str(), target));
+    case ops::jump_fault::past_rule_end:
+        lnk_fail(format("%s to code offset %ld, past the end of its rule at code offset %ld",
+                        where.c_str(), target, static_cast<long>(layout.rule_end(in.offset))));
+    default:
+        lnk_fail(format("%s to code offset %ld, inside an instruction", where.c_str(), target));
+    }
+}
+
 // The code, instruction by instruction through the instruction table:
 // every opcode assigned, no operand cut off, string operands inside the
-// string table, display numbers among the displays, jumps inside the code,
-// and every rule base the code LOADs named in the LOAD list.
+// string table, display numbers among the displays, every rule base the
+// code LOADs named in the LOAD list, and the control flow the compiler
+// writes: jumps forward to an instruction of their own rule, rules and
+// statements starting at an instruction.
 void check_code(const rbs_info &rb, const header &h, const table_facts &f) {
     const unsigned char *code = rb.bytes.data() + h.co;
+    const ops::code_layout layout(code, static_cast<std::size_t>(h.cs), f.rule_starts);
     const char *strings = reinterpret_cast<const char *>(rb.bytes.data()) + h.sto;
     std::set<std::string> loads(rb.loads.begin(), rb.loads.end());
     auto fail = [&](long at, const std::string &what) {
@@ -327,11 +368,16 @@ void check_code(const rbs_info &rb, const header &h, const table_facts &f) {
         if (kind == ops::listing_kind::number_name &&
             static_cast<unsigned>(in.value.i) >= f.num_displays)
             fail(in.offset, std::string(op.name) + " of an unknown display");
-        if ((op.code == ops::OP_IF_TRUE || op.code == ops::OP_IF_FALSE) &&
-            (in.value.i < 0 || in.value.i > h.cs))
-            fail(in.offset, std::string(op.name) + " to a target outside the code");
+        if (ops::is_jump(op))
+            if (ops::jump_fault fault = layout.check_jump(in); fault != ops::jump_fault::none)
+                jump_fail(rb, in, fault, layout);
         pos += ops::instruction_size(op);
     }
+    for (const code_entry &e : f.entries)
+        if (!layout.starts_instruction(e.offset))
+            lnk_fail(format("%s: inconsistent code: %s at offset %ld has code offset %ld inside an "
+                            "instruction",
+                            rb.file.c_str(), e.what, e.at, static_cast<long>(e.offset)));
 }
 
 // The LOAD list: lines of a name followed by ".rbs", to the end of the file.
