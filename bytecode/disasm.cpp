@@ -53,7 +53,8 @@ std::string listing_line(const opinfo &info, long offset, const operand &value, 
     const char *name = info.name;
     switch (info.listing) {
     case listing_kind::plain: return format("%ld: %s\n", offset, name);
-    case listing_kind::number: return format("%ld: %s %d\n", offset, name, static_cast<int>(value.i));
+    case listing_kind::number:
+        return format("%ld: %s %d\n", offset, name, static_cast<int>(value.i));
     case listing_kind::real: return format("%ld: %s %lf\n", offset, name, value.d);
     case listing_kind::offset_text:
         return format("%ld: %s %ld (`%s`)\n", offset, name, static_cast<long>(value.i), text);

@@ -38,7 +38,9 @@ constexpr bool operands_fit_listings() {
         bool fits = false;
         switch (op.listing) {
         case L::plain: fits = op.operand == K::none; break;
-        case L::number: fits = op.operand == K::u8 || op.operand == K::i16 || op.operand == K::u16; break;
+        case L::number:
+            fits = op.operand == K::u8 || op.operand == K::i16 || op.operand == K::u16;
+            break;
         case L::real: fits = op.operand == K::f64; break;
         case L::offset_text:
         case L::text_offset:
@@ -75,7 +77,9 @@ constexpr code_index INDEX;
 std::span<const opinfo> instruction_table() { return TABLE; }
 
 // The code and listing name of a DBMS condition operator.
-const dbms_opinfo &dbms_operator(dbms_op op) { return DBMS_OPERATORS[static_cast<std::size_t>(op)]; }
+const dbms_opinfo &dbms_operator(dbms_op op) {
+    return DBMS_OPERATORS[static_cast<std::size_t>(op)];
+}
 
 // The entry of `code`, or null when the code is unassigned.
 const opinfo *lookup(int code) {

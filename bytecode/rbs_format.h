@@ -84,7 +84,9 @@ enum var_flag : std::uint8_t {
 };
 
 // True when a record with `flags` carries its value bytes.
-constexpr bool has_value_bytes(std::uint8_t flags) { return (flags & (F_EXTERN | F_VALUE)) == F_VALUE; }
+constexpr bool has_value_bytes(std::uint8_t flags) {
+    return (flags & (F_EXTERN | F_VALUE)) == F_VALUE;
+}
 
 // Statement types and antecedent connections of the rule records.
 enum stmt_code : std::uint8_t { STMT_CONDITION = 0, STMT_ACTION = 4, STMT_FRAME = 5 };

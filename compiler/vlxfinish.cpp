@@ -47,7 +47,9 @@ int type_code(const var_list_type *v) {
 }
 
 // The type's word in the listing, with two blanks behind it.
-std::string type_word(int code) { return std::string(rbs::type_name(static_cast<std::uint8_t>(code))) + "  "; }
+std::string type_word(int code) {
+    return std::string(rbs::type_name(static_cast<std::uint8_t>(code))) + "  ";
+}
 
 void list_flags(const var_list_type *v, int code) {
     debug("%3u:Name: %ld (`%s`)  ", v->num, static_cast<long>(v->name_offset), v->name.c_str());

@@ -49,7 +49,8 @@ constexpr dbms_relop_entry DBMS_RELOPS[] = {
 };
 
 // Finds an operator text; anything else is an internal inconsistency.
-template <class Entry, std::size_t N> const Entry &find_relop(const Entry (&table)[N], const char *oper) {
+template <class Entry, std::size_t N>
+const Entry &find_relop(const Entry (&table)[N], const char *oper) {
     for (const auto &entry : table)
         if (std::strcmp(entry.text, oper) == 0)
             return entry;

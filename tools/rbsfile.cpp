@@ -275,7 +275,8 @@ void read_displays(table_reader &r, table_facts &f) {
 header read_header(const rbs_info &rb) {
     long size = static_cast<long>(rb.bytes.size());
     if (size < HEADER_SIZE)
-        lnk_fail(format("%s: truncated: shorter than the %ld-byte header", rb.file.c_str(), HEADER_SIZE));
+        lnk_fail(format("%s: truncated: shorter than the %ld-byte header", rb.file.c_str(),
+                        HEADER_SIZE));
     const unsigned char *p = rb.bytes.data();
     auto field = [p](rbs::header_field f) { return le::load_i32(p + rbs::header_offset(f)); };
     header h{field(rbs::HDR_STRING_TABLE_OFFSET), field(rbs::HDR_STRING_TABLE_SIZE),
@@ -323,8 +324,8 @@ void check_title_and_strings(const rbs_info &rb, const header &h) {
 // A conditional jump whose target the compiler never writes.
 [[noreturn]] void jump_fail(const rbs_info &rb, const ops::instruction &in, ops::jump_fault fault,
                             const ops::code_layout &layout) {
-    std::string where = format("%s: inconsistent code: %s at code offset %ld jumps", rb.file.c_str(),
-                               in.info->name, in.offset);
+    std::string where = format("%s: inconsistent code: %s at code offset %ld jumps",
+                               rb.file.c_str(), in.info->name, in.offset);
     long target = in.value.i;
     switch (fault) {
     case ops::jump_fault::backward:
