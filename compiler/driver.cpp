@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "lerecord.h"
+#include "rbs_format.h"
 #include "textfile.h"
 #include "vlx.h"
 #include "vlx_state.h"
@@ -78,8 +79,8 @@ void vlx_initialise_compiler() {
         std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open temporary code file\n");
         vlx_exit(1);
     }
-    for (int i = 0; i < 6; ++i)
-        le::put_i32(cs.file, -1);
+    for (int i = 0; i < rbs::HEADER_FIELDS; ++i)
+        le::put_i32(cs.file, rbs::HEADER_PLACEHOLDER);
 }
 
 // Copies the file `name` into `out`, replacing each include line by the text

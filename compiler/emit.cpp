@@ -23,31 +23,32 @@ operand int_operand(std::int32_t v) {
     return op;
 }
 
-// An operator text with the instruction or code it stands for.
+// An operator text with the instruction it stands for.
 struct relop_entry {
     const char *text;
-    std::int16_t code;
-    const char *listing; // DBMS only: the line written in place of OP_INT's
+    opcode code;
 };
 
 // Relational operators, in the order they are matched.
 constexpr relop_entry RELOPS[] = {
-    {"<", OP_LT, nullptr},  {">", OP_GT, nullptr},  {"<=", OP_LE, nullptr},
-    {">=", OP_GE, nullptr}, {"!=", OP_NE, nullptr}, {"==", OP_EQ, nullptr},
+    {"<", OP_LT}, {">", OP_GT}, {"<=", OP_LE}, {">=", OP_GE}, {"!=", OP_NE}, {"==", OP_EQ},
+};
+
+// An operator text of a DBMS condition with the operator it stands for.
+struct dbms_relop_entry {
+    const char *text;
+    dbms_op op;
 };
 
 // The DBMS condition operators, in the order they are matched.
-constexpr relop_entry DBMS_RELOPS[] = {
-    {"<", DB_LESS, "%ld: LESS\n"},
-    {">", DB_MORE, "%ld: MORE\n"},
-    {"==", DB_EQUAL, "%ld: EQUAL\n"},
-    {"<=", DB_LESS_OR_EQUAL, "%ld: LESS_OR_EQUAL\n"},
-    {">=", DB_MORE_OR_EQUAL, "%ld: MORE_OR_EQUAL\n"},
-    {"!=", DB_NOT_EQUAL, "%ld: NOT_EQUAL\n"},
+constexpr dbms_relop_entry DBMS_RELOPS[] = {
+    {"<", dbms_op::LESS},           {">", dbms_op::MORE},           {"==", dbms_op::EQUAL},
+    {"<=", dbms_op::LESS_OR_EQUAL}, {">=", dbms_op::MORE_OR_EQUAL}, {"!=", dbms_op::NOT_EQUAL},
 };
 
 // Finds an operator text; anything else is an internal inconsistency.
-template <std::size_t N> const relop_entry &find_relop(const relop_entry (&table)[N], const char *oper) {
+template <class Entry, std::size_t N>
+const Entry &find_relop(const Entry (&table)[N], const char *oper) {
     for (const auto &entry : table)
         if (std::strcmp(entry.text, oper) == 0)
             return entry;
@@ -99,10 +100,11 @@ void vlx_emit(std::uint8_t code, const operand &value, const char *text) {
         cs.skip_jump = 1;
 }
 
-// OP_INT with a listing line of its own (the DBMS operator codes).
-void vlx_emit_int_as(std::int16_t value, const char *listing_format) {
-    debug(listing_format, static_cast<long>(vlx_code_position()));
-    append_instruction(*lookup(OP_INT), int_operand(value));
+// OP_INT with the operator's code, listed by the operator's name.
+void vlx_emit_dbms_operator(dbms_op op) {
+    if (cs.dbg_flag == 1)
+        debug("%s", dbms_listing_line(op, vlx_code_position()).c_str());
+    append_instruction(*lookup(OP_INT), int_operand(dbms_operator(op).code));
 }
 
 // Values and references.
@@ -122,7 +124,7 @@ std::int32_t vlx_op_str(const char *string) { return emit_string(OP_STR, string)
 
 // The six comparisons share this emitter: the operator text picks the opcode.
 void vlx_op_relop(const char *oper) {
-    vlx_emit(static_cast<std::uint8_t>(find_relop(RELOPS, oper).code));
+    vlx_emit(find_relop(RELOPS, oper).code);
 }
 
 void vlx_op_is() { vlx_emit(OP_IS); }
@@ -175,14 +177,11 @@ void vlx_op_display(const char *disp_name) {
     vlx_emit(OP_DISPLAY, int_operand(disp->num), disp->name.c_str());
 }
 
-// A DBMS condition operator: OP_INT with its code and its own listing line.
-void vlx_op_dbms_relop(const char *oper) {
-    const relop_entry &entry = find_relop(DBMS_RELOPS, oper);
-    vlx_emit_int_as(entry.code, entry.listing);
-}
+// A DBMS condition operator: OP_INT with its code, listed by its name.
+void vlx_op_dbms_relop(const char *oper) { vlx_emit_dbms_operator(find_relop(DBMS_RELOPS, oper).op); }
 
-// The DBMS condition IS: OP_INT 4.
-void vlx_op_dbms_is() { vlx_emit_int_as(DB_EQUAL, "%ld: IS\n"); }
+// The DBMS condition IS: OP_INT with EQUAL's code, listed as IS.
+void vlx_op_dbms_is() { vlx_emit_dbms_operator(dbms_op::IS); }
 
 // Rule structure.
 void vlx_op_if_true() { emit_jump(OP_IF_TRUE); }

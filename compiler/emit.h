@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "optable.h"
+#include "opcodes.h"
 
 namespace vlx {
 
@@ -98,7 +98,7 @@ void vlx_op_fcreate_fbase();
 
 // Emits one instruction with its table listing line (shared by all emitters).
 void vlx_emit(std::uint8_t code, const ops::operand &value = {}, const char *text = nullptr);
-// Emits OP_INT with a listing line of its own in place of the OP_INT line.
-void vlx_emit_int_as(std::int16_t value, const char *listing_format);
+// Emits the OP_INT of a DBMS condition operator, listed by the operator's name.
+void vlx_emit_dbms_operator(ops::dbms_op op);
 
 } // namespace vlx

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "rbs_format.h"
 #include "vlx.h"
 #include "vlx_state.h"
 #include "emit.h"
@@ -20,7 +21,7 @@ namespace parse {
 
 namespace {
 
-constexpr std::size_t MAX_NAME = 99;
+constexpr std::size_t MAX_NAME = rbs::STRING_MAX;
 constexpr const char *NAME_TOO_LONG = "Name too long: should be less than 100 in length";
 constexpr const char *UNDEFINED_SYMBOL = "Undefined symbol `%s`";
 

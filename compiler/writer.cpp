@@ -3,9 +3,11 @@
 // current end of the output, field by field, little-endian.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "lerecord.h"
+#include "rbs_format.h"
 #include "vlx.h"
 #include "vlx_state.h"
 #include "parse_actions.h"
@@ -14,6 +16,14 @@
 #include "vlxytab.hpp"
 
 namespace vlx {
+
+// The compiler's flag bits and statement codes are those of the file.
+static_assert(VAR_EXTERN == rbs::F_EXTERN && VAR_HAS_VALUE == rbs::F_VALUE &&
+              VAR_CLEAR == rbs::F_CLEAR && VAR_HIDE == rbs::F_HIDE && VAR_GLOBAL == rbs::F_GLOBAL &&
+              VAR_VOLUNTEERABLE == rbs::F_VOLUNTEERABLE && VAR_OVERRIDABLE == rbs::F_OVERRIDABLE);
+static_assert(STMT_CONDITION == rbs::STMT_CONDITION && STMT_ACTION == rbs::STMT_ACTION &&
+              STMT_FRAME == rbs::STMT_FRAME && CONNECT_AND == rbs::CONNECT_AND &&
+              CONNECT_OR == rbs::CONNECT_OR);
 
 namespace {
 
@@ -30,23 +40,18 @@ void put_i32(std::int32_t v) { le::put_i32(cs.file, v); }
 // The file's type code of a declared type.
 int type_code(const var_list_type *v) {
     switch (v->type) {
-    case BOOLEAN: return 2;
-    case INTEGER: return 3;
-    case DOUBLE: return 4;
-    case STRING: return 6;
-    case GROUP: return 7;
+    case BOOLEAN: return rbs::T_BOOLEAN;
+    case INTEGER: return rbs::T_INTEGER;
+    case DOUBLE: return rbs::T_DOUBLE;
+    case STRING: return rbs::T_STRING;
+    case GROUP: return rbs::T_GROUP;
     default: bug("Invalid variable type Type: %d", v->type);
     }
 }
 
-const char *type_word(int code) {
-    switch (code) {
-    case 2: return "BOOLEAN  ";
-    case 3: return "INTEGER  ";
-    case 4: return "DOUBLE  ";
-    case 6: return "STRING  ";
-    default: return "GROUP  ";
-    }
+// The type's word in the listing, with two blanks behind it.
+std::string type_word(int code) {
+    return std::string(rbs::type_name(static_cast<std::uint8_t>(code))) + "  ";
 }
 
 void list_flags(const var_list_type *v, int code) {
@@ -65,7 +70,7 @@ void list_flags(const var_list_type *v, int code) {
         debug("VOLUNTEERABLE  ");
     debug("QUERY: %ld, EXPLAIN: %ld  ", static_cast<long>(v->ask), static_cast<long>(v->explain));
     debug("QUERY range: [%lf , %lf]  ", v->low, v->high);
-    debug("%s", type_word(code));
+    debug("%s", type_word(code).c_str());
 }
 
 // The initial value by type, with its confidence.
@@ -73,25 +78,25 @@ void write_value(const var_list_type *v, int code) {
     const value_type &val = v->value;
     int conf = v->value_confidence;
     switch (code) {
-    case 2:
+    case rbs::T_BOOLEAN:
         put_u8(val.Boolean ? 1 : 0);
         put_u8(conf);
         debug("\n\tInitial Value: %s", val.Boolean ? "TRUE" : "FALSE");
         debug("  Confidence: %d", conf);
         break;
-    case 3:
+    case rbs::T_INTEGER:
         put_i16(val.Integer);
         put_u8(conf);
         debug("\n\tInitial value: %d", val.Integer);
         debug("   Confidence: %d ", conf);
         break;
-    case 4:
+    case rbs::T_DOUBLE:
         le::put_f64(cs.file, val.Double);
         put_u8(conf);
         debug("\n\tInitial value: %lf", val.Double);
         debug("  Confidence: %d", conf);
         break;
-    case 6:
+    case rbs::T_STRING:
         put_i32(v->value_single_offset);
         put_u8(conf);
         debug("\n\tInitial value: %ld (`%s`)", static_cast<long>(v->value_single_offset),
@@ -215,21 +220,21 @@ void vlx_write_variable_info() {
         le::put_f64(cs.file, v->low);
         le::put_f64(cs.file, v->high);
         list_flags(v, code);
-        if ((v->flag & (VAR_EXTERN | VAR_HAS_VALUE)) == VAR_HAS_VALUE)
+        if (rbs::has_value_bytes(v->flag))
             write_value(v, code);
         write_testing_rules(v);
         write_concluding_rules(v);
-        if (code == 6)
+        if (code == rbs::T_STRING)
             write_menu(v);
     }
 }
 
 // The four switches, each taking its default when the source set none.
 void vlx_write_switches() {
-    int confidence = cs.vlx_confidence == -1 ? 0 : cs.vlx_confidence;
-    int threshold = cs.vlx_threshold == -1 ? 50 : cs.vlx_threshold;
-    int goalselect = cs.vlx_goalselect == -1 ? 0 : cs.vlx_goalselect;
-    int chainmode = cs.vlx_chainmode == -1 ? 0 : cs.vlx_chainmode;
+    int confidence = cs.vlx_confidence == -1 ? rbs::CONFIDENCE_DEFAULT : cs.vlx_confidence;
+    int threshold = cs.vlx_threshold == -1 ? rbs::THRESHOLD_DEFAULT : cs.vlx_threshold;
+    int goalselect = cs.vlx_goalselect == -1 ? rbs::GOALSELECT_DEFAULT : cs.vlx_goalselect;
+    int chainmode = cs.vlx_chainmode == -1 ? rbs::CHAINMODE_DEFAULT : cs.vlx_chainmode;
     put_u8(confidence);
     put_u8(threshold);
     put_u8(goalselect);
@@ -317,7 +322,7 @@ void vlx_write_chained_rb() {
     cs.extern_symbol_offset = output_end();
     for (auto s = cs.rulebases.rbegin(); s != cs.rulebases.rend(); ++s) {
         std::fputs(s->c_str(), cs.file);
-        std::fputc('\n', cs.file);
+        std::fputc(rbs::LINE_END, cs.file);
     }
 }
 
@@ -329,9 +334,15 @@ void vlx_write_header() {
     debug("External Symbol Offset: %ld\n", static_cast<long>(cs.extern_symbol_offset));
     debug("Code Offset: %ld\n", static_cast<long>(cs.code_offset));
     debug("Code Size: %ld\n", static_cast<long>(cs.code_size));
+    std::int32_t fields[rbs::HEADER_FIELDS];
+    fields[rbs::HDR_STRING_TABLE_OFFSET] = cs.string_table_offset;
+    fields[rbs::HDR_STRING_TABLE_SIZE] = cs.string_table_size;
+    fields[rbs::HDR_VAR_INFO_OFFSET] = cs.var_info_offset;
+    fields[rbs::HDR_EXTERN_SYMBOL_OFFSET] = cs.extern_symbol_offset;
+    fields[rbs::HDR_CODE_OFFSET] = cs.code_offset;
+    fields[rbs::HDR_CODE_SIZE] = cs.code_size;
     std::fseek(cs.file, 0, SEEK_SET);
-    for (std::int32_t field : {cs.string_table_offset, cs.string_table_size, cs.var_info_offset,
-                               cs.extern_symbol_offset, cs.code_offset, cs.code_size})
+    for (std::int32_t field : fields)
         put_i32(field);
 }
 

@@ -12,10 +12,10 @@
 #include "console.h"
 #include "control.h"
 #include "dialogue_host.h"
-#include "interp.h"
 #include "graphics.h"
+#include "interp.h"
+#include "opcodes.h"
 #include "runfile_load.h"
-#include "optable.h"
 #include "shellvars.h"
 #include "video.h"
 

@@ -8,8 +8,8 @@
 #include "chain.h"
 #include "dialogue_host.h"
 #include "interp.h"
+#include "opcodes.h"
 #include "runfile_load.h"
-#include "optable.h"
 #include "shellvars.h"
 
 namespace orv {

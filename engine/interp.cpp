@@ -11,14 +11,14 @@
 #include <string>
 
 #include "dialogue_host.h"
-#include "runfile_load.h"
-#include "lerecord.h"
-#include "optable.h"
-#include "instr_values.h"
 #include "instr_actions.h"
+#include "instr_values.h"
+#include "lerecord.h"
+#include "opcodes.h"
 #include "orvexit.h"
-#include "text_output.h"
+#include "runfile_load.h"
 #include "shellvars.h"
+#include "text_output.h"
 #include "tty.h"
 #include "video.h"
 

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <new>
 
+#include "code_check.h"
 #include "control.h"
 #include "runfile_check.h"
 #include "opstack.h"
+#include "rbs_format.h"
 #include "text_output.h"
 #include "shellvars.h"
 
@@ -19,24 +21,13 @@ namespace orv {
 
 namespace {
 
-constexpr char MAGIC[] = "VQZ!";
-constexpr long BUFFER_LIMIT = 65536; // buffer sizes stay below this
-constexpr long HEADER_SIZE = 24;
+using rbs::HEADER_SIZE;
 constexpr std::size_t FRAME_VALUE_SIZE = 100;
-// Deeper than the compiler's parse stack can nest goals.
-constexpr int GOAL_DEPTH_MAX = 150;
-// Variable and rule numbers must fit the 16-bit signed map entries and
-// setter numbers.
-constexpr long NUMBER_MAX = 32767;
 
-// Flags of a variable record.
-constexpr std::uint8_t F_EXTERN = 0x01;
-constexpr std::uint8_t F_VALUE = 0x02;
-constexpr std::uint8_t F_CLEAR = 0x04;
-constexpr std::uint8_t F_HIDE = 0x08;
-constexpr std::uint8_t F_GLOBAL = 0x10;
-constexpr std::uint8_t F_VOLUNTEER = 0x20;
-constexpr std::uint8_t F_OVERRIDE = 0x40;
+// The engine's type codes are those of the file.
+static_assert(+BOOLEAN_TYPE == +rbs::T_BOOLEAN && +INTEGER_TYPE == +rbs::T_INTEGER &&
+              +DOUBLE_TYPE == +rbs::T_DOUBLE && +STRING_TYPE == +rbs::T_STRING &&
+              +GROUP_TYPE == +rbs::T_GROUP);
 
 long file_size = 0; // of the open run file
 
@@ -86,7 +77,7 @@ void release_directory() {
 template <class Buffer> int allocate_buffer(Buffer &buf) {
     std::int32_t size = 0;
     ri_read_long(&size);
-    require(size >= 0 && size < BUFFER_LIMIT);
+    require(size >= 0 && size < rbs::BUFFER_LIMIT);
     try {
         buf.assign(static_cast<std::size_t>(size), 0);
     } catch (const std::bad_alloc &) {
@@ -101,7 +92,7 @@ std::string read_name_line() {
     for (;;) {
         std::uint8_t c = 0;
         ri_read_char(&c);
-        if (c == '\n')
+        if (c == rbs::LINE_END)
             break;
         name += static_cast<char>(c);
         require(name.size() <= RBASE_NAME_MAX);
@@ -132,9 +123,9 @@ int read_initial() {
     std::fseek(intfptr, 0, SEEK_END);
     file_size = std::ftell(intfptr);
     std::rewind(intfptr);
-    char magic[5];
-    ri_read_string(magic, 4);
-    if (std::strcmp(magic, MAGIC) != 0)
+    char magic[rbs::MAGIC_SIZE + 1];
+    ri_read_string(magic, rbs::MAGIC_SIZE);
+    if (std::strcmp(magic, rbs::MAGIC) != 0)
         return LOAD_WRONG_FILE;
     std::int32_t dir = 0;
     ri_read_long(&dir);
@@ -158,7 +149,7 @@ int read_initial() {
 // Opens "runfile" and reads its directory: 0, or load error 1, 2 or 3.
 int ri_read_initial_info() {
     release_directory();
-    intfptr = std::fopen("runfile", "rb");
+    intfptr = std::fopen(rbs::RUNFILE_NAME, "rb");
     if (intfptr == nullptr)
         return LOAD_NO_FILE;
     try {
@@ -206,13 +197,15 @@ std::uint16_t read_var_number() {
 
 // The six header fields, checked against each other and the buffers.
 void read_header() {
-    std::int32_t sto, sts, vio, eso, co, cs;
-    ri_read_long(&sto);
-    ri_read_long(&sts);
-    ri_read_long(&vio);
-    ri_read_long(&eso);
-    ri_read_long(&co);
-    ri_read_long(&cs);
+    std::int32_t field[rbs::HEADER_FIELDS];
+    for (std::int32_t &f : field)
+        ri_read_long(&f);
+    const std::int32_t sto = field[rbs::HDR_STRING_TABLE_OFFSET];
+    const std::int32_t sts = field[rbs::HDR_STRING_TABLE_SIZE];
+    const std::int32_t vio = field[rbs::HDR_VAR_INFO_OFFSET];
+    const std::int32_t eso = field[rbs::HDR_EXTERN_SYMBOL_OFFSET];
+    const std::int32_t co = field[rbs::HDR_CODE_OFFSET];
+    const std::int32_t cs = field[rbs::HDR_CODE_SIZE];
     require(sto >= HEADER_SIZE && sts >= 0 && static_cast<std::size_t>(sts) < string_ptr.size());
     require(cs >= 0 && static_cast<std::size_t>(cs) < code_ptr.size());
     require(static_cast<std::int64_t>(sto) + sts <= co);
@@ -236,7 +229,7 @@ std::uint8_t title_byte() {
 // Prints the title's display text (TABs as tab_spacing blanks) and a line
 // end, then reads the title name.
 void read_title() {
-    for (std::uint8_t c; (c = title_byte()) != '"';) {
+    for (std::uint8_t c; (c = title_byte()) != rbs::TEXT_END;) {
         if (c == '\t')
             for (int i = 0; i < tab_spacing; ++i)
                 ri_output(" ");
@@ -245,7 +238,7 @@ void read_title() {
     }
     ri_output("\n");
     title.clear();
-    for (std::uint8_t c; (c = title_byte()) != '"';)
+    for (std::uint8_t c; (c = title_byte()) != rbs::TEXT_END;)
         title += static_cast<char>(c);
 }
 
@@ -275,9 +268,9 @@ void read_rule_numbers(std::vector<std::uint16_t> &list, std::uint16_t &count) {
 // The value of a record by the variable's type: 0, or 5 for an EXTERN
 // variable that has no value yet.
 int read_value(var_type &v, std::uint8_t flags) {
-    if (flags & F_EXTERN)
+    if (flags & rbs::F_EXTERN)
         return v.defined ? 0 : LOAD_UNDEF_EXTERN;
-    if (!(flags & F_VALUE))
+    if (!(flags & rbs::F_VALUE))
         return 0;
     v.defined = 1;
     v.ignorant_flag = 0;
@@ -320,10 +313,10 @@ int read_value(var_type &v, std::uint8_t flags) {
 
 // The flags a record sets on every load.
 void set_flags(var_type &v, std::uint8_t flags) {
-    v.overridable = (flags & F_OVERRIDE) ? 1 : 0;
-    v.volunteerable = (flags & F_VOLUNTEER) ? 1 : 0;
-    v.hide = (flags & F_HIDE) ? 1 : 0;
-    v.clear = (flags & F_CLEAR) ? 1 : 0;
+    v.overridable = (flags & rbs::F_OVERRIDABLE) ? 1 : 0;
+    v.volunteerable = (flags & rbs::F_VOLUNTEERABLE) ? 1 : 0;
+    v.hide = (flags & rbs::F_HIDE) ? 1 : 0;
+    v.clear = (flags & rbs::F_CLEAR) ? 1 : 0;
     v.trying = 0;
 }
 
@@ -399,20 +392,15 @@ var_type *find_global(const std::string &name) {
     return nullptr;
 }
 
-bool valid_type(std::uint8_t t) {
-    return t == BOOLEAN_TYPE || t == INTEGER_TYPE || t == DOUBLE_TYPE || t == STRING_TYPE ||
-           t == GROUP_TYPE;
-}
-
 // The record of variable number k; g and l count the globals and locals
 // read so far. Returns 0 or 5.
 int read_variable(unsigned k, unsigned &g, unsigned &l) {
     std::uint8_t flags = 0, type = 0;
     ri_read_char(&flags);
     ri_read_char(&type);
-    require(valid_type(type));
+    require(rbs::valid_type(type));
     std::string name = ri_read_checked_string();
-    if (flags & F_GLOBAL) {
+    if (flags & rbs::F_GLOBAL) {
         require(g < globvar.size());
         maptable[k] = static_cast<std::int16_t>(-static_cast<int>(g + 1));
         if (var_type *known = find_global(name)) {
@@ -441,7 +429,7 @@ int read_variables() {
     std::uint16_t ng = 0, nl = 0;
     ri_read_uint(&ng);
     ri_read_uint(&nl);
-    require(static_cast<long>(ng) + nl <= NUMBER_MAX);
+    require(static_cast<long>(ng) + nl <= rbs::NUMBER_MAX);
     globvar.assign(ng, nullptr);
     locvar.assign(nl, nullptr);
     maptable.assign(static_cast<std::size_t>(ng) + nl, 0);
@@ -458,12 +446,13 @@ void read_settings() {
     ri_read_char(&threshold);
     ri_read_char(&goalsel_on);
     ri_read_char(&chain);
-    require(conf_on <= 1 && threshold <= 100 && goalsel_on <= 1 && chain <= 2);
+    require(conf_on <= rbs::CONFIDENCE_MAX && threshold <= rbs::THRESHOLD_MAX &&
+            goalsel_on <= rbs::GOALSELECT_MAX && chain <= rbs::CHAINMODE_MAX);
 }
 
 // One goal and its sub-goals at nesting `depth`.
 void read_goal(goal_type &goal, int depth) {
-    require(depth <= GOAL_DEPTH_MAX);
+    require(depth <= rbs::GOAL_DEPTH_MAX);
     goal.var_num = read_var_number();
     std::uint16_t n = 0;
     ri_read_uint(&n);
@@ -490,7 +479,7 @@ void read_goals() {
 std::uint8_t read_stmt_type() {
     std::uint8_t t = 0;
     ri_read_char(&t);
-    require(t == 0 || t == 4 || t == 5);
+    require(rbs::valid_stmt_type(t));
     return t;
 }
 
@@ -519,7 +508,7 @@ void read_rule(rule_type &r, unsigned k) {
         antc_type a;
         ri_read_char(&a.connection);
         // The first antecedent is AND-connected: an OR has no antecedent before it.
-        require(a.connection == 1 || (a.connection == 2 && i > 0));
+        require(a.connection == rbs::CONNECT_AND || (a.connection == rbs::CONNECT_OR && i > 0));
         a.stmt_type = read_stmt_type();
         a.IP_pos = read_code_offset();
         r.antc.push_back(a);
@@ -535,7 +524,7 @@ void read_rule(rule_type &r, unsigned k) {
 void read_rules() {
     std::uint16_t n = 0;
     ri_read_uint(&n);
-    require(n <= NUMBER_MAX);
+    require(n <= rbs::NUMBER_MAX);
     for (unsigned k = 0; k < n; ++k) {
         rulelist.emplace_back();
         read_rule(rulelist.back(), k);
@@ -575,6 +564,28 @@ void check_rule_numbers() {
         check(v);
 }
 
+// The code as the compiler writes it: every instruction decodes, every rule
+// and statement starts at an instruction, and every conditional jump goes
+// forward to an instruction of its own rule, so that no damaged code can
+// keep the interpreter going round without end.
+void check_code() {
+    std::vector<std::int32_t> starts;
+    for (const rule_type &r : rulelist)
+        starts.push_back(r.code_offset);
+    const ops::code_layout layout(code_ptr.data(), static_cast<std::size_t>(size_code), starts);
+    require(layout.bad_instruction() < 0);
+    require(layout.first_bad_jump().info == nullptr);
+    for (const rule_type &r : rulelist) {
+        require(layout.starts_instruction(r.code_offset));
+        for (const antc_type &a : r.antc)
+            require(layout.starts_instruction(a.IP_pos));
+        for (const tcons_type &t : r.tcons)
+            require(layout.starts_instruction(t.IP_pos));
+        for (const tcons_type &t : r.econs)
+            require(layout.starts_instruction(t.IP_pos));
+    }
+}
+
 // The section at R, region by region: 0 or 5.
 int read_section(std::int64_t R) {
     sect = section_frame{};
@@ -592,6 +603,7 @@ int read_section(std::int64_t R) {
     read_rules();
     read_displays();
     check_rule_numbers();
+    check_code();
     // The tables end where the LOAD list begins.
     require(section_pos() == sect.tables_end);
     return 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine_state.h"
+#include "rbs_format.h"
 
 namespace orv {
 
@@ -24,7 +25,7 @@ enum load_error_code : int {
 };
 
 // Longest rule base name of the directory.
-constexpr std::size_t RBASE_NAME_MAX = 11;
+constexpr std::size_t RBASE_NAME_MAX = rbs::RBASE_NAME_MAX;
 
 // The loaders: 0, or a load error (1 to 3 at start, 2, 4 or 5 per rule base).
 int ri_read_initial_info();

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <set>
 
+#include "code_check.h"
 #include "disasm.h"
 #include "lerecord.h"
-#include "optable.h"
+#include "opcodes.h"
+#include "rbs_format.h"
 
 namespace lnk {
 
@@ -20,11 +22,7 @@ void lnk_fail(std::string message) { throw link_error{std::move(message)}; }
 
 namespace {
 
-constexpr long HEADER_SIZE = 24;
-constexpr int GOAL_DEPTH_MAX = 150; // deeper than the compiler's parse stack nests
-constexpr std::uint8_t F_EXTERN = 0x01;
-constexpr std::uint8_t F_VALUE = 0x02;
-constexpr std::uint8_t F_GLOBAL = 0x10;
+using rbs::HEADER_SIZE;
 
 // printf-style formatting into a string.
 template <class... A> std::string format(const char *fmt, A... args) {
@@ -81,12 +79,13 @@ public:
     }
 
     // A code offset: it must lie inside the code.
-    void code_offset(const char *what) {
+    std::int32_t code_offset(const char *what) {
         std::int32_t off = i32();
         if (off < 0 || off >= h_.cs)
             fail(format("inconsistent regions: %s at offset %ld has code offset %ld outside the "
                         "code (%ld bytes)",
                         what, pos_ - 4, static_cast<long>(off), static_cast<long>(h_.cs)));
+        return off;
     }
 
 private:
@@ -109,7 +108,13 @@ private:
     const char *region_ = "variable section";
 };
 
-bool valid_type(std::uint8_t t) { return t == 2 || t == 3 || t == 4 || t == 6 || t == 7; }
+// A place where the interpreter starts in the code: a rule's start or a
+// statement's OP_LNUM.
+struct code_entry {
+    const char *what;
+    long at;            // file offset of the field
+    std::int32_t offset; // the code offset it gives
+};
 
 // Everything the tables define that the later checks need.
 struct table_facts {
@@ -117,7 +122,18 @@ struct table_facts {
     unsigned num_rules = 0;
     unsigned num_displays = 0;
     std::vector<std::pair<long, unsigned>> rule_refs; // (file offset, rule number)
+    std::vector<std::int32_t> rule_starts;
+    std::vector<code_entry> entries;
 };
+
+// Reads a code offset at which the interpreter may start, remembered for
+// the check against the instructions.
+std::int32_t entry_offset(table_reader &r, table_facts &f, const char *what) {
+    long at = r.pos();
+    std::int32_t off = r.code_offset(what);
+    f.entries.push_back({what, at, off});
+    return off;
+}
 
 // A count of rule numbers and the numbers, remembered for the check
 // against the rule count.
@@ -132,11 +148,11 @@ void read_rule_list(table_reader &r, table_facts &f) {
 // The value bytes of a variable by type.
 void read_value(table_reader &r, std::uint8_t type) {
     switch (type) {
-    case 2: r.u8(); r.u8(); break;
-    case 3: r.i16(); r.u8(); break;
-    case 4: r.f64(); r.u8(); break;
-    case 6: r.string_offset("a STRING value"); r.u8(); break;
-    case 7: {
+    case rbs::T_BOOLEAN: r.u8(); r.u8(); break;
+    case rbs::T_INTEGER: r.i16(); r.u8(); break;
+    case rbs::T_DOUBLE: r.f64(); r.u8(); break;
+    case rbs::T_STRING: r.string_offset("a STRING value"); r.u8(); break;
+    case rbs::T_GROUP: {
         unsigned n = r.u16();
         for (unsigned i = 0; i < n; ++i) {
             r.string_offset("a GROUP member");
@@ -151,7 +167,7 @@ void read_value(table_reader &r, std::uint8_t type) {
 void read_variables(table_reader &r, rbs_info &rb, const header &h, table_facts &f) {
     r.region("variable section");
     unsigned ng = r.u16(), nl = r.u16();
-    if (ng + nl > 32767)
+    if (ng + nl > rbs::NUMBER_MAX)
         r.fail(format("inconsistent regions: %u variables, more than a run file numbers", ng + nl));
     f.num_vars = ng + nl;
     unsigned globals = 0;
@@ -159,10 +175,10 @@ void read_variables(table_reader &r, rbs_info &rb, const header &h, table_facts 
         std::uint8_t flags = r.u8(), type = r.u8();
         std::int32_t name = r.string_offset("a variable name");
         std::string text(reinterpret_cast<const char *>(rb.bytes.data()) + h.sto + name);
-        if (!valid_type(type))
+        if (!rbs::valid_type(type))
             r.fail(format("inconsistent regions: variable `%s` has the unknown type code %u",
                           text.c_str(), type));
-        if (flags & F_GLOBAL) {
+        if (flags & rbs::F_GLOBAL) {
             ++globals;
             rb.globals.push_back({text, type});
         }
@@ -170,11 +186,11 @@ void read_variables(table_reader &r, rbs_info &rb, const header &h, table_facts 
         r.template_offset("an EXPLAIN text", true);
         r.f64();
         r.f64();
-        if ((flags & (F_EXTERN | F_VALUE)) == F_VALUE)
+        if (rbs::has_value_bytes(flags))
             read_value(r, type);
         read_rule_list(r, f);
         read_rule_list(r, f);
-        if (type == 6) {
+        if (type == rbs::T_STRING) {
             unsigned n = r.u16();
             for (unsigned i = 0; i < n; ++i)
                 r.string_offset("a menu string");
@@ -188,7 +204,7 @@ void read_variables(table_reader &r, rbs_info &rb, const header &h, table_facts 
 
 // A goal list, recursively.
 void read_goal_list(table_reader &r, const table_facts &f, int depth) {
-    if (depth > GOAL_DEPTH_MAX)
+    if (depth > rbs::GOAL_DEPTH_MAX)
         r.fail("inconsistent regions: the goal tree nests deeper than a rule base can");
     unsigned n = r.u16();
     for (unsigned i = 0; i < n; ++i) {
@@ -202,7 +218,7 @@ void read_goal_list(table_reader &r, const table_facts &f, int depth) {
 // A statement type of a rule: condition, action or frame statement.
 void stmt_type(table_reader &r) {
     std::uint8_t t = r.u8();
-    if (t != 0 && t != 4 && t != 5)
+    if (!rbs::valid_stmt_type(t))
         r.fail(format("inconsistent regions: unknown statement type %u at offset %ld", t,
                       r.pos() - 1));
 }
@@ -213,22 +229,22 @@ void read_rules(table_reader &r, table_facts &f) {
     f.num_rules = r.u16();
     for (unsigned k = 0; k < f.num_rules; ++k) {
         r.string_offset("a rule name");
-        r.code_offset("a rule's start");
+        f.rule_starts.push_back(entry_offset(r, f, "a rule's start"));
         r.i16();
         unsigned n = r.u16();
         for (unsigned i = 0; i < n; ++i) {
             std::uint8_t c = r.u8();
-            if (c != 1 && (c != 2 || i == 0))
+            if (c != rbs::CONNECT_AND && (c != rbs::CONNECT_OR || i == 0))
                 r.fail(format("inconsistent regions: antecedent connection %u at offset %ld", c,
                               r.pos() - 1));
             stmt_type(r);
-            r.code_offset("an antecedent");
+            entry_offset(r, f, "an antecedent");
         }
         for (int part = 0; part < 2; ++part) {
             unsigned m = r.u16();
             for (unsigned i = 0; i < m; ++i) {
                 stmt_type(r);
-                r.code_offset("a THEN or ELSE statement");
+                entry_offset(r, f, "a THEN or ELSE statement");
             }
         }
     }
@@ -259,11 +275,15 @@ void read_displays(table_reader &r, table_facts &f) {
 header read_header(const rbs_info &rb) {
     long size = static_cast<long>(rb.bytes.size());
     if (size < HEADER_SIZE)
-        lnk_fail(rb.file + ": truncated: shorter than the 24-byte header");
+        lnk_fail(format("%s: truncated: shorter than the %ld-byte header", rb.file.c_str(),
+                        HEADER_SIZE));
     const unsigned char *p = rb.bytes.data();
-    header h{le::load_i32(p), le::load_i32(p + 4), le::load_i32(p + 8),
-             le::load_i32(p + 12), le::load_i32(p + 16), le::load_i32(p + 20)};
-    if (h.sto == -1 && h.sts == -1 && h.vio == -1 && h.eso == -1 && h.co == -1 && h.cs == -1)
+    auto field = [p](rbs::header_field f) { return le::load_i32(p + rbs::header_offset(f)); };
+    header h{field(rbs::HDR_STRING_TABLE_OFFSET), field(rbs::HDR_STRING_TABLE_SIZE),
+             field(rbs::HDR_VAR_INFO_OFFSET),     field(rbs::HDR_EXTERN_SYMBOL_OFFSET),
+             field(rbs::HDR_CODE_OFFSET),         field(rbs::HDR_CODE_SIZE)};
+    const std::int32_t X = rbs::HEADER_PLACEHOLDER;
+    if (h.sto == X && h.sts == X && h.vio == X && h.eso == X && h.co == X && h.cs == X)
         lnk_fail(rb.file + ": the header is still the placeholder of a failed compilation");
     bool ordered = h.sto >= HEADER_SIZE && h.sts >= 0 && h.cs >= 0 &&
                    static_cast<std::int64_t>(h.sto) + h.sts <= h.co &&
@@ -278,12 +298,12 @@ header read_header(const rbs_info &rb) {
         lnk_fail(format("%s: truncated: the header places the LOAD list at offset %ld, past the end "
                         "of the file (%ld bytes)",
                         rb.file.c_str(), static_cast<long>(h.eso), size));
-    if (h.sts >= BUFFER_LIMIT)
-        lnk_fail(format("%s: the string table has %ld bytes; a run file allows at most 65535",
-                        rb.file.c_str(), static_cast<long>(h.sts)));
-    if (h.cs >= BUFFER_LIMIT)
-        lnk_fail(format("%s: the code has %ld bytes; a run file allows at most 65535",
-                        rb.file.c_str(), static_cast<long>(h.cs)));
+    if (h.sts >= rbs::BUFFER_LIMIT)
+        lnk_fail(format("%s: the string table has %ld bytes; a run file allows at most %ld",
+                        rb.file.c_str(), static_cast<long>(h.sts), rbs::BUFFER_LIMIT - 1));
+    if (h.cs >= rbs::BUFFER_LIMIT)
+        lnk_fail(format("%s: the code has %ld bytes; a run file allows at most %ld",
+                        rb.file.c_str(), static_cast<long>(h.cs), rbs::BUFFER_LIMIT - 1));
     return h;
 }
 
@@ -292,8 +312,8 @@ header read_header(const rbs_info &rb) {
 void check_title_and_strings(const rbs_info &rb, const header &h) {
     const unsigned char *b = rb.bytes.data();
     int quotes = 0;
-    for (long i = HEADER_SIZE; i < h.sto && quotes < 2; ++i)
-        quotes += b[i] == '"';
+    for (long i = rbs::TITLE_OFFSET; i < h.sto && quotes < 2; ++i)
+        quotes += b[i] == rbs::TEXT_END;
     if (quotes < 2)
         lnk_fail(rb.file + ": inconsistent regions: the title block does not end with its two "
                            "double quotes before the string table");
@@ -301,12 +321,32 @@ void check_title_and_strings(const rbs_info &rb, const header &h) {
         lnk_fail(rb.file + ": inconsistent regions: the string table does not end with a NUL");
 }
 
+// A conditional jump whose target the compiler never writes.
+[[noreturn]] void jump_fail(const rbs_info &rb, const ops::instruction &in, ops::jump_fault fault,
+                            const ops::code_layout &layout) {
+    std::string where = format("%s: inconsistent code: %s at code offset %ld jumps",
+                               rb.file.c_str(), in.info->name, in.offset);
+    long target = in.value.i;
+    switch (fault) {
+    case ops::jump_fault::backward:
+        lnk_fail(format("%s back to code offset %ld", where.c_str(), target));
+    case ops::jump_fault::past_rule_end:
+        lnk_fail(format("%s to code offset %ld, past the end of its rule at code offset %ld",
+                        where.c_str(), target, static_cast<long>(layout.rule_end(in.offset))));
+    default:
+        lnk_fail(format("%s to code offset %ld, inside an instruction", where.c_str(), target));
+    }
+}
+
 // The code, instruction by instruction through the instruction table:
 // every opcode assigned, no operand cut off, string operands inside the
-// string table, display numbers among the displays, jumps inside the code,
-// and every rule base the code LOADs named in the LOAD list.
+// string table, display numbers among the displays, every rule base the
+// code LOADs named in the LOAD list, and the control flow the compiler
+// writes: jumps forward to an instruction of their own rule, rules and
+// statements starting at an instruction.
 void check_code(const rbs_info &rb, const header &h, const table_facts &f) {
     const unsigned char *code = rb.bytes.data() + h.co;
+    const ops::code_layout layout(code, static_cast<std::size_t>(h.cs), f.rule_starts);
     const char *strings = reinterpret_cast<const char *>(rb.bytes.data()) + h.sto;
     std::set<std::string> loads(rb.loads.begin(), rb.loads.end());
     auto fail = [&](long at, const std::string &what) {
@@ -329,25 +369,31 @@ void check_code(const rbs_info &rb, const header &h, const table_facts &f) {
         if (kind == ops::listing_kind::number_name &&
             static_cast<unsigned>(in.value.i) >= f.num_displays)
             fail(in.offset, std::string(op.name) + " of an unknown display");
-        if ((op.code == ops::OP_IF_TRUE || op.code == ops::OP_IF_FALSE) &&
-            (in.value.i < 0 || in.value.i > h.cs))
-            fail(in.offset, std::string(op.name) + " to a target outside the code");
+        if (ops::is_jump(op))
+            if (ops::jump_fault fault = layout.check_jump(in); fault != ops::jump_fault::none)
+                jump_fail(rb, in, fault, layout);
         pos += ops::instruction_size(op);
     }
+    for (const code_entry &e : f.entries)
+        if (!layout.starts_instruction(e.offset))
+            lnk_fail(format("%s: inconsistent code: %s at offset %ld has code offset %ld inside an "
+                            "instruction",
+                            rb.file.c_str(), e.what, e.at, static_cast<long>(e.offset)));
 }
 
 // The LOAD list: lines of a name followed by ".rbs", to the end of the file.
 void read_load_list(rbs_info &rb, const header &h) {
     std::string rest(rb.bytes.begin() + h.eso, rb.bytes.end());
     for (std::size_t start = 0; start < rest.size();) {
-        std::size_t end = rest.find('\n', start);
+        std::size_t end = rest.find(rbs::LINE_END, start);
         if (end == std::string::npos)
             lnk_fail(rb.file + ": truncated: the last line of the LOAD list has no line end");
         std::string line = rest.substr(start, end - start);
-        if (line.size() <= 4 || line.compare(line.size() - 4, 4, ".rbs") != 0)
+        const std::size_t n = rbs::RBS_SUFFIX_LENGTH;
+        if (line.size() <= n || line.compare(line.size() - n, n, rbs::RBS_SUFFIX) != 0)
             lnk_fail(rb.file + ": inconsistent regions: the LOAD list line `" + line +
-                     "` is not a rule base name followed by .rbs");
-        rb.loads.push_back(line.substr(0, line.size() - 4));
+                     "` is not a rule base name followed by " + rbs::RBS_SUFFIX);
+        rb.loads.push_back(line.substr(0, line.size() - n));
         start = end + 1;
     }
 }
@@ -395,14 +441,8 @@ rbs_info rbs_read(const std::string &file, std::string &open_error) {
 
 // The declared type's word.
 const char *rbs_type_name(std::uint8_t type) {
-    switch (type) {
-    case 2: return "BOOLEAN";
-    case 3: return "INTEGER";
-    case 4: return "DOUBLE";
-    case 6: return "STRING";
-    case 7: return "GROUP";
-    default: return "unknown";
-    }
+    const char *name = rbs::type_name(type);
+    return name != nullptr ? name : "unknown";
 }
 
 } // namespace lnk

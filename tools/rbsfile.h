@@ -16,10 +16,6 @@ struct link_error {
 // Refuses the link with `message`.
 [[noreturn]] void lnk_fail(std::string message);
 
-// Limits of a run file.
-constexpr std::size_t RBASE_NAME_MAX = 11;
-constexpr long BUFFER_LIMIT = 65536; // string table and code stay below this
-
 // A variable with the GLOBAL flag.
 struct rbs_global {
     std::string name;
@@ -42,7 +38,7 @@ struct rbs_info {
 // in `open_error` and an empty result (file name set, no bytes).
 rbs_info rbs_read(const std::string &file, std::string &open_error);
 
-// The name of a variable type code.
+// The name of a variable type code ("unknown" for another value).
 const char *rbs_type_name(std::uint8_t type);
 
 } // namespace lnk

@@ -12,12 +12,11 @@
 #include <unistd.h>
 
 #include "lerecord.h"
+#include "rbs_format.h"
 
 namespace lnk {
 
 namespace {
-
-constexpr char MAGIC[4] = {'V', 'Q', 'Z', '!'};
 
 void put_i32(std::vector<unsigned char> &out, std::int32_t v) {
     unsigned char b[4];
@@ -40,17 +39,17 @@ void put_u16(std::vector<unsigned char> &out, std::uint16_t v) {
 std::vector<unsigned char> runfile_image(const std::vector<link_entry> &entries) {
     if (entries.size() > std::numeric_limits<std::uint16_t>::max())
         lnk_fail("more rule bases than a run file's directory can count");
-    std::int64_t total = 8;
+    std::int64_t total = rbs::RUNFILE_HEADER_SIZE;
     std::int32_t strings = 0, code = 0;
     for (const link_entry &e : entries) {
         total += static_cast<std::int64_t>(e.rb.bytes.size());
         strings = std::max(strings, e.rb.string_table_size);
         code = std::max(code, e.rb.code_size);
     }
-    if (total + 10 + 16 * static_cast<std::int64_t>(entries.size()) >
+    if (total + rbs::DIR_POSITIONS + 16 * static_cast<std::int64_t>(entries.size()) >
         std::numeric_limits<std::int32_t>::max())
         lnk_fail("the rule bases together exceed the 2 GB a run file can address");
-    std::vector<unsigned char> out(MAGIC, MAGIC + 4);
+    std::vector<unsigned char> out(rbs::MAGIC, rbs::MAGIC + rbs::MAGIC_SIZE);
     put_i32(out, static_cast<std::int32_t>(total));
     std::vector<std::int32_t> positions;
     for (const link_entry &e : entries) {
@@ -64,7 +63,7 @@ std::vector<unsigned char> runfile_image(const std::vector<link_entry> &entries)
         put_i32(out, p);
     for (const link_entry &e : entries) {
         out.insert(out.end(), e.name.begin(), e.name.end());
-        out.push_back('\n');
+        out.push_back(rbs::LINE_END);
     }
     return out;
 }

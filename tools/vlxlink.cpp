@@ -6,20 +6,23 @@
 #include <map>
 #include <set>
 
+#include "rbs_format.h"
+
 namespace lnk {
 
 namespace {
 
 // A directory name: at most 11 characters.
 void check_name(const std::string &name, const std::string &where) {
-    if (name.size() > RBASE_NAME_MAX)
-        lnk_fail("rule base name `" + name + "` (" + where + ") has more than 11 characters");
+    if (name.size() > rbs::RBASE_NAME_MAX)
+        lnk_fail("rule base name `" + name + "` (" + where + ") has more than " +
+                 std::to_string(rbs::RBASE_NAME_MAX) + " characters");
 }
 
 // Reads a rule base that `where` names; a missing file is a refusal.
 rbs_info read_named(const std::string &name, const std::string &where) {
     std::string open_error;
-    rbs_info rb = rbs_read(name + ".rbs", open_error);
+    rbs_info rb = rbs_read(name + rbs::RBS_SUFFIX, open_error);
     if (!open_error.empty())
         lnk_fail(rb.file + " (" + where + ") cannot be opened: " + open_error);
     return rb;
@@ -65,7 +68,7 @@ int vlxlink_main(int argc, char **argv) {
         return 1;
     }
     try {
-        write_replacing("runfile", runfile_image(link_gather(argv[1])));
+        write_replacing(rbs::RUNFILE_NAME, runfile_image(link_gather(argv[1])));
     } catch (const link_error &e) {
         std::fprintf(stderr, "vlxlink: %s\n", e.message.c_str());
         return 1;

@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "code_check.h"
 #include "disasm.h"
 #include "lerecord.h"
 #include "runprog.h"
@@ -70,6 +71,17 @@ TEST(CodeSection, DisassemblyMatchesTheListingAndEveryJumpIsPatched) {
         if (ins.info->code == ops::OP_IF_TRUE || ins.info->code == ops::OP_IF_FALSE)
             targets[ins.offset] = ins.value.i;
     EXPECT_EQ(targets, (std::map<long, std::int32_t>{{6, 22}, {17, 48}, {29, 48}, {75, 93}, {106, 120}}));
+
+    // The linker's and the loader's check of the control flow accepts every
+    // jump the compiler wrote, with the rules where the listing puts them.
+    static const std::regex rule_start("Rule Code Offset: ([0-9]+)");
+    std::vector<std::int32_t> starts;
+    for (std::sregex_iterator m(listing.begin(), listing.end(), rule_start), end; m != end; ++m)
+        starts.push_back(std::stoi((*m)[1]));
+    EXPECT_EQ(starts, (std::vector<std::int32_t>{0, 62, 94}));
+    ops::code_layout layout(bytes + code, static_cast<std::size_t>(size), starts);
+    EXPECT_EQ(layout.bad_instruction(), -1);
+    EXPECT_EQ(layout.first_bad_jump().info, nullptr);
     EXPECT_NE(listing.find("OP_THRESH 75\n"), std::string::npos);
     EXPECT_NE(listing.find("Rule `TWO`\n"), std::string::npos);
     EXPECT_EQ(rbs.substr(rbs.size() - 10), "other.rbs\n");

@@ -144,8 +144,10 @@ TEST_F(OpcodeTest, TableHoldsExactlyTheAssignedCodes) {
     std::set<int> in_table;
     for (const auto &info : ops::instruction_table()) {
         EXPECT_EQ(ops::lookup(info.code), &info);
-        EXPECT_EQ(std::string(info.format).rfind(std::string("%ld: ") + info.name, 0), 0u)
+        EXPECT_EQ(ops::listing_line(info, 7, {}).rfind(std::string("7: ") + info.name, 0), 0u)
             << info.name;
+        EXPECT_EQ(std::string(info.name).rfind("OP_", 0), 0u);
+        EXPECT_NE(std::string(info.effect), "") << info.name;
         in_table.insert(info.code);
     }
     EXPECT_EQ(in_table, ASSIGNED);
@@ -156,32 +158,33 @@ TEST_F(OpcodeTest, TableHoldsExactlyTheAssignedCodes) {
     }
 }
 
-// The conversions of a printf format, e.g. "ld u" for "%ld: OP_VAR %u\n".
-std::string conversions(const char *format) {
-    std::string out;
-    for (const char *p = std::strchr(format, '%'); p != nullptr; p = std::strchr(p + 1, '%')) {
-        std::size_t n = std::strspn(p + 1, "l");
-        out += (out.empty() ? "" : " ") + std::string(p + 1, n + 1);
-        p += n + 1;
+// Each listing kind's line, for one instruction of that kind: the listing
+// forms follow from the kind alone.
+TEST_F(OpcodeTest, ListingLinesFollowTheirKind) {
+    struct kind_case {
+        std::uint8_t code;
+        ops::operand value;
+        const char *text;
+        std::string line;
+    };
+    const kind_case cases[] = {
+        {ops::OP_ADD, {}, "", "12: OP_ADD\n"},
+        {ops::OP_INT, {-7, 0}, "", "12: OP_INT -7\n"},
+        {ops::OP_DOU, {0, -2.5}, "", "12: OP_DOU -2.500000\n"},
+        {ops::OP_LOAD, {9, 0}, "seal", "12: OP_LOAD 9 (`seal`)\n"},
+        {ops::OP_SHOW, {9, 0}, "a.pic", "12: OP_SHOW `a.pic`(9)\n"},
+        {ops::OP_DISPLAY, {3, 0}, "panel", "12: OP_DISPLAY 3 (`panel`)\n"},
+        {ops::OP_IF_FALSE, {40, 0}, "", "12: OP_IF_FALSE -1 (to be back patched later)\n"},
+    };
+    std::set<ops::listing_kind> kinds;
+    for (const auto &c : cases) {
+        const ops::opinfo *info = ops::lookup(c.code);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(ops::listing_line(*info, 12, c.value, c.text), c.line);
+        kinds.insert(info->listing);
     }
-    return out;
-}
-
-TEST_F(OpcodeTest, ListingFormatsTakeTheArgumentsTheirKindPasses) {
-    for (const auto &info : ops::instruction_table()) {
-        std::string conv = conversions(info.format);
-        switch (info.listing) {
-        case ops::listing_kind::plain: EXPECT_EQ(conv, "ld") << info.name; break;
-        case ops::listing_kind::number:
-            EXPECT_TRUE(conv == "ld d" || conv == "ld u") << info.name;
-            EXPECT_NE(info.operand, ops::operand_kind::none) << info.name;
-            break;
-        case ops::listing_kind::real: EXPECT_EQ(conv, "ld lf") << info.name; break;
-        case ops::listing_kind::offset_text: EXPECT_EQ(conv, "ld ld s") << info.name; break;
-        case ops::listing_kind::text_offset: EXPECT_EQ(conv, "ld s ld") << info.name; break;
-        case ops::listing_kind::number_name: EXPECT_EQ(conv, "ld d s") << info.name; break;
-        }
-    }
+    EXPECT_EQ(kinds.size(), 7u);
+    EXPECT_EQ(ops::dbms_listing_line(ops::dbms_op::LESS_OR_EQUAL, 12), "12: LESS_OR_EQUAL\n");
 }
 
 TEST_F(OpcodeTest, ThresholdIsFollowedDirectlyByTheNextInstruction) {

@@ -306,6 +306,17 @@ TEST_F(CorruptRunFile, AlteredSizesCountsAndOffsets) {
         {"display template of -1", [&](auto &, auto &, auto &w, auto &m) { put32(w, m.displays + 6, -1); }, E::wrong_file},
         {"display of a variable that does not exist", [&](auto &, auto &, auto &w, auto &m) { put16(w, m.displays + 12, 8); }, E::wrong_file},
         {"display with a variable more", [&](auto &, auto &, auto &w, auto &m) { put16(w, m.displays + 10, 2); }, E::wrong_file},
+        // The code: rule ONE is [0, 74) with OP_IF_TRUE at 10 to 30 and
+        // OP_IF_FALSE at 25 and 43 to 64; rule TWO is [74, 109) with
+        // OP_IF_FALSE at 81 to 108. One byte of a target or a start changed.
+        {"jump back to its rule's start", [&](auto &, auto &, auto &w, auto &) { w[le32(w, 16) + 26] = 0; }, E::wrong_file},
+        {"jump onto itself", [&](auto &, auto &, auto &w, auto &) { w[le32(w, 16) + 82] = 81; }, E::wrong_file},
+        {"jump into the next rule", [&](auto &, auto &, auto &w, auto &) { w[le32(w, 16) + 44] = 74; }, E::wrong_file},
+        {"jump to the end of the code", [&](auto &, auto &, auto &w, auto &) { w[le32(w, 16) + 82] = 109; }, E::wrong_file},
+        {"jump into an operand", [&](auto &, auto &, auto &w, auto &) { w[le32(w, 16) + 11] = 31; }, E::wrong_file},
+        {"unassigned opcode", [&](auto &, auto &, auto &w, auto &) { w[le32(w, 16) + 3] = 15; }, E::wrong_file},
+        {"rule start inside an instruction", [&](auto &, auto &, auto &w, auto &m) { w[m.rule_records[1] + 4] = 75; }, E::wrong_file},
+        {"antecedent inside an instruction", [&](auto &, auto &, auto &w, auto &m) { w[m.rule_records[0] + 14] = 1; }, E::wrong_file},
     };
     for (const alteration &a : table) {
         SCOPED_TRACE(a.name);

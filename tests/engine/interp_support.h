@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "optable.h"
+#include "opcodes.h"
 #include "opstack.h"
 #include "records.h"
 #include "runprog.h"

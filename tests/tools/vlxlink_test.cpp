@@ -216,6 +216,47 @@ TEST(Vlxlink, RefusalsLeaveNoRunFile) {
              edit_rbs(d, "main.rbs", [](std::string &s) { s[le32(s, 16)] = '\xff'; });
          },
          "main", pre + "main.rbs: inconsistent code: no complete instruction at code offset 0\n"},
+        // main's code: rule TO ALPHA is [0, 35) with an OP_IF_FALSE at 11 to
+        // its ELSE part at 34; rule TO BETA is [35, 67) with one at 43 to 66.
+        // One byte of a target changed: the interpreter would loop for ever
+        // on the jump back.
+        {"a jump back to its rule's start",
+         [](const scratch_dir &d) {
+             edit_rbs(d, "main.rbs", [](std::string &s) { s[le32(s, 16) + 12] = 0; });
+         },
+         "main",
+         pre + "main.rbs: inconsistent code: OP_IF_FALSE at code offset 11 jumps back to code "
+               "offset 0\n"},
+        {"a jump into the next rule",
+         [](const scratch_dir &d) {
+             edit_rbs(d, "main.rbs", [](std::string &s) { s[le32(s, 16) + 12] = 35; });
+         },
+         "main",
+         pre + "main.rbs: inconsistent code: OP_IF_FALSE at code offset 11 jumps to code offset "
+               "35, past the end of its rule at code offset 35\n"},
+        {"a jump to the end of the code",
+         [](const scratch_dir &d) {
+             edit_rbs(d, "main.rbs", [](std::string &s) { s[le32(s, 16) + 44] = 67; });
+         },
+         "main",
+         pre + "main.rbs: inconsistent code: OP_IF_FALSE at code offset 43 jumps to code offset "
+               "67, past the end of its rule at code offset 67\n"},
+        {"a jump into an operand",
+         [](const scratch_dir &d) {
+             edit_rbs(d, "main.rbs", [](std::string &s) { s[le32(s, 16) + 44] = 64; });
+         },
+         "main",
+         pre + "main.rbs: inconsistent code: OP_IF_FALSE at code offset 43 jumps to code offset "
+               "64, inside an instruction\n"},
+        {"a statement that starts inside an instruction",
+         [](const scratch_dir &d) {
+             // The last THEN statement's OP_LNUM at 57, the last field but
+             // the ELSE and display counts.
+             edit_rbs(d, "main.rbs", [](std::string &s) { s[le32(s, 12) - 8] = 58; });
+         },
+         "main",
+         pre + "main.rbs: inconsistent code: a THEN or ELSE statement at offset 322 has code "
+               "offset 58 inside an instruction\n"},
         {"a LOAD list line without .rbs",
          [](const scratch_dir &d) {
              edit_rbs(d, "main.rbs", [](std::string &s) { s += "beta\n"; });

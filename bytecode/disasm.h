@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "optable.h"
+#include "opcodes.h"
 
 namespace ops {
 
@@ -19,10 +19,15 @@ struct instruction {
     operand value;
 };
 
-// The listing line of one instruction at code offset `offset`; `text` is the
-// text of a string operand or the name of a display (unused by other kinds).
+// The listing line of one instruction at code offset `offset`: the offset,
+// the mnemonic and what its listing kind shows. `text` is the text of a
+// string operand or the name of a display (unused by other kinds).
 std::string listing_line(const opinfo &info, long offset, const operand &value,
                          const char *text = "");
+
+// The listing line of the OP_INT that carries a DBMS condition operator: the
+// offset and the operator's name.
+std::string dbms_listing_line(dbms_op op, long offset);
 
 // Reads the instruction at `pos` of `code` (`size` bytes). False for an
 // unassigned opcode or an operand cut off by the end of the code.

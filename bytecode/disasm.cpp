@@ -45,22 +45,31 @@ operand load_operand(operand_kind kind, const unsigned char *p) {
 
 } // namespace
 
-// Formats the table's listing line for one instruction.
+// The line of one instruction: "<offset>: <mnemonic>" and what the listing
+// kind adds, so that each form is written here once.
 std::string listing_line(const opinfo &info, long offset, const operand &value, const char *text) {
     if (text == nullptr)
         text = "";
+    const char *name = info.name;
     switch (info.listing) {
-    case listing_kind::plain: return format(info.format, offset);
-    case listing_kind::number: return format(info.format, offset, static_cast<int>(value.i));
-    case listing_kind::real: return format(info.format, offset, value.d);
+    case listing_kind::plain: return format("%ld: %s\n", offset, name);
+    case listing_kind::number:
+        return format("%ld: %s %d\n", offset, name, static_cast<int>(value.i));
+    case listing_kind::real: return format("%ld: %s %lf\n", offset, name, value.d);
     case listing_kind::offset_text:
-        return format(info.format, offset, static_cast<long>(value.i), text);
+        return format("%ld: %s %ld (`%s`)\n", offset, name, static_cast<long>(value.i), text);
     case listing_kind::text_offset:
-        return format(info.format, offset, text, static_cast<long>(value.i));
+        return format("%ld: %s `%s`(%ld)\n", offset, name, text, static_cast<long>(value.i));
     case listing_kind::number_name:
-        return format(info.format, offset, static_cast<int>(value.i), text);
+        return format("%ld: %s %d (`%s`)\n", offset, name, static_cast<int>(value.i), text);
+    case listing_kind::jump: return format("%ld: %s -1 (to be back patched later)\n", offset, name);
     }
     return std::string();
+}
+
+// The operator's name stands in place of the OP_INT line.
+std::string dbms_listing_line(dbms_op op, long offset) {
+    return format("%ld: %s\n", offset, dbms_operator(op).name);
 }
 
 // Decodes one instruction, checking the opcode and the operand's bytes.

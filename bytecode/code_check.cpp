@@ -1,0 +1,66 @@
+// The checks of a code's instructions and jumps. The compiler emits a
+// conditional jump with a placeholder and patches it with the offset of a
+// later instruction of the same rule: the start of the next AND group or of
+// the THEN part (an OR jump), or of the ELSE part (an AND jump). Rules lie
+// back to back, so the instruction after the rule's last OP_END_RULE begins
+// the next rule and no jump reaches it.
+#include "code_check.h"
+
+#include <algorithm>
+
+namespace ops {
+
+// Walks the code once, marking the first byte of every instruction.
+code_layout::code_layout(const unsigned char *code, std::size_t size,
+                         std::vector<std::int32_t> rule_starts)
+    : code_(code), size_(size), starts_(size, false), rule_starts_(std::move(rule_starts)) {
+    std::sort(rule_starts_.begin(), rule_starts_.end());
+    for (std::size_t pos = 0; pos < size;) {
+        instruction in;
+        if (!decode(code, size, pos, in)) {
+            bad_ = static_cast<long>(pos);
+            return;
+        }
+        starts_[pos] = true;
+        pos += instruction_size(*in.info);
+    }
+}
+
+bool code_layout::starts_instruction(std::int64_t offset) const {
+    return offset >= 0 && static_cast<std::uint64_t>(offset) < size_ &&
+           starts_[static_cast<std::size_t>(offset)];
+}
+
+// The first rule start behind `offset`, or the end of the code.
+std::int64_t code_layout::rule_end(long offset) const {
+    auto next = std::upper_bound(rule_starts_.begin(), rule_starts_.end(), offset);
+    return next == rule_starts_.end() ? static_cast<std::int64_t>(size_) : *next;
+}
+
+// Forward, onto an instruction, before the end of the jump's rule.
+jump_fault code_layout::check_jump(const instruction &jump) const {
+    std::int32_t target = jump.value.i;
+    if (target <= jump.offset)
+        return jump_fault::backward;
+    if (target >= rule_end(jump.offset))
+        return jump_fault::past_rule_end;
+    if (!starts_instruction(target))
+        return jump_fault::inside_instruction;
+    return jump_fault::none;
+}
+
+// Decodes the jumps again and checks each target.
+instruction code_layout::first_bad_jump() const {
+    for (std::size_t pos = 0; pos < size_ && starts_[pos];) {
+        instruction in;
+        decode(code_, size_, pos, in);
+        if (is_jump(*in.info) && check_jump(in) != jump_fault::none)
+            return in;
+        pos += instruction_size(*in.info);
+    }
+    return instruction{};
+}
+
+bool is_jump(const opinfo &info) { return info.listing == listing_kind::jump; }
+
+} // namespace ops
