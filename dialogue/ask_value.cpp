@@ -287,7 +287,7 @@ answer ask_group(var_type &v) {
             return answer::dont_know;
     } while (first.empty());
     int conf = 100;
-    if (conf_on) {
+    if (ri_state.conf_on) {
         say("\nConfidence ? ");
         conf = read_confidence();
     }
@@ -302,7 +302,7 @@ answer ask_group(var_type &v) {
         std::string member = line;
         say("\n");
         conf = 100;
-        if (conf_on) {
+        if (ri_state.conf_on) {
             say("Confidence ? ");
             conf = read_confidence();
         }
@@ -332,13 +332,13 @@ void settle_confidence(var_type &v) {
     if (v.type == GROUP_TYPE)
         return;
     int n = 100;
-    if (conf_on) {
+    if (ri_state.conf_on) {
         say("Confidence ? ");
         n = read_confidence();
     }
     switch (v.type) {
     case BOOLEAN_TYPE:
-        if (conf_on)
+        if (ri_state.conf_on)
             v.info.bool_val.conf =
                 static_cast<std::uint8_t>(v.info.bool_val.conf == 100 ? n : 100 - n);
         break;
@@ -382,7 +382,7 @@ namespace {
 // Moves the run file to a template text; a position outside it ends the
 // program as a read past its end does.
 void seek_template(long offset) {
-    if (intfptr == nullptr || offset < 0 || std::fseek(intfptr, offset, SEEK_SET) != 0)
+    if (ri_state.intfptr == nullptr || offset < 0 || std::fseek(ri_state.intfptr, offset, SEEK_SET) != 0)
         ri_file_end_error();
 }
 
@@ -507,7 +507,7 @@ void ri_display_with_format(unsigned d, long offset) {
     say("\n");
     const std::vector<std::uint16_t> none;
     const std::vector<std::uint16_t> &vars =
-        d < displaylist.size() ? displaylist[d].first_var : none;
+        d < ri_state.displaylist.size() ? ri_state.displaylist[d].first_var : none;
     std::size_t next = 0;
     seek_template(offset);
     window_text out{output_window(), {}};

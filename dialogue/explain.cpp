@@ -108,7 +108,7 @@ goal_list_type *select_goals() {
     wprintf(output_window(), "\n\nGoalselect is ON. Select one or more goals\n");
     wprintf(output_window(), "Press any key...\n");
     wait_key();
-    std::vector<goal_level> levels{{&top_goal, 1}};
+    std::vector<goal_level> levels{{&ri_state.top_goal, 1}};
     for (;;) {
         goal_level &lv = levels.back();
         int k = ri_display_goals(*lv.goals, static_cast<int>(lv.goals->size()), lv.level);
@@ -136,7 +136,7 @@ goal_list_type *select_goals() {
 // The defined variables that are not hidden, in variable-number order.
 std::vector<std::uint16_t> listable_variables() {
     std::vector<std::uint16_t> nums;
-    for (std::size_t v = 0; v < maptable.size(); ++v) {
+    for (std::size_t v = 0; v < ri_state.maptable.size(); ++v) {
         const var_type &var = variable_by_number(static_cast<unsigned>(v));
         if (var.defined && !var.hide)
             nums.push_back(static_cast<std::uint16_t>(v));
@@ -197,9 +197,9 @@ void print_setter(wptr w, std::uint16_t v, const char *prefix) {
 
 // The goals to pursue: all top goals, or the user's choice with goal selection on.
 goal_list_type *ri_get_goal_list() {
-    if (!goalsel_on) {
+    if (!ri_state.goalsel_on) {
         std::vector<std::uint16_t> nums;
-        for (const goal_type &g : top_goal)
+        for (const goal_type &g : ri_state.top_goal)
             nums.push_back(g.var_num);
         return make_goal_list(nums);
     }
@@ -365,7 +365,7 @@ int ri_display_all_variables(int popup) {
 // value or READ; its variable number.
 int ri_display_input_variables() {
     std::vector<std::uint16_t> nums;
-    for (std::size_t v = 0; v < maptable.size(); ++v)
+    for (std::size_t v = 0; v < ri_state.maptable.size(); ++v)
         if (variable_by_number(static_cast<unsigned>(v)).explain_flag == EXPLAIN_GIVEN)
             nums.push_back(static_cast<std::uint16_t>(v));
     clear_window(output_window());

@@ -19,43 +19,43 @@ var_type *ri_get_variable_pointer(unsigned v) { return &variable_by_number(v); }
 const char *ri_get_variable_name(unsigned v) { return variable_by_number(v).name.c_str(); }
 
 const char *ri_get_rule_name(unsigned r) {
-    return r < rulelist.size() ? rulelist[r].rule_name.c_str() : nullptr;
+    return r < ri_state.rulelist.size() ? ri_state.rulelist[r].rule_name.c_str() : nullptr;
 }
 
 std::int32_t ri_get_rule_code_offset(unsigned r) {
-    return r < rulelist.size() ? rulelist[r].code_offset : -1;
+    return r < ri_state.rulelist.size() ? ri_state.rulelist[r].code_offset : -1;
 }
 
 int get_rule_startline_no(unsigned r) {
-    return r < rulelist.size() ? rulelist[r].startline : -1;
+    return r < ri_state.rulelist.size() ? ri_state.rulelist[r].startline : -1;
 }
 
 // ---- Rule queue and goal stack --------------------------------------------
 
-void ri_enqueue(std::uint16_t rule) { rule_queue.push_back(rule); }
+void ri_enqueue(std::uint16_t rule) { ri_state.rule_queue.push_back(rule); }
 
 void ri_dequeue() {
-    if (!rule_queue.empty())
-        rule_queue.pop_front();
+    if (!ri_state.rule_queue.empty())
+        ri_state.rule_queue.pop_front();
 }
 
 void ri_push_stack(const goal_stack_data_type &data) {
-    goal_stack.push_back(data);
+    ri_state.goal_stack.push_back(data);
 }
 
 void ri_pop_stack() {
-    if (!goal_stack.empty())
-        goal_stack.pop_back();
+    if (!ri_state.goal_stack.empty())
+        ri_state.goal_stack.pop_back();
 }
 
 // A goal left on the stack by a cycle failure or an interrupted chain would
 // otherwise keep its `trying` flag and fail at once when pursued again.
 void ri_clear_goal_stack() {
-    for (const goal_stack_data_type &e : goal_stack)
-        if (e.var_num < maptable.size() && e.var_num < ri_num_variables())
+    for (const goal_stack_data_type &e : ri_state.goal_stack)
+        if (e.var_num < ri_state.maptable.size() && e.var_num < ri_num_variables())
             ri_get_variable_pointer(e.var_num)->trying = 0;
-    goal_stack.clear();
-    rule_queue.clear();
+    ri_state.goal_stack.clear();
+    ri_state.rule_queue.clear();
 }
 
 // ---- Retry helpers ---------------------------------------------------------
@@ -64,9 +64,9 @@ namespace {
 
 // Rule r of the loaded base; a number outside it ends the program.
 rule_type &rule_at(std::uint16_t r) {
-    if (r >= rulelist.size())
+    if (r >= ri_state.rulelist.size())
         report_internal_error("rule number out of range");
-    return rulelist[r];
+    return ri_state.rulelist[r];
 }
 
 } // namespace
@@ -136,15 +136,15 @@ bool volunteered(unsigned v) {
 // the height now.
 long cut_opstack(long h) {
     assert(h <= opstack_pos);
-    opstack_pos = std::min(h, opstack_pos);
-    return opstack_pos;
+    ri_state.opstack_pos = std::min(h, ri_state.opstack_pos);
+    return ri_state.opstack_pos;
 }
 
 // Runs rule i from `at` with the given stack height.
 int run_rule(std::uint16_t i, std::int32_t at, long height) {
-    curr_rule_num = i;
-    ri_trace("\nTRYING RULE: %s\n", rulelist[i].rule_name.c_str());
-    IP = at;
+    ri_state.curr_rule_num = i;
+    ri_trace("\nTRYING RULE: %s\n", ri_state.rulelist[i].rule_name.c_str());
+    ri_state.IP = at;
     return ri_execute_code(height);
 }
 
@@ -165,7 +165,7 @@ enum class next_step { run, established, backtrack, resume, done };
 
 // The queue := g's concluding rules, in list order.
 void queue_concluding_rules(unsigned g) {
-    rule_queue.clear();
+    ri_state.rule_queue.clear();
     const var_type &v = var_at(g);
     for (std::size_t k = 0; k < v.rule_cons.size() && k < v.num_rule_cons; ++k)
         ri_enqueue(v.rule_cons[k]);
@@ -173,36 +173,36 @@ void queue_concluding_rules(unsigned g) {
 
 // R := the queue's front, from its start, at the current height.
 void start_front(backward_state &s) {
-    s.R = rule_queue.front();
+    s.R = ri_state.rule_queue.front();
     s.P = rule_at(s.R).code_offset;
-    s.H = opstack_pos;
-    actv_line = rulelist[s.R].startline;
+    s.H = ri_state.opstack_pos;
+    ri_state.actv_line = ri_state.rulelist[s.R].startline;
 }
 
 // The height expected below the top entry: that of the entry below it, or
 // the height found at entry.
 long height_below_top(const backward_state &s) {
-    return goal_stack.size() >= 2 ? goal_stack[goal_stack.size() - 2].op_stack_pos : s.H0;
+    return ri_state.goal_stack.size() >= 2 ? ri_state.goal_stack[ri_state.goal_stack.size() - 2].op_stack_pos : s.H0;
 }
 
 // The parent goal on top of the stack becomes G again and its suspended
 // rule resumes at the suspended instruction.
 void resume_parent(backward_state &s, bool rule_start_line) {
-    goal_stack_data_type &e = goal_stack.back();
+    goal_stack_data_type &e = ri_state.goal_stack.back();
     s.G = e.var_num;
-    Currvar = var_at(s.G).name;
-    rule_queue = std::move(e.ruleQ);
-    s.R = rule_queue.front();
+    ri_state.Currvar = var_at(s.G).name;
+    ri_state.rule_queue = std::move(e.ruleQ);
+    s.R = ri_state.rule_queue.front();
     s.P = e.inst_ptr;
     s.H = e.op_stack_pos;
-    actv_line = rule_start_line ? rulelist[s.R].startline : e.line;
+    ri_state.actv_line = rule_start_line ? ri_state.rulelist[s.R].startline : e.line;
     var_at(s.G).trying = 0;
     ri_pop_stack();
 }
 
 // The goal G was established: the chain ends or its parent resumes.
 next_step established(backward_state &s) {
-    if (goal_stack.empty()) {
+    if (ri_state.goal_stack.empty()) {
         ri_trace("Chaining Over!\n");
         return next_step::done;
     }
@@ -216,27 +216,27 @@ next_step established(backward_state &s) {
 next_step backtrack(backward_state &s) {
     ri_trace("No more rules available to establish the fact. BACKTRACKING\n");
     for (;;) {
-        if (goal_stack.empty()) {
+        if (ri_state.goal_stack.empty()) {
             ri_trace("Chaining Over! Unable to reach the goal\n");
             return next_step::done;
         }
-        goal_stack_data_type &e = goal_stack.back();
+        goal_stack_data_type &e = ri_state.goal_stack.back();
         s.G = e.var_num;
-        Currvar = var_at(s.G).name;
-        actv_line = e.line;
-        rule_queue = std::move(e.ruleQ);
+        ri_state.Currvar = var_at(s.G).name;
+        ri_state.actv_line = e.line;
+        ri_state.rule_queue = std::move(e.ruleQ);
         long below = height_below_top(s);
         if (var_at(s.G).defined) {
             cut_opstack(below);
             var_at(s.G).trying = 0;
             ri_pop_stack();
             ri_dequeue();
-            if (rule_queue.empty())
+            if (ri_state.rule_queue.empty())
                 return next_step::established;
             start_front(s);
             return next_step::run;
         }
-        std::uint16_t R0 = rule_queue.front();
+        std::uint16_t R0 = ri_state.rule_queue.front();
         if (rule_can_be_retried(R0)) {
             s.H = cut_opstack(get_this_antc_opstk_ht(R0));
             s.P = get_next_antc_code_offset(R0);
@@ -249,7 +249,7 @@ next_step backtrack(backward_state &s) {
         cut_opstack(below);
         var_at(s.G).trying = 0;
         ri_pop_stack();
-        if (!rule_queue.empty()) {
+        if (!ri_state.rule_queue.empty()) {
             start_front(s);
             return next_step::run;
         }
@@ -262,13 +262,13 @@ next_step after_rule_end(backward_state &s) {
     if (!g.defined) {
         ri_trace("RESULT: Failed\n");
         ri_dequeue();
-        if (rule_queue.empty())
+        if (ri_state.rule_queue.empty())
             return next_step::backtrack;
         start_front(s);
         return next_step::run;
     }
     ri_trace("RESULT: %s = %s\n", g.name.c_str(), ri_get_variable_value(s.G));
-    if (conf_on && rule_queue.size() > 1) {
+    if (ri_state.conf_on && ri_state.rule_queue.size() > 1) {
         // Every concluding rule gets its chance to raise G's confidence.
         ri_dequeue();
         start_front(s);
@@ -280,7 +280,7 @@ next_step after_rule_end(backward_state &s) {
 // The rule needs V (result 1): G is suspended and V pursued. Returns
 // run, resume, backtrack, or done with *result 1 for a cycle.
 next_step after_rule_needs(backward_state &s, int *result) {
-    unsigned V = var_reqd;
+    unsigned V = ri_state.var_reqd;
     var_type &v = var_at(V);
     ri_trace("RESULT: %s NOT KNOWN\n", v.name.c_str());
     var_type &g = var_at(s.G);
@@ -290,16 +290,16 @@ next_step after_rule_needs(backward_state &s, int *result) {
     }
     g.trying = 1;
     goal_stack_data_type e;
-    e.line = actv_line;
+    e.line = ri_state.actv_line;
     e.var_num = static_cast<std::uint16_t>(s.G);
-    e.op_stack_pos = static_cast<std::uint16_t>(opstack_pos);
-    e.inst_ptr = IP;
-    e.ruleQ = std::move(rule_queue);
+    e.op_stack_pos = static_cast<std::uint16_t>(ri_state.opstack_pos);
+    e.inst_ptr = ri_state.IP;
+    e.ruleQ = std::move(ri_state.rule_queue);
     ri_push_stack(e);
     s.G = V;
-    Currvar = v.name;
+    ri_state.Currvar = v.name;
     queue_concluding_rules(V);
-    if (rule_queue.empty() || (v.volunteerable && offers(V) == 1))
+    if (ri_state.rule_queue.empty() || (v.volunteerable && offers(V) == 1))
         return ask_user(V) == 1 ? next_step::resume : next_step::backtrack;
     start_front(s);
     return next_step::run;
@@ -340,7 +340,7 @@ int backward_loop(backward_state &s) {
 
 int ri_backward_chain(unsigned g) {
     var_type &goal = var_at(g);
-    Goalvar = goal.name;
+    ri_state.Goalvar = goal.name;
     trace_goal(goal, "------------\n");
     if (goal.defined) {
         ri_trace("Fact already known!\n");
@@ -353,16 +353,16 @@ int ri_backward_chain(unsigned g) {
         ri_trace("No line of reasoning available\n");
         return CHAIN_KNOWN;
     }
-    Currvar = goal.name;
+    ri_state.Currvar = goal.name;
     queue_concluding_rules(g);
-    if (rule_queue.empty()) {
+    if (ri_state.rule_queue.empty()) {
         ri_trace("No rules establishing the fact!\n");
         ri_trace("No line of reasoning available\n");
         return CHAIN_NO_RULES;
     }
     backward_state s;
     s.G = g;
-    s.H0 = opstack_pos;
+    s.H0 = ri_state.opstack_pos;
     start_front(s);
     return backward_loop(s);
 }
@@ -381,11 +381,11 @@ constexpr int RUN_AGAIN = -2;
 
 // Runs rule i from its start on an empty operand stack.
 int run_from_start(std::uint16_t i) {
-    if (opstack_pos != 0)
+    if (ri_state.opstack_pos != 0)
         ri_clear_opstack();
-    actv_line = rulelist[i].startline;
-    new_assignment = 0;
-    return run_rule(i, rulelist[i].code_offset, 0);
+    ri_state.actv_line = ri_state.rulelist[i].startline;
+    ri_state.new_assignment = 0;
+    return run_rule(i, ri_state.rulelist[i].code_offset, 0);
 }
 
 // The needed variable V may be asked: it has no concluding rules, or the
@@ -398,24 +398,24 @@ bool may_ask(unsigned v) {
 // One forward cycle over the rules that have not fired. Returns
 // CYCLE_GOES_ON with *new_facts counted, or the chain's result.
 int forward_cycle(unsigned g, int *new_facts) {
-    for (std::uint16_t i = 0; i < rulelist.size(); ++i) {
-        if (rulelist[i].status == RULE_FIRED)
+    for (std::uint16_t i = 0; i < ri_state.rulelist.size(); ++i) {
+        if (ri_state.rulelist[i].status == RULE_FIRED)
             continue;
         for (;;) {
             int r = run_from_start(i);
             if (r == EXEC_RULE_ENDED) {
-                if (new_assignment && num_assigns != prev_num_assigns)
+                if (ri_state.new_assignment && ri_state.num_assigns != ri_state.prev_num_assigns)
                     ++*new_facts;
                 if (var_at(g).defined) {
                     ri_trace("Chaining Over. Goal reached\n");
                     return CHAIN_KNOWN;
                 }
             } else if (r == EXEC_NEEDS_VAR) {
-                unsigned v = var_reqd;
+                unsigned v = ri_state.var_reqd;
                 if (!may_ask(v)) {
                     ri_trace("RESULT: Failed\n");
                 } else if (ask_user(v) == 1) {
-                    ++num_assigns;
+                    ++ri_state.num_assigns;
                     continue; // the rule runs again from its start
                 }
             } else {
@@ -444,7 +444,7 @@ int ri_forward_chain(unsigned g) {
     }
     for (;;) {
         int new_facts = 0;
-        prev_num_assigns = num_assigns;
+        ri_state.prev_num_assigns = ri_state.num_assigns;
         if (int r = forward_cycle(g, &new_facts); r != CYCLE_GOES_ON)
             return r;
         if (new_facts == 0)
@@ -464,7 +464,7 @@ namespace {
 // hybrid cycle whose assignments leave this unchanged deduced nothing.
 std::string variables_state() {
     std::string s;
-    unsigned n = static_cast<unsigned>(std::min(maptable.size(), ri_num_variables()));
+    unsigned n = static_cast<unsigned>(std::min(ri_state.maptable.size(), ri_num_variables()));
     for (unsigned v = 0; v < n; ++v) {
         s += var_at(v).defined ? '1' : '0';
         if (var_at(v).defined)
@@ -479,9 +479,9 @@ std::string variables_state() {
 int hybrid_needs(unsigned g, unsigned V) {
     if (volunteered(g))
         return CHAIN_KNOWN;
-    long h = opstack_pos;
+    long h = ri_state.opstack_pos;
     int b = ri_backward_chain(V);
-    opstack_pos = h;
+    ri_state.opstack_pos = h;
     if (b == CHAIN_KNOWN)
         return RUN_AGAIN;
     if (b == CHAIN_FAILED || is_control(b))
@@ -500,11 +500,11 @@ int hybrid_needs(unsigned g, unsigned V) {
 // One hybrid cycle over all rules, fired ones included. Returns
 // CYCLE_GOES_ON with *productive set, or the chain's result.
 int hybrid_cycle(unsigned g, bool *productive) {
-    for (std::uint16_t i = 0; i < rulelist.size(); ++i) {
+    for (std::uint16_t i = 0; i < ri_state.rulelist.size(); ++i) {
         for (;;) {
             int r = run_from_start(i);
             if (r == EXEC_RULE_ENDED) {
-                if (new_assignment && num_assigns != prev_num_assigns)
+                if (ri_state.new_assignment && ri_state.num_assigns != ri_state.prev_num_assigns)
                     *productive = true;
                 if (var_at(g).defined)
                     return CHAIN_KNOWN;
@@ -512,7 +512,7 @@ int hybrid_cycle(unsigned g, bool *productive) {
             }
             if (r != EXEC_NEEDS_VAR)
                 return r;
-            int n = hybrid_needs(g, var_reqd);
+            int n = hybrid_needs(g, ri_state.var_reqd);
             if (n == RUN_AGAIN)
                 continue;
             if (n != NEXT_RULE)
@@ -542,7 +542,7 @@ int ri_hybrid_chain(unsigned g) {
     }
     for (;;) {
         bool productive = false;
-        prev_num_assigns = num_assigns;
+        ri_state.prev_num_assigns = ri_state.num_assigns;
         std::string before = variables_state();
         if (int r = hybrid_cycle(g, &productive); r != CYCLE_GOES_ON)
             return r;

@@ -35,11 +35,11 @@ void free_variable_chain(var_list_type *&head) {
 // A global concluded by a rule of the rule base being freed keeps that
 // rule's name, so How still names it after a switch of rule bases.
 void remember_global_setters() {
-    for (var_type *v : globvar) {
+    for (var_type *v : ri_state.globvar) {
         if (v == nullptr || v->explain_flag < 0 ||
-            static_cast<std::size_t>(v->explain_flag) >= rulelist.size())
+            static_cast<std::size_t>(v->explain_flag) >= ri_state.rulelist.size())
             continue;
-        ri_state.earlier_setters[v] = rulelist[static_cast<std::size_t>(v->explain_flag)].rule_name;
+        ri_state.earlier_setters[v] = ri_state.rulelist[static_cast<std::size_t>(v->explain_flag)].rule_name;
         v->explain_flag = EXPLAIN_EARLIER_RBASE;
     }
 }
@@ -56,21 +56,21 @@ const char *ri_earlier_rule_name(const var_type *v) {
 // locals.
 void ri_clear_rbase_info() {
     remember_global_setters();
-    release(maptable);
-    release(globvar);
-    release(locvar);
-    release(rulelist);
-    release(displaylist);
-    free_variable_chain(first_locvar);
-    ri_clear_goal_info(top_goal);
+    release(ri_state.maptable);
+    release(ri_state.globvar);
+    release(ri_state.locvar);
+    release(ri_state.rulelist);
+    release(ri_state.displaylist);
+    free_variable_chain(ri_state.first_locvar);
+    ri_clear_goal_info(ri_state.top_goal);
 }
 
 // Every global record goes; globvar_list is empty afterwards, and the
 // loaded rule base's pointers to the records are null.
 void ri_clear_global_variables() {
     ri_state.earlier_setters.clear();
-    free_variable_chain(globvar_list);
-    for (var_type *&v : globvar)
+    free_variable_chain(ri_state.globvar_list);
+    for (var_type *&v : ri_state.globvar)
         v = nullptr;
 }
 
@@ -81,7 +81,7 @@ namespace {
 // Pursues one goal with the rule base's chaining mode.
 int pursue(std::uint16_t goal) {
     int result;
-    switch (chain) {
+    switch (ri_state.chain) {
     case 1: result = ri_forward_chain(goal); break;
     case 2: result = ri_hybrid_chain(goal); break;
     default: result = ri_backward_chain(goal); break;
@@ -95,18 +95,18 @@ int pursue(std::uint16_t goal) {
 void switch_rule_base() {
     ri_clear_rbase_info();
     ri_clear_goal_list();
-    int err = ri_read_rbase_info(curr_rbase);
+    int err = ri_read_rbase_info(ri_state.curr_rbase);
     if (err != 0)
         ri_display_read_error(err);
-    goal_list_ptr = ri_dialogue().get_goal_list();
+    ri_state.goal_list_ptr = ri_dialogue().get_goal_list();
 }
 
 } // namespace
 
 // One consultation over the goal list.
 int ri_start_inferencing() {
-    inferencing_flag = 1;
-    goal_list_type *g = goal_list_ptr;
+    ri_state.inferencing_flag = 1;
+    goal_list_type *g = ri_state.goal_list_ptr;
     while (g != nullptr) {
         int result = pursue(g->var_num);
         switch (result) {
@@ -121,17 +121,17 @@ int ri_start_inferencing() {
         case EXEC_STOP:
             return INFER_FINISHED;
         case EXEC_RESTART:
-            if (stepmode == 1)
+            if (ri_state.stepmode == 1)
                 return INFER_RESTART;
             ri_undefine_clear_variables();
-            g = goal_list_ptr;
+            g = ri_state.goal_list_ptr;
             break;
         case EXEC_LOAD:
-            curr_rbase = checked_string(rulebase_name_offset);
-            if (stepmode == 1)
+            ri_state.curr_rbase = checked_string(ri_state.rulebase_name_offset);
+            if (ri_state.stepmode == 1)
                 return INFER_SWITCHED;
             switch_rule_base();
-            g = goal_list_ptr;
+            g = ri_state.goal_list_ptr;
             break;
         case EXEC_USER_LOAD:
             return INFER_LOAD;
@@ -145,10 +145,10 @@ int ri_start_inferencing() {
 }
 
 void ri_clear_goal_list() {
-    while (goal_list_ptr != nullptr) {
-        goal_list_type *next = goal_list_ptr->next;
-        delete goal_list_ptr;
-        goal_list_ptr = next;
+    while (ri_state.goal_list_ptr != nullptr) {
+        goal_list_type *next = ri_state.goal_list_ptr->next;
+        delete ri_state.goal_list_ptr;
+        ri_state.goal_list_ptr = next;
     }
 }
 
@@ -156,9 +156,9 @@ namespace {
 
 // Every variable of the loaded rule base, globals first.
 template <class F> void for_each_variable(F f) {
-    for (var_type *v : globvar)
+    for (var_type *v : ri_state.globvar)
         f(*v);
-    for (var_type *v : locvar)
+    for (var_type *v : ri_state.locvar)
         f(*v);
 }
 
@@ -170,7 +170,7 @@ void ri_undefine_clear_variables() {
         if (v.clear)
             ri_undefine_variable(&v);
     });
-    for (rule_type &r : rulelist)
+    for (rule_type &r : ri_state.rulelist)
         r.antc_index = r.tcons_index = r.econs_index = 0;
 }
 
@@ -197,9 +197,9 @@ void ri_undefine_variable(var_type *v) {
 // What If in forward and hybrid mode runs the rules again from the start, so
 // that conclusions it removed can be reached again.
 void ri_what_if_reset_rules() {
-    if (chain == 0)
+    if (ri_state.chain == 0)
         return;
-    for (rule_type &r : rulelist)
+    for (rule_type &r : ri_state.rulelist)
         r.status = RULE_NOT_TRIED;
 }
 

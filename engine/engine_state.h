@@ -2,8 +2,7 @@
 // the loaded rule base, the interpreter's registers and operand stack, the
 // chaining and control loop's goals, and the settings the environment and
 // the engine share for the stop test; and its resets, one per depth the
-// environment knows. The state's parts keep their names as globals
-// (references into the one object), so code reads as it always has.
+// environment knows.
 #pragma once
 
 #include <cstdint>
@@ -110,50 +109,5 @@ void ri_what_if_reset(unsigned v);
 
 // The number of variables of the loaded rule base.
 inline std::size_t ri_num_variables() { return ri_state.globvar.size() + ri_state.locvar.size(); }
-
-// The state's parts under their own names.
-inline std::FILE *&intfptr = ri_state.intfptr;
-inline rbase_list *&rbase_list_ptr = ri_state.rbase_list_ptr;
-inline std::vector<char> &string_ptr = ri_state.string_ptr;
-inline long &size_string = ri_state.size_string;
-inline std::vector<unsigned char> &code_ptr = ri_state.code_ptr;
-inline long &size_code = ri_state.size_code;
-inline std::string &title = ri_state.title;
-inline std::vector<char> &temp_frm_value = ri_state.temp_frm_value;
-inline var_list_type *&globvar_list = ri_state.globvar_list;
-inline var_list_type *&first_locvar = ri_state.first_locvar;
-inline std::vector<var_type *> &globvar = ri_state.globvar;
-inline std::vector<var_type *> &locvar = ri_state.locvar;
-inline std::vector<std::int16_t> &maptable = ri_state.maptable;
-inline std::vector<rule_type> &rulelist = ri_state.rulelist;
-inline std::vector<goal_type> &top_goal = ri_state.top_goal;
-inline std::vector<display_type> &displaylist = ri_state.displaylist;
-inline std::uint8_t &conf_on = ri_state.conf_on;
-inline std::uint8_t &threshold = ri_state.threshold;
-inline std::uint8_t &goalsel_on = ri_state.goalsel_on;
-inline std::uint8_t &chain = ri_state.chain;
-inline std::vector<opstack_struct> &opstack_ptr = ri_state.opstack_ptr;
-inline long &opstack_pos = ri_state.opstack_pos;
-inline std::int32_t &IP = ri_state.IP;
-inline std::uint16_t &curr_rule_num = ri_state.curr_rule_num;
-inline std::uint16_t &var_reqd = ri_state.var_reqd;
-inline std::int32_t &rulebase_name_offset = ri_state.rulebase_name_offset;
-inline std::int16_t &new_assignment = ri_state.new_assignment;
-inline std::int16_t &num_assigns = ri_state.num_assigns;
-inline rule_queue_type &rule_queue = ri_state.rule_queue;
-inline std::vector<goal_stack_data_type> &goal_stack = ri_state.goal_stack;
-inline std::string &Goalvar = ri_state.Goalvar;
-inline std::string &Currvar = ri_state.Currvar;
-inline std::int16_t &prev_num_assigns = ri_state.prev_num_assigns;
-inline goal_list_type *&goal_list_ptr = ri_state.goal_list_ptr;
-inline std::int16_t &tab_spacing = ri_state.tab_spacing;
-inline std::string &curr_rbase = ri_state.curr_rbase;
-inline std::int16_t &stepmode = ri_state.stepmode;
-inline std::int16_t &actv_line = ri_state.actv_line;
-inline std::int16_t &brkpt_line = ri_state.brkpt_line;
-inline std::int16_t &stop_line = ri_state.stop_line;
-inline std::uint8_t &inferencing_flag = ri_state.inferencing_flag;
-inline std::int16_t &actv_mode = ri_state.actv_mode;
-inline std::FILE *&logfile = ri_state.logfile;
 
 } // namespace orv

@@ -61,11 +61,11 @@ const char *ri_get_variable_value(unsigned v) {
 
 // The engine only appends; the shell opens and closes the file.
 void ri_trace(const char *fmt, ...) {
-    if (logfile == nullptr)
+    if (ri_state.logfile == nullptr)
         return;
     va_list ap;
     va_start(ap, fmt);
-    std::vfprintf(logfile, fmt, ap);
+    std::vfprintf(ri_state.logfile, fmt, ap);
     va_end(ap);
 }
 

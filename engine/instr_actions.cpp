@@ -42,9 +42,9 @@ opstack_struct pop_numeric(const char *msg) {
 
 // The entry `depth` places below the top (0 is the top).
 const opstack_struct &entry_below(long depth) {
-    if (depth < 0 || depth >= opstack_pos)
+    if (depth < 0 || depth >= ri_state.opstack_pos)
         report_internal_error("OpStack Underflow.");
-    return opstack_ptr[static_cast<std::size_t>(opstack_pos - 1 - depth)];
+    return ri_state.opstack_ptr[static_cast<std::size_t>(ri_state.opstack_pos - 1 - depth)];
 }
 
 // Pops the top truth value; anything else is an error.
@@ -75,8 +75,8 @@ void exec_op_undef(std::uint16_t v) {
 
 void exec_op_ask(std::uint16_t v) {
     if (!variable_by_number(v).defined && ri_dialogue().ask_variable_value(v)) {
-        new_assignment = 1;
-        ++num_assigns;
+        ri_state.new_assignment = 1;
+        ++ri_state.num_assigns;
     }
     note_action_result();
 }
@@ -152,7 +152,7 @@ void exec_op_neg() {
 // ---- Confidence ----------------------------------------------------------
 
 void exec_op_chk_conf(std::uint8_t t) {
-    if (!conf_on)
+    if (!ri_state.conf_on)
         return;
     push_truth(pop_truth() < t ? 0 : 100);
 }
@@ -178,9 +178,9 @@ void exec_op_reverse() { push_truth(100 - pop_truth()); }
 void exec_op_if_false(std::int32_t target) {
     int k = pop_truth();
     note_antc_result(k);
-    bool jump = conf_on ? k < threshold && net_OR_result() == 0 : k < 100;
+    bool jump = ri_state.conf_on ? k < ri_state.threshold && net_OR_result() == 0 : k < 100;
     if (jump)
-        IP = target;
+        ri_state.IP = target;
 }
 
 // OR: past the rest of the group when the antecedent held; with confidence
@@ -188,8 +188,8 @@ void exec_op_if_false(std::int32_t target) {
 void exec_op_if_true(std::int32_t target) {
     int k = pop_truth();
     note_antc_result(k);
-    if (!conf_on && k == 100)
-        IP = target;
+    if (!ri_state.conf_on && k == 100)
+        ri_state.IP = target;
 }
 
 void exec_op_end_ant() { current_rule().status = RULE_IF_PASSED; }
@@ -217,9 +217,9 @@ void exec_op_run(std::int32_t command) {
 }
 
 void exec_op_display(std::uint16_t d) {
-    if (d >= displaylist.size())
+    if (d >= ri_state.displaylist.size())
         report_internal_error("display number out of range");
-    ri_dialogue().display_with_format(d, displaylist[d].display_offset);
+    ri_dialogue().display_with_format(d, ri_state.displaylist[d].display_offset);
     ri_dialogue().read_key();
     pc::discard_keys();
     note_action_result();
@@ -270,7 +270,7 @@ void exec_op_write(std::int32_t file) {
     }
     for (long k = m - 1; k >= 0; --k)
         ok = ok && std::fprintf(f.get(), "%s\n", entry_below(1 + k).data.Char) >= 0;
-    opstack_pos -= n + m + 2;
+    ri_state.opstack_pos -= n + m + 2;
     if (std::fclose(f.release()) != 0 || !ok)
         report_internal_error("error while writing data to file");
     note_action_result();
@@ -331,10 +331,10 @@ void exec_op_read(std::int32_t file) {
             report_internal_error("only variables can be listed in a read stmt");
         read_one(f.get(), variable_by_mapped(e.data.Int));
     }
-    opstack_pos -= n + 1;
+    ri_state.opstack_pos -= n + 1;
     f.reset();
-    new_assignment = 1;
-    ++num_assigns;
+    ri_state.new_assignment = 1;
+    ++ri_state.num_assigns;
     note_action_result();
 }
 

@@ -18,22 +18,22 @@ namespace {
 
 // Code offset of the instruction `code` that has just been read in full.
 std::int32_t start_of(ops::opcode code) {
-    return IP - static_cast<std::int32_t>(ops::instruction_size(*ops::lookup(code)));
+    return ri_state.IP - static_cast<std::int32_t>(ops::instruction_size(*ops::lookup(code)));
 }
 
 void push_truth(int conf) { push_opstack(OPS_TRUTH, int_data(1), static_cast<std::uint8_t>(conf)); }
 
 // A line number that is no line (-1) never matches.
-bool at_line(std::int16_t line) { return line != -1 && actv_line == line; }
+bool at_line(std::int16_t line) { return line != -1 && ri_state.actv_line == line; }
 
 // Whether the engine stops here; `line_changed` is false for a second
 // statement marker on the same source line.
 bool wants_stop(bool line_changed) {
     if (env_flag != 1)
         return false;
-    if (stepmode == 1)
+    if (ri_state.stepmode == 1)
         return line_changed;
-    return at_line(brkpt_line) || at_line(stop_line);
+    return at_line(ri_state.brkpt_line) || at_line(ri_state.stop_line);
 }
 
 // The stop: the environment screen shows the stop position, then command
@@ -50,11 +50,11 @@ int stop_loop(bool line_changed) {
         for (;;) {
             int k = d.next_command();
             if (k == CMD_GO) {
-                stepmode = 0;
+                ri_state.stepmode = 0;
                 return CMD_GO;
             }
             if (k == CMD_STEP) {
-                stepmode = 1;
+                ri_state.stepmode = 1;
                 return CMD_STEP;
             }
             if (k == CMD_GOTO_CURSOR) {
@@ -63,7 +63,7 @@ int stop_loop(bool line_changed) {
             }
             int r = d.process_key(k);
             if (r == CMD_GO) {
-                stepmode = 0;
+                ri_state.stepmode = 0;
                 return CMD_GO;
             }
             if (r == CMD_RESET)
@@ -83,7 +83,7 @@ void locate_statement(rule_type &r) {
             if (part[i].IP_pos == pos) {
                 index = static_cast<std::uint16_t>(i);
                 r.status = status;
-                part[i].opstk_ht = static_cast<std::uint16_t>(opstack_pos);
+                part[i].opstk_ht = static_cast<std::uint16_t>(ri_state.opstack_pos);
                 return true;
             }
         return false;
@@ -130,16 +130,16 @@ int stop_result(int command) {
 }
 
 int exec_op_lnum(std::uint16_t line) {
-    bool same_line = line - 1 == actv_line;
+    bool same_line = line - 1 == ri_state.actv_line;
     if (!same_line)
-        actv_line = static_cast<std::int16_t>(line - 1);
+        ri_state.actv_line = static_cast<std::int16_t>(line - 1);
     locate_statement(current_rule());
     return stop_result(stop_loop(!same_line));
 }
 
 void exec_op_var(std::uint16_t v) {
     check_variable_number(v);
-    push_opstack(OPS_VAR, int_data(maptable[v]), 100);
+    push_opstack(OPS_VAR, int_data(ri_state.maptable[v]), 100);
 }
 
 void exec_op_int(std::int16_t n) { push_opstack(OPS_INT, int_data(n), 100); }
@@ -149,8 +149,8 @@ void exec_op_str(std::int32_t offset) { push_opstack(OPS_STRING, text_data(check
 int exec_op_val(std::uint16_t v) {
     var_type &t = variable_by_number(v);
     if (!t.defined) {
-        IP = start_of(ops::OP_VAL);
-        var_reqd = v;
+        ri_state.IP = start_of(ops::OP_VAL);
+        ri_state.var_reqd = v;
         return EXEC_NEEDS_VAR;
     }
     const var_info_type &i = t.info;
@@ -195,7 +195,7 @@ void exec_op_eq() {
     if (!equal)
         push_truth(0);
     else
-        push_truth(conf_on ? std::min(rc, lc) : 100);
+        push_truth(ri_state.conf_on ? std::min(rc, lc) : 100);
 }
 
 // Both operands must be strings; anything else would be no text at all.
@@ -206,7 +206,7 @@ void exec_op_is() {
     if (left != right)
         push_truth(0);
     else
-        push_truth(conf_on ? rc : 100);
+        push_truth(ri_state.conf_on ? rc : 100);
 }
 
 int exec_op_ct() {
@@ -216,8 +216,8 @@ int exec_op_ct() {
     int mapped = data_top_opstack().Int;
     var_type &g = variable_by_mapped(mapped);
     if (!g.defined) {
-        IP = start_of(ops::OP_CT);
-        var_reqd = reverse_map(mapped);
+        ri_state.IP = start_of(ops::OP_CT);
+        ri_state.var_reqd = reverse_map(mapped);
         return EXEC_NEEDS_VAR;
     }
     pop_opstack();
@@ -236,7 +236,7 @@ int exec_op_ct() {
                 break;
             }
     }
-    push_truth(found < n ? 0 : conf_on ? m : 100);
+    push_truth(found < n ? 0 : ri_state.conf_on ? m : 100);
     return EXEC_CONTINUE;
 }
 
@@ -307,35 +307,35 @@ void assign_single(var_type &v, std::uint8_t t) {
 // with the keep test under confidence handling.
 void assign_value(var_type &t, int cf) {
     std::uint8_t conf = 100;
-    if (conf_on) {
+    if (ri_state.conf_on) {
         conf = evaluate_input_conf(cf);
         if (t.defined && var_conf(t) > conf) {
             pop_opstack();
-            --num_assigns;
+            --ri_state.num_assigns;
             return;
         }
     } else if (t.defined) {
-        --num_assigns;
+        --ri_state.num_assigns;
     }
     assign_single(t, conf);
     t.defined = 1;
-    t.explain_flag = static_cast<std::int16_t>(curr_rule_num);
+    t.explain_flag = static_cast<std::int16_t>(ri_state.curr_rule_num);
 }
 
 } // namespace
 
 void exec_op_ass(std::uint8_t cf) {
-    new_assignment = 1;
-    ++num_assigns;
+    ri_state.new_assignment = 1;
+    ++ri_state.num_assigns;
     if (type_top_opstack() != OPS_VAR)
         report_internal_error("unknown error in op_ass");
     int mapped = data_top_opstack().Int;
     var_type &t = variable_by_mapped(mapped);
     pop_opstack();
     if (t.type == GROUP_TYPE) {
-        assign_group(t, conf_on ? evaluate_input_conf(cf) : 100);
+        assign_group(t, ri_state.conf_on ? evaluate_input_conf(cf) : 100);
         t.defined = 1;
-        t.explain_flag = static_cast<std::int16_t>(curr_rule_num);
+        t.explain_flag = static_cast<std::int16_t>(ri_state.curr_rule_num);
     } else if (t.type == BOOLEAN_TYPE || t.type == INTEGER_TYPE || t.type == DOUBLE_TYPE ||
                t.type == STRING_TYPE) {
         assign_value(t, cf);
@@ -349,7 +349,7 @@ void exec_op_ass(std::uint8_t cf) {
         if (d.ask_if_override())
             d.ask_variable_value(v);
     }
-    if (chain == 1)
+    if (ri_state.chain == 1)
         ri_trace("RESULT: %s = %s\n", t.name.c_str(), ri_get_variable_value(v));
     note_action_result();
 }

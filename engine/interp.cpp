@@ -37,9 +37,9 @@ std::span<const ORV_userfn> ORV_userfn_Rec = no_user_functions;
 // Closes the run file and the inference trace.
 void close_all_files() {
     ri_close_files();
-    if (logfile != nullptr) {
-        std::fclose(logfile);
-        logfile = nullptr;
+    if (ri_state.logfile != nullptr) {
+        std::fclose(ri_state.logfile);
+        ri_state.logfile = nullptr;
     }
 }
 
@@ -76,11 +76,11 @@ namespace {
 // loaded code size (never beyond the buffer).
 const unsigned char *fetch(ops::operand_kind kind) {
     std::size_t n = kind == ops::operand_kind::none ? 1 : ops::operand_size(kind);
-    long end = std::min<long>(size_code, static_cast<long>(code_ptr.size()));
-    if (IP < 0 || static_cast<long>(IP) + static_cast<long>(n) > end)
+    long end = std::min<long>(ri_state.size_code, static_cast<long>(ri_state.code_ptr.size()));
+    if (ri_state.IP < 0 || static_cast<long>(ri_state.IP) + static_cast<long>(n) > end)
         report_internal_error("instruction pointer out of range");
-    const unsigned char *p = code_ptr.data() + IP;
-    IP += static_cast<std::int32_t>(n);
+    const unsigned char *p = ri_state.code_ptr.data() + ri_state.IP;
+    ri_state.IP += static_cast<std::int32_t>(n);
     return p;
 }
 
@@ -96,21 +96,21 @@ double double_code() { return le::load_f64(fetch(ops::operand_kind::f64)); }
 // ---- Variables -----------------------------------------------------------
 
 void check_variable_number(unsigned v) {
-    if (v >= ri_num_variables() || v >= maptable.size())
+    if (v >= ri_num_variables() || v >= ri_state.maptable.size())
         report_internal_error("variable number out of range");
 }
 
 var_type &variable_by_mapped(int mapped) {
-    if (mapped < 0 && static_cast<std::size_t>(-mapped) <= globvar.size() && globvar[-mapped - 1])
-        return *globvar[static_cast<std::size_t>(-mapped - 1)];
-    if (mapped > 0 && static_cast<std::size_t>(mapped) <= locvar.size() && locvar[mapped - 1])
-        return *locvar[static_cast<std::size_t>(mapped - 1)];
+    if (mapped < 0 && static_cast<std::size_t>(-mapped) <= ri_state.globvar.size() && ri_state.globvar[-mapped - 1])
+        return *ri_state.globvar[static_cast<std::size_t>(-mapped - 1)];
+    if (mapped > 0 && static_cast<std::size_t>(mapped) <= ri_state.locvar.size() && ri_state.locvar[mapped - 1])
+        return *ri_state.locvar[static_cast<std::size_t>(mapped - 1)];
     report_internal_error("variable number out of range");
 }
 
 var_type &variable_by_number(unsigned v) {
     check_variable_number(v);
-    return variable_by_mapped(maptable[v]);
+    return variable_by_mapped(ri_state.maptable[v]);
 }
 
 int var_is_defined(int mapped) { return variable_by_mapped(mapped).defined ? 1 : 0; }
@@ -125,18 +125,18 @@ std::uint8_t var_conf(const var_type &v) {
 }
 
 std::uint16_t reverse_map(int mapped) {
-    std::size_t n = std::min(maptable.size(), ri_num_variables());
+    std::size_t n = std::min(ri_state.maptable.size(), ri_num_variables());
     for (std::size_t v = 0; v < n; ++v)
-        if (maptable[v] == mapped)
+        if (ri_state.maptable[v] == mapped)
             return static_cast<std::uint16_t>(v);
     return static_cast<std::uint16_t>(n);
 }
 
 const char *checked_string(std::int32_t offset) {
-    long end = std::min<long>(size_string, static_cast<long>(string_ptr.size()));
+    long end = std::min<long>(ri_state.size_string, static_cast<long>(ri_state.string_ptr.size()));
     if (offset < 0 || offset >= end)
         report_internal_error("string offset out of range");
-    return string_ptr.data() + offset;
+    return ri_state.string_ptr.data() + offset;
 }
 
 std::int16_t ri_double_to_int(double d) {
@@ -155,9 +155,9 @@ std::int16_t ri_double_to_int(double d) {
 // ---- Rule bookkeeping ----------------------------------------------------
 
 rule_type &current_rule() {
-    if (curr_rule_num >= rulelist.size())
+    if (ri_state.curr_rule_num >= ri_state.rulelist.size())
         report_internal_error("rule number out of range");
-    return rulelist[curr_rule_num];
+    return ri_state.rulelist[ri_state.curr_rule_num];
 }
 
 // An antecedent beyond the rule's list is not noted (hand-made code only).
@@ -307,11 +307,11 @@ int dispatch(const ops::opinfo &info) {
     case OP_ABS: exec_op_abs(); break;
     case OP_NEG: exec_op_neg(); break;
     case OP_CONF: // statements like the others: the rule's part moves on
-        conf_on = u8;
+        ri_state.conf_on = u8;
         note_action_result();
         break;
     case OP_THRESH:
-        threshold = u8;
+        ri_state.threshold = u8;
         note_action_result();
         break;
     case OP_CHK_CONF: exec_op_chk_conf(u8); break;
@@ -326,8 +326,8 @@ int dispatch(const ops::opinfo &info) {
     case OP_STOP: return EXEC_STOP;
     case OP_RESTART: return EXEC_RESTART;
     case OP_LOAD:
-        rulebase_name_offset = x.i;
-        checked_string(rulebase_name_offset);
+        ri_state.rulebase_name_offset = x.i;
+        checked_string(ri_state.rulebase_name_offset);
         return EXEC_LOAD;
     case OP_RUN: exec_op_run(x.i); break;
     case OP_DISPLAY: exec_op_display(u16); break;
@@ -345,14 +345,14 @@ int dispatch(const ops::opinfo &info) {
 } // namespace
 
 int ri_execute_code(long expected) {
-    if (expected != opstack_pos)
+    if (expected != ri_state.opstack_pos)
         report_internal_error("Wrong stack position received from chain\n");
     if (int stop = stop_result(pause_inferencing()); stop != EXEC_CONTINUE)
         return stop;
     if (current_rule().status == RULE_NOT_TRIED)
         current_rule().status = RULE_IN_IF;
     for (;;) {
-        std::int32_t at = IP;
+        std::int32_t at = ri_state.IP;
         const ops::opinfo *info = ops::lookup(char_code());
         if (info == nullptr)
             report_internal_error("unknown opcode");

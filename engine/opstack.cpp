@@ -12,23 +12,23 @@ namespace {
 
 // Ends the program when the stack is empty.
 void need_entry() {
-    if (opstack_pos <= 0)
+    if (ri_state.opstack_pos <= 0)
         report_internal_error("OpStack Underflow.");
 }
 
 opstack_struct &top() {
     need_entry();
-    return opstack_ptr[static_cast<std::size_t>(opstack_pos - 1)];
+    return ri_state.opstack_ptr[static_cast<std::size_t>(ri_state.opstack_pos - 1)];
 }
 
 // Adds OPSTACK_GROWTH entries, keeping the contents; beyond OPSTACK_MAX or
 // without memory the program ends.
 void grow_opstack() {
-    long len = static_cast<long>(opstack_ptr.size()) + OPSTACK_GROWTH;
+    long len = static_cast<long>(ri_state.opstack_ptr.size()) + OPSTACK_GROWTH;
     if (len > OPSTACK_MAX)
         report_internal_error("OpStack Reallocation error");
     try {
-        opstack_ptr.resize(static_cast<std::size_t>(len));
+        ri_state.opstack_ptr.resize(static_cast<std::size_t>(len));
     } catch (const std::bad_alloc &) {
         report_internal_error("OpStack Reallocation error");
     }
@@ -37,9 +37,9 @@ void grow_opstack() {
 } // namespace
 
 void push_opstack(std::uint8_t type, opstack_data_type data, std::uint8_t conf) {
-    if (static_cast<std::size_t>(opstack_pos) >= opstack_ptr.size())
+    if (static_cast<std::size_t>(ri_state.opstack_pos) >= ri_state.opstack_ptr.size())
         grow_opstack();
-    opstack_ptr[static_cast<std::size_t>(opstack_pos++)] = {type, conf, data};
+    ri_state.opstack_ptr[static_cast<std::size_t>(ri_state.opstack_pos++)] = {type, conf, data};
 }
 
 std::uint8_t type_top_opstack() { return top().type; }
@@ -48,9 +48,9 @@ opstack_data_type data_top_opstack() { return top().data; }
 
 void pop_opstack() {
     need_entry();
-    --opstack_pos;
+    --ri_state.opstack_pos;
 }
 
-void ri_clear_opstack() { opstack_pos = 0; }
+void ri_clear_opstack() { ri_state.opstack_pos = 0; }
 
 } // namespace orv

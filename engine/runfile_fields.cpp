@@ -20,43 +20,43 @@ void ri_file_end_error() {
 
 // Two bytes, unsigned.
 int ri_read_uint(std::uint16_t *p) {
-    if (intfptr == nullptr || !le::get_u16(intfptr, *p))
+    if (ri_state.intfptr == nullptr || !le::get_u16(ri_state.intfptr, *p))
         ri_file_end_error();
     return 1;
 }
 
 // Two bytes, signed.
 int ri_read_int(std::int16_t *p) {
-    if (intfptr == nullptr || !le::get_i16(intfptr, *p))
+    if (ri_state.intfptr == nullptr || !le::get_i16(ri_state.intfptr, *p))
         ri_file_end_error();
     return 1;
 }
 
 // Four bytes, signed.
 int ri_read_long(std::int32_t *p) {
-    if (intfptr == nullptr || !le::get_i32(intfptr, *p))
+    if (ri_state.intfptr == nullptr || !le::get_i32(ri_state.intfptr, *p))
         ri_file_end_error();
     return 1;
 }
 
 // An IEEE double.
 int ri_read_double(double *p) {
-    if (intfptr == nullptr || !le::get_f64(intfptr, *p))
+    if (ri_state.intfptr == nullptr || !le::get_f64(ri_state.intfptr, *p))
         ri_file_end_error();
     return 1;
 }
 
 // One byte.
 int ri_read_char(std::uint8_t *p) {
-    if (intfptr == nullptr || !le::get_u8(intfptr, *p))
+    if (ri_state.intfptr == nullptr || !le::get_u8(ri_state.intfptr, *p))
         ri_file_end_error();
     return 1;
 }
 
 // n bytes into buf, then a NUL at buf[n].
 int ri_read_string(char *buf, long n) {
-    if (n < 0 || intfptr == nullptr ||
-        std::fread(buf, 1, static_cast<std::size_t>(n), intfptr) != static_cast<std::size_t>(n))
+    if (n < 0 || ri_state.intfptr == nullptr ||
+        std::fread(buf, 1, static_cast<std::size_t>(n), ri_state.intfptr) != static_cast<std::size_t>(n))
         ri_file_end_error();
     buf[n] = '\0';
     return 1;
@@ -66,10 +66,10 @@ int ri_read_string(char *buf, long n) {
 // holds a NUL behind the table, so the text always ends inside it.
 const char *ri_read_from_string_table(long offset) {
     static std::string text;
-    if (offset < 0 || offset >= size_string || static_cast<std::size_t>(offset) >= string_ptr.size())
+    if (offset < 0 || offset >= ri_state.size_string || static_cast<std::size_t>(offset) >= ri_state.string_ptr.size())
         text.clear();
     else
-        text.assign(string_ptr.data() + offset);
+        text.assign(ri_state.string_ptr.data() + offset);
     return text.c_str();
 }
 
@@ -80,7 +80,7 @@ void ri_load_fail(int code) { throw ri_load_failure{code}; }
 std::string ri_read_checked_string() {
     std::int32_t offset = 0;
     ri_read_long(&offset);
-    if (offset < 0 || offset >= size_string)
+    if (offset < 0 || offset >= ri_state.size_string)
         ri_load_fail(LOAD_WRONG_FILE);
     return ri_read_from_string_table(offset);
 }

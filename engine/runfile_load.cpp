@@ -53,24 +53,24 @@ void require(bool ok) {
 // found by the next read, which ends the program as a short file.
 void seek_to(std::int64_t pos) {
     require(pos >= 0 && pos <= INT32_MAX);
-    if (std::fseek(intfptr, static_cast<long>(pos), SEEK_SET) != 0)
+    if (std::fseek(ri_state.intfptr, static_cast<long>(pos), SEEK_SET) != 0)
         ri_load_fail(LOAD_WRONG_FILE);
 }
 
 // Section-relative position of the next byte.
-std::int64_t section_pos() { return static_cast<std::int64_t>(std::ftell(intfptr)) - sect.R; }
+std::int64_t section_pos() { return static_cast<std::int64_t>(std::ftell(ri_state.intfptr)) - sect.R; }
 
 // Frees the directory, the buffers and the run file of an earlier start.
 void release_directory() {
     ri_close_files();
-    while (rbase_list_ptr != nullptr) {
-        rbase_list *next = rbase_list_ptr->next;
-        delete rbase_list_ptr;
-        rbase_list_ptr = next;
+    while (ri_state.rbase_list_ptr != nullptr) {
+        rbase_list *next = ri_state.rbase_list_ptr->next;
+        delete ri_state.rbase_list_ptr;
+        ri_state.rbase_list_ptr = next;
     }
-    std::vector<char>().swap(string_ptr);
-    std::vector<unsigned char>().swap(code_ptr);
-    size_string = size_code = 0;
+    std::vector<char>().swap(ri_state.string_ptr);
+    std::vector<unsigned char>().swap(ri_state.code_ptr);
+    ri_state.size_string = ri_state.size_code = 0;
 }
 
 // Reads one buffer size and allocates the buffer zero-filled.
@@ -106,7 +106,7 @@ void read_directory() {
     std::uint16_t n = 0;
     ri_read_uint(&n);
     require(n > 0);
-    rbase_list **tail = &rbase_list_ptr;
+    rbase_list **tail = &ri_state.rbase_list_ptr;
     for (unsigned i = 0; i < n; ++i) {
         auto *entry = new rbase_list;
         *tail = entry;
@@ -114,15 +114,15 @@ void read_directory() {
         ri_read_long(&entry->rbase_offset);
         require(entry->rbase_offset >= 0 && entry->rbase_offset + HEADER_SIZE <= file_size);
     }
-    for (rbase_list *e = rbase_list_ptr; e != nullptr; e = e->next)
+    for (rbase_list *e = ri_state.rbase_list_ptr; e != nullptr; e = e->next)
         e->rbase_name = read_name_line();
 }
 
 // The steps of ri_read_initial_info after the file is open.
 int read_initial() {
-    std::fseek(intfptr, 0, SEEK_END);
-    file_size = std::ftell(intfptr);
-    std::rewind(intfptr);
+    std::fseek(ri_state.intfptr, 0, SEEK_END);
+    file_size = std::ftell(ri_state.intfptr);
+    std::rewind(ri_state.intfptr);
     char magic[rbs::MAGIC_SIZE + 1];
     ri_read_string(magic, rbs::MAGIC_SIZE);
     if (std::strcmp(magic, rbs::MAGIC) != 0)
@@ -130,15 +130,15 @@ int read_initial() {
     std::int32_t dir = 0;
     ri_read_long(&dir);
     seek_to(dir);
-    if (int rc = allocate_buffer(string_ptr))
+    if (int rc = allocate_buffer(ri_state.string_ptr))
         return rc;
-    if (int rc = allocate_buffer(code_ptr))
+    if (int rc = allocate_buffer(ri_state.code_ptr))
         return rc;
     read_directory();
-    curr_rbase = rbase_list_ptr->rbase_name;
-    opstack_ptr.assign(static_cast<std::size_t>(OPSTACK_START), opstack_struct{});
-    opstack_pos = 0;
-    temp_frm_value.assign(FRAME_VALUE_SIZE, 0);
+    ri_state.curr_rbase = ri_state.rbase_list_ptr->rbase_name;
+    ri_state.opstack_ptr.assign(static_cast<std::size_t>(OPSTACK_START), opstack_struct{});
+    ri_state.opstack_pos = 0;
+    ri_state.temp_frm_value.assign(FRAME_VALUE_SIZE, 0);
     ri_clear_rbase_info();
     ri_clear_global_variables();
     return 0;
@@ -149,8 +149,8 @@ int read_initial() {
 // Opens "runfile" and reads its directory: 0, or load error 1, 2 or 3.
 int ri_read_initial_info() {
     release_directory();
-    intfptr = std::fopen(rbs::RUNFILE_NAME, "rb");
-    if (intfptr == nullptr)
+    ri_state.intfptr = std::fopen(rbs::RUNFILE_NAME, "rb");
+    if (ri_state.intfptr == nullptr)
         return LOAD_NO_FILE;
     try {
         return read_initial();
@@ -161,9 +161,9 @@ int ri_read_initial_info() {
 
 // Closes the run file.
 void ri_close_files() {
-    if (intfptr != nullptr)
-        std::fclose(intfptr);
-    intfptr = nullptr;
+    if (ri_state.intfptr != nullptr)
+        std::fclose(ri_state.intfptr);
+    ri_state.intfptr = nullptr;
 }
 
 namespace {
@@ -183,7 +183,7 @@ std::int32_t template_position(std::int32_t offset, bool may_be_none) {
 std::int32_t read_code_offset() {
     std::int32_t offset = 0;
     ri_read_long(&offset);
-    require(offset >= 0 && offset < size_code);
+    require(offset >= 0 && offset < ri_state.size_code);
     return offset;
 }
 
@@ -206,8 +206,8 @@ void read_header() {
     const std::int32_t eso = field[rbs::HDR_EXTERN_SYMBOL_OFFSET];
     const std::int32_t co = field[rbs::HDR_CODE_OFFSET];
     const std::int32_t cs = field[rbs::HDR_CODE_SIZE];
-    require(sto >= HEADER_SIZE && sts >= 0 && static_cast<std::size_t>(sts) < string_ptr.size());
-    require(cs >= 0 && static_cast<std::size_t>(cs) < code_ptr.size());
+    require(sto >= HEADER_SIZE && sts >= 0 && static_cast<std::size_t>(sts) < ri_state.string_ptr.size());
+    require(cs >= 0 && static_cast<std::size_t>(cs) < ri_state.code_ptr.size());
     require(static_cast<std::int64_t>(sto) + sts <= co);
     require(static_cast<std::int64_t>(co) + cs == vio && eso >= vio);
     sect.title_end = sto;
@@ -231,25 +231,25 @@ std::uint8_t title_byte() {
 void read_title() {
     for (std::uint8_t c; (c = title_byte()) != rbs::TEXT_END;) {
         if (c == '\t')
-            for (int i = 0; i < tab_spacing; ++i)
+            for (int i = 0; i < ri_state.tab_spacing; ++i)
                 ri_output(" ");
         else
             ri_output("%c", c);
     }
     ri_output("\n");
-    title.clear();
+    ri_state.title.clear();
     for (std::uint8_t c; (c = title_byte()) != rbs::TEXT_END;)
-        title += static_cast<char>(c);
+        ri_state.title += static_cast<char>(c);
 }
 
 // The string table and the code, each with a NUL behind it.
 void read_blocks() {
     seek_to(sect.R + sect.title_end);
-    ri_read_string(string_ptr.data(), sect.table_size);
-    size_string = sect.table_size;
+    ri_read_string(ri_state.string_ptr.data(), sect.table_size);
+    ri_state.size_string = sect.table_size;
     seek_to(sect.R + sect.tmpl_end);
-    ri_read_string(reinterpret_cast<char *>(code_ptr.data()), sect.code_size);
-    size_code = sect.code_size;
+    ri_read_string(reinterpret_cast<char *>(ri_state.code_ptr.data()), sect.code_size);
+    ri_state.size_code = sect.code_size;
 }
 
 // A rule number list: count and numbers (checked once the rules are known).
@@ -386,7 +386,7 @@ int rebind_global(var_type &v, std::uint8_t flags, std::uint8_t type) {
 
 // The known global record of that name, or null.
 var_type *find_global(const std::string &name) {
-    for (var_list_type *p = globvar_list; p != nullptr; p = p->next_var)
+    for (var_list_type *p = ri_state.globvar_list; p != nullptr; p = p->next_var)
         if (p->var.name == name)
             return &p->var;
     return nullptr;
@@ -401,26 +401,26 @@ int read_variable(unsigned k, unsigned &g, unsigned &l) {
     require(rbs::valid_type(type));
     std::string name = ri_read_checked_string();
     if (flags & rbs::F_GLOBAL) {
-        require(g < globvar.size());
-        maptable[k] = static_cast<std::int16_t>(-static_cast<int>(g + 1));
+        require(g < ri_state.globvar.size());
+        ri_state.maptable[k] = static_cast<std::int16_t>(-static_cast<int>(g + 1));
         if (var_type *known = find_global(name)) {
-            globvar[g++] = known;
+            ri_state.globvar[g++] = known;
             return rebind_global(*known, flags, type);
         }
         auto *node = new var_list_type;
-        node->next_var = globvar_list;
-        globvar_list = node;
-        globvar[g++] = &node->var;
+        node->next_var = ri_state.globvar_list;
+        ri_state.globvar_list = node;
+        ri_state.globvar[g++] = &node->var;
         return fill_new_variable(node->var, flags, type, std::move(name));
     }
-    require(l < locvar.size());
-    maptable[k] = static_cast<std::int16_t>(l + 1);
+    require(l < ri_state.locvar.size());
+    ri_state.maptable[k] = static_cast<std::int16_t>(l + 1);
     auto *node = new var_list_type;
-    var_list_type **tail = &first_locvar;
+    var_list_type **tail = &ri_state.first_locvar;
     while (*tail != nullptr)
         tail = &(*tail)->next_var;
     *tail = node;
-    locvar[l++] = &node->var;
+    ri_state.locvar[l++] = &node->var;
     return fill_new_variable(node->var, flags, type, std::move(name));
 }
 
@@ -430,9 +430,9 @@ int read_variables() {
     ri_read_uint(&ng);
     ri_read_uint(&nl);
     require(static_cast<long>(ng) + nl <= rbs::NUMBER_MAX);
-    globvar.assign(ng, nullptr);
-    locvar.assign(nl, nullptr);
-    maptable.assign(static_cast<std::size_t>(ng) + nl, 0);
+    ri_state.globvar.assign(ng, nullptr);
+    ri_state.locvar.assign(nl, nullptr);
+    ri_state.maptable.assign(static_cast<std::size_t>(ng) + nl, 0);
     unsigned g = 0, l = 0;
     for (unsigned k = 0; k < static_cast<unsigned>(ng) + nl; ++k)
         if (int rc = read_variable(k, g, l))
@@ -442,12 +442,12 @@ int read_variables() {
 
 // The four settings bytes.
 void read_settings() {
-    ri_read_char(&conf_on);
-    ri_read_char(&threshold);
-    ri_read_char(&goalsel_on);
-    ri_read_char(&chain);
-    require(conf_on <= rbs::CONFIDENCE_MAX && threshold <= rbs::THRESHOLD_MAX &&
-            goalsel_on <= rbs::GOALSELECT_MAX && chain <= rbs::CHAINMODE_MAX);
+    ri_read_char(&ri_state.conf_on);
+    ri_read_char(&ri_state.threshold);
+    ri_read_char(&ri_state.goalsel_on);
+    ri_read_char(&ri_state.chain);
+    require(ri_state.conf_on <= rbs::CONFIDENCE_MAX && ri_state.threshold <= rbs::THRESHOLD_MAX &&
+            ri_state.goalsel_on <= rbs::GOALSELECT_MAX && ri_state.chain <= rbs::CHAINMODE_MAX);
 }
 
 // One goal and its sub-goals at nesting `depth`.
@@ -470,8 +470,8 @@ void read_goals() {
     std::uint16_t n = 0;
     ri_read_uint(&n);
     for (unsigned i = 0; i < n; ++i) {
-        top_goal.emplace_back();
-        ri_read_goal_info(top_goal.back());
+        ri_state.top_goal.emplace_back();
+        ri_read_goal_info(ri_state.top_goal.back());
     }
 }
 
@@ -526,8 +526,8 @@ void read_rules() {
     ri_read_uint(&n);
     require(n <= rbs::NUMBER_MAX);
     for (unsigned k = 0; k < n; ++k) {
-        rulelist.emplace_back();
-        read_rule(rulelist.back(), k);
+        ri_state.rulelist.emplace_back();
+        read_rule(ri_state.rulelist.back(), k);
     }
 }
 
@@ -546,7 +546,7 @@ void read_displays() {
         for (unsigned i = 0; i < nv; ++i)
             d.first_var.push_back(read_var_number());
         d.numvars = nv;
-        displaylist.push_back(std::move(d));
+        ri_state.displaylist.push_back(std::move(d));
     }
 }
 
@@ -554,13 +554,13 @@ void read_displays() {
 void check_rule_numbers() {
     auto check = [](const var_type *v) {
         for (std::uint16_t r : v->rule_antc)
-            require(r < rulelist.size());
+            require(r < ri_state.rulelist.size());
         for (std::uint16_t r : v->rule_cons)
-            require(r < rulelist.size());
+            require(r < ri_state.rulelist.size());
     };
-    for (const var_type *v : globvar)
+    for (const var_type *v : ri_state.globvar)
         check(v);
-    for (const var_type *v : locvar)
+    for (const var_type *v : ri_state.locvar)
         check(v);
 }
 
@@ -570,12 +570,12 @@ void check_rule_numbers() {
 // keep the interpreter going round without end.
 void check_code() {
     std::vector<std::int32_t> starts;
-    for (const rule_type &r : rulelist)
+    for (const rule_type &r : ri_state.rulelist)
         starts.push_back(r.code_offset);
-    const ops::code_layout layout(code_ptr.data(), static_cast<std::size_t>(size_code), starts);
+    const ops::code_layout layout(ri_state.code_ptr.data(), static_cast<std::size_t>(ri_state.size_code), starts);
     require(layout.bad_instruction() < 0);
     require(layout.first_bad_jump().info == nullptr);
-    for (const rule_type &r : rulelist) {
+    for (const rule_type &r : ri_state.rulelist) {
         require(layout.starts_instruction(r.code_offset));
         for (const antc_type &a : r.antc)
             require(layout.starts_instruction(a.IP_pos));
@@ -590,12 +590,12 @@ void check_code() {
 int read_section(std::int64_t R) {
     sect = section_frame{};
     sect.R = R;
-    size_string = size_code = 0; // nothing is valid until the blocks are in
+    ri_state.size_string = ri_state.size_code = 0; // nothing is valid until the blocks are in
     seek_to(R);
     read_header();
     read_title();
     read_blocks();
-    seek_to(sect.R + sect.tmpl_end + size_code);
+    seek_to(sect.R + sect.tmpl_end + ri_state.size_code);
     if (int rc = read_variables())
         return rc;
     read_settings();
@@ -620,10 +620,10 @@ int ri_read_rbase_info(const std::string &name) {
     ri_clear_rbase_info();
     if (name.size() > RBASE_NAME_MAX)
         return LOAD_NO_RBASE;
-    const rbase_list *entry = rbase_list_ptr;
+    const rbase_list *entry = ri_state.rbase_list_ptr;
     while (entry != nullptr && entry->rbase_name != name)
         entry = entry->next;
-    if (entry == nullptr || intfptr == nullptr)
+    if (entry == nullptr || ri_state.intfptr == nullptr)
         return LOAD_NO_RBASE;
     try {
         return read_section(entry->rbase_offset);

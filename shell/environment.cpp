@@ -81,12 +81,12 @@ void start_up() {
     pc::tty_write("ORVANTE  Knowledge-based engineering design environment\n");
     pc::tty_write("Version 1.0\n");
     pc::tty_write("\nLoading files. Please wait...\n\n");
-    logfile = std::fopen("infer.log", "w");
+    ri_state.logfile = std::fopen("infer.log", "w");
     initwindows();
     build_menus();
     cursor(0);
-    tab_spacing = 8;
-    stepmode = 1;
+    ri_state.tab_spacing = 8;
+    ri_state.stepmode = 1;
     pc::clear_screen();
     usr = &usr_screen;
     ext = &ext_screen;
@@ -96,15 +96,15 @@ void start_up() {
 
 // "-r": one consultation in the Output and Input windows.
 [[noreturn]] void run_mode() {
-    stepmode = 0;
+    ri_state.stepmode = 0;
     current = usr;
     env_flag = 0;
     open_consultation_windows();
     int err = ri_read_initial_info();
     if (err != 0)
         ri_display_read_error(err);
-    load_or_die(curr_rbase);
-    goal_list_ptr = ri_get_goal_list();
+    load_or_die(ri_state.curr_rbase);
+    ri_state.goal_list_ptr = ri_get_goal_list();
     ri_start_inferencing();
     ri_activate_explain_facility();
     close_all_files();
@@ -178,13 +178,13 @@ void end_dialogue() {
     if (err != 0)
         ri_display_read_error(err);
     for (;;) {
-        int r = activate_environment(actv_mode);
+        int r = activate_environment(ri_state.actv_mode);
         switch (r) {
-        case INFER_FINISHED: end_dialogue(); actv_mode = 1; break;
-        case INFER_RESTART: actv_mode = 0; break;
+        case INFER_FINISHED: end_dialogue(); ri_state.actv_mode = 1; break;
+        case INFER_RESTART: ri_state.actv_mode = 0; break;
         case INFER_SWITCHED:
-        case INFER_LOAD: actv_mode = 1; break;
-        default: actv_mode = 1; r = INFER_RESET; break;
+        case INFER_LOAD: ri_state.actv_mode = 1; break;
+        default: ri_state.actv_mode = 1; r = INFER_RESET; break;
         }
         reset_environment(r);
     }
@@ -197,12 +197,12 @@ int activate_environment(int mode) {
     if (mode == 1) {
         if (current != usr)
             switchto(2);
-        load_or_die(curr_rbase);
+        load_or_die(ri_state.curr_rbase);
     }
     if (current != env)
         switchto(1);
     browse();
-    goal_list_ptr = ri_get_goal_list();
+    ri_state.goal_list_ptr = ri_get_goal_list();
     int r = ri_start_inferencing();
     switchto(1);
     return r;
@@ -220,9 +220,9 @@ void reset_environment(int kind) {
     else
         ri_state.reset(reset_depth::switch_rbase);
     if (kind != INFER_RESTART) {
-        if (logfile != nullptr)
-            std::fclose(logfile);
-        logfile = std::fopen("infer.log", "w");
+        if (ri_state.logfile != nullptr)
+            std::fclose(ri_state.logfile);
+        ri_state.logfile = std::fopen("infer.log", "w");
     }
     if (current != usr)
         switchto(2);

@@ -188,7 +188,7 @@ int get_and_convert_key() {
         if (h.key != k)
             continue;
         if (h.stepmode >= 0)
-            stepmode = static_cast<std::int16_t>(h.stepmode);
+            ri_state.stepmode = static_cast<std::int16_t>(h.stepmode);
         return h.code;
     }
     pc::discard_keys();
@@ -204,7 +204,7 @@ int process_key(int code) {
         os_shell();
         return 0;
     case CMD_GO:
-        stepmode = 0;
+        ri_state.stepmode = 0;
         return CMD_GO;
     case CMD_QUIT:
         quit();
@@ -246,10 +246,10 @@ int get_rulebase_to_Load() {
         if (name.find(".rl") != std::string::npos)
             name.erase(name.find('.'));
         bool found = false;
-        for (const rbase_list *r = rbase_list_ptr; r != nullptr; r = r->next)
+        for (const rbase_list *r = ri_state.rbase_list_ptr; r != nullptr; r = r->next)
             found = found || r->rbase_name == name;
         if (found) {
-            curr_rbase = name;
+            ri_state.curr_rbase = name;
             taken = 1;
             break;
         }

@@ -79,18 +79,18 @@ protected:
         ASSERT_EQ(orv::initwindows(), 1);
         orv::install_toolkit_host();
         orv::env_flag = 0;
-        orv::stepmode = 0;
+        orv::ri_state.stepmode = 0;
         ASSERT_EQ(orv::popupwindow(0, 23, 80, 1, " Input ", orv::overlap, &orv::monocolors, orv::winput), 1);
         ASSERT_EQ(orv::popupwindow(0, 0, 80, 22, " Output ", orv::overlap, &orv::monocolors, orv::woutput), 1);
-        orv::logfile = std::fopen("infer.log", "w");
+        orv::ri_state.logfile = std::fopen("infer.log", "w");
         ASSERT_EQ(orv::ri_read_initial_info(), 0);
         ASSERT_EQ(orv::ri_read_rbase_info("crane"), 0);
-        orv::goal_list_ptr = orv::ri_get_goal_list();
+        orv::ri_state.goal_list_ptr = orv::ri_get_goal_list();
     }
 
     // The trace written so far.
     std::string trace() {
-        std::fflush(orv::logfile);
+        std::fflush(orv::ri_state.logfile);
         return dir.read("infer.log");
     }
 

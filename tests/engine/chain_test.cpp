@@ -39,7 +39,7 @@ void reset_engine() {
     orv::install_shell_dialogue();
     orv::ri_state.reset(orv::reset_depth::start);
     orv::env_flag = 0;
-    orv::stepmode = 0;
+    orv::ri_state.stepmode = 0;
 }
 
 // The consultation screen's Output and Input windows on a blank screen,
@@ -64,10 +64,10 @@ void close_consultation() {
 // Pursues one goal with the loaded rule base's chaining mode, as the
 // control loop does; the operand stack must be back at 0 afterwards.
 int pursue(unsigned g) {
-    int r = orv::chain == 0   ? orv::ri_backward_chain(g)
-            : orv::chain == 1 ? orv::ri_forward_chain(g)
+    int r = orv::ri_state.chain == 0   ? orv::ri_backward_chain(g)
+            : orv::ri_state.chain == 1 ? orv::ri_forward_chain(g)
                               : orv::ri_hybrid_chain(g);
-    EXPECT_EQ(orv::opstack_pos, 0) << "after goal " << orv::ri_get_variable_name(g);
+    EXPECT_EQ(orv::ri_state.opstack_pos, 0) << "after goal " << orv::ri_get_variable_name(g);
     orv::ri_clear_opstack();
     return r;
 }
@@ -98,7 +98,7 @@ std::string run_case(const testsupport::scratch_dir &dir, const chain_case &c) {
     try {
         EXPECT_EQ(orv::ri_read_initial_info(), 0);
         EXPECT_EQ(orv::ri_read_rbase_info(base), 0);
-        orv::logfile = std::fopen("infer.log", "w");
+        orv::ri_state.logfile = std::fopen("infer.log", "w");
         for (const std::string &g : c.goals)
             results.push_back(pursue(var_number(g)));
     } catch (const orv::exit_request &e) {
@@ -106,9 +106,9 @@ std::string run_case(const testsupport::scratch_dir &dir, const chain_case &c) {
     } catch (const pc::exit_request &e) {
         ADD_FAILURE() << "console ended with status " << e.status << "\n" << screens.str();
     }
-    if (orv::logfile != nullptr)
-        std::fclose(orv::logfile);
-    orv::logfile = nullptr;
+    if (orv::ri_state.logfile != nullptr)
+        std::fclose(orv::ri_state.logfile);
+    orv::ri_state.logfile = nullptr;
     close_consultation();
     EXPECT_EQ(results, c.results) << base;
     return dir.read("infer.log");
@@ -154,10 +154,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ChainGolden, ::testing::ValuesIn(golden_cases
 TEST(Chain, CycleLeavesNoTryingFlagsForTheNextChain) {
     testsupport::scratch_dir dir;
     run_case(dir, {"cycle", {"KNOWN", "B"}, {0, 1}, ""});
-    EXPECT_EQ(orv::goal_stack.size(), 2u); // the cycle left A and B behind
+    EXPECT_EQ(orv::ri_state.goal_stack.size(), 2u); // the cycle left A and B behind
     EXPECT_TRUE(orv::ri_get_variable_pointer(var_number("A"))->trying);
     orv::ri_clear_goal_stack();
-    EXPECT_EQ(orv::goal_stack.size(), 0u);
+    EXPECT_EQ(orv::ri_state.goal_stack.size(), 0u);
     EXPECT_FALSE(orv::ri_get_variable_pointer(var_number("A"))->trying);
     EXPECT_FALSE(orv::ri_get_variable_pointer(var_number("B"))->trying);
 }

@@ -47,16 +47,16 @@ void DialogueTest::SetUp() {
     ASSERT_EQ(orv::initwindows(), 1);
     orv::install_toolkit_host();
     orv::env_flag = 0;
-    orv::stepmode = 0;
+    orv::ri_state.stepmode = 0;
     orv::current = orv::usr;
     ASSERT_EQ(
         orv::popupwindow(0, 23, 80, 1, " Input ", orv::overlap, &orv::monocolors, orv::winput), 1);
     ASSERT_EQ(
         orv::popupwindow(0, 0, 80, 22, " Output ", orv::overlap, &orv::monocolors, orv::woutput),
         1);
-    orv::logfile = std::fopen("infer.log", "w");
-    ASSERT_NE(orv::logfile, nullptr);
-    orv::conf_on = 0;
+    orv::ri_state.logfile = std::fopen("infer.log", "w");
+    ASSERT_NE(orv::ri_state.logfile, nullptr);
+    orv::ri_state.conf_on = 0;
     keys("");
 }
 
@@ -114,12 +114,12 @@ std::string DialogueTest::screen_at_key(int n) const {
 }
 
 std::string DialogueTest::trace() {
-    std::fflush(orv::logfile);
+    std::fflush(orv::ri_state.logfile);
     return dir_->read("infer.log");
 }
 
 unsigned DialogueTest::number(const std::string &name) {
-    for (unsigned k = 0; k < orv::maptable.size(); ++k)
+    for (unsigned k = 0; k < orv::ri_state.maptable.size(); ++k)
         if (orv::variable_by_number(k).name == name)
             return k;
     ADD_FAILURE() << "no variable " << name;

@@ -30,8 +30,8 @@ protected:
 
     // The number of the display of that name.
     static unsigned display(const std::string &name) {
-        for (unsigned d = 0; d < orv::displaylist.size(); ++d)
-            if (orv::displaylist[d].display_name == name)
+        for (unsigned d = 0; d < orv::ri_state.displaylist.size(); ++d)
+            if (orv::ri_state.displaylist[d].display_name == name)
                 return d;
         ADD_FAILURE() << "no display " << name;
         return 0;
@@ -40,7 +40,7 @@ protected:
     // Shows display `name`; the exit status of a fatal end, else 0.
     int show(const std::string &name) {
         unsigned d = display(name);
-        return run([&] { orv::ri_display_with_format(d, orv::displaylist[d].display_offset); });
+        return run([&] { orv::ri_display_with_format(d, orv::ri_state.displaylist[d].display_offset); });
     }
 
     static void set_int(const char *name, int value) {
@@ -156,8 +156,8 @@ TEST_F(Templates, DisplayStatementInARule) {
     keys(" ");
     int r = -1;
     ASSERT_EQ(run([&] {
-                  orv::curr_rule_num = 0;
-                  orv::IP = orv::rulelist[0].code_offset;
+                  orv::ri_state.curr_rule_num = 0;
+                  orv::ri_state.IP = orv::ri_state.rulelist[0].code_offset;
                   r = orv::ri_execute_code(0);
               }),
               0);

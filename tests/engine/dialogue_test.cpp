@@ -94,7 +94,7 @@ TEST_F(Asking, EveryTypeOnScriptedKeys) {
     for (const ask_case &c : ask_cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        orv::conf_on = static_cast<std::uint8_t>(c.conf_on);
+        orv::ri_state.conf_on = static_cast<std::uint8_t>(c.conf_on);
         EXPECT_EQ(ask(c.var, c.keys), c.result);
         EXPECT_EQ(output_text(), c.transcript);
         const orv::var_type &v = var(c.var);

@@ -64,7 +64,7 @@ TEST(Actions, RunOfACompiledRule) {
     auto o = interp::run_rule(dir, 0);
     EXPECT_EQ(o.result, 0);
     EXPECT_TRUE(dir.exists("made"));
-    EXPECT_EQ(orv::rulelist[0].status, orv::RULE_FIRED);
+    EXPECT_EQ(orv::ri_state.rulelist[0].status, orv::RULE_FIRED);
     interp::reset_engine();
 }
 
@@ -79,14 +79,14 @@ TEST(Actions, WriteAppendsAndReadReadsItBack) {
              "RULE W IF P THEN WRITE data NUMERIC: N, X STRING: S\n"
              "RULE R IF P THEN READ data, A, B, C\nEND\n", note)) << note;
     ASSERT_EQ(interp::run_rule(dir, 0).result, 0);
-    orv::rulelist[0].status = orv::RULE_NOT_TRIED;
+    orv::ri_state.rulelist[0].status = orv::RULE_NOT_TRIED;
     ASSERT_EQ(interp::run_rule(dir, 0).result, 0);
-    EXPECT_EQ(orv::opstack_pos, 0);
+    EXPECT_EQ(orv::ri_state.opstack_pos, 0);
     EXPECT_EQ(dir.read("data"), "1\n2.500000\nalpha\n1\n2.500000\nalpha\n");
-    orv::num_assigns = 0;
+    orv::ri_state.num_assigns = 0;
     auto o = interp::run_rule(dir, 1);
     ASSERT_EQ(o.status, 0) << o.printed;
-    EXPECT_EQ(orv::opstack_pos, 0);
+    EXPECT_EQ(orv::ri_state.opstack_pos, 0);
     EXPECT_EQ(var("A").info.intnum.value, 1);
     EXPECT_DOUBLE_EQ(var("B").info.doublenum.value, 2.5);
     EXPECT_EQ(var("C").info.single.value, "alpha");
@@ -95,9 +95,9 @@ TEST(Actions, WriteAppendsAndReadReadsItBack) {
         EXPECT_EQ(var(name).explain_flag, orv::EXPLAIN_GIVEN) << name;
     }
     EXPECT_EQ(var("C").info.single.conf, 100);
-    EXPECT_EQ(orv::num_assigns, 1);
-    EXPECT_EQ(orv::new_assignment, 1);
-    EXPECT_EQ(orv::rulelist[1].status, orv::RULE_FIRED);
+    EXPECT_EQ(orv::ri_state.num_assigns, 1);
+    EXPECT_EQ(orv::ri_state.new_assignment, 1);
+    EXPECT_EQ(orv::ri_state.rulelist[1].status, orv::RULE_FIRED);
     interp::reset_engine();
 }
 
@@ -107,8 +107,8 @@ TEST(Actions, ReadKeepsNinetyNineCharactersOfALine) {
     hand_base b = statement({"long.txt"}, {{OP_VAR, 2}, {OP_VAR, 0}, {OP_INT, 2}, {OP_READ, 0}});
     auto o = interp::run_code(dir, b);
     ASSERT_EQ(o.status, 0) << o.printed;
-    EXPECT_EQ(orv::locvar[2]->info.single.value, std::string(99, 'x'));
-    EXPECT_EQ(orv::locvar[0]->info.intnum.value, 42);
+    EXPECT_EQ(orv::ri_state.locvar[2]->info.single.value, std::string(99, 'x'));
+    EXPECT_EQ(orv::ri_state.locvar[0]->info.intnum.value, 42);
     interp::reset_engine();
 }
 
@@ -150,7 +150,7 @@ TEST(Actions, ShowOfAMissingFileShowsNothing) {
         EXPECT_EQ(o.status, 0) << name;
         EXPECT_EQ(o.result, 0) << name;
         EXPECT_EQ(k.log().find("=== key"), std::string::npos) << name;
-        EXPECT_EQ(orv::rulelist[0].status, orv::RULE_FIRED) << name;
+        EXPECT_EQ(orv::ri_state.rulelist[0].status, orv::RULE_FIRED) << name;
         interp::reset_engine();
     }
 }
@@ -203,15 +203,15 @@ TEST(Actions, StopsForStepsAndBreakpoints) {
                                         note)) << note;
         keys k(c.script);
         orv::env_flag = 1;
-        orv::stepmode = static_cast<std::int16_t>(c.step);
-        orv::brkpt_line = static_cast<std::int16_t>(c.brkpt);
+        orv::ri_state.stepmode = static_cast<std::int16_t>(c.step);
+        orv::ri_state.brkpt_line = static_cast<std::int16_t>(c.brkpt);
         auto o = interp::run_rule(dir, 0);
         EXPECT_EQ(o.status, 0) << k.log();
         EXPECT_EQ(o.result, c.result);
         std::string log = k.log();
         EXPECT_NE(log.find("=== key " + std::to_string(c.keys_read) + " ==="), std::string::npos);
         EXPECT_EQ(log.find("=== key " + std::to_string(c.keys_read + 1) + " ==="), std::string::npos);
-        EXPECT_EQ(orv::stepmode, c.step_after);
+        EXPECT_EQ(orv::ri_state.stepmode, c.step_after);
         orv::env_flag = 0;
         interp::reset_engine();
     }

@@ -32,16 +32,16 @@ TEST_F(Core, StackGrowsByAThousandKeepingItsEntries) {
     interp::install({});
     for (int k = 0; k < 1001; ++k)
         orv::push_opstack(orv::OPS_INT, int_data(static_cast<std::int16_t>(k)), 100);
-    EXPECT_EQ(orv::opstack_ptr.size(), 2000u);
-    EXPECT_EQ(orv::opstack_pos, 1001);
+    EXPECT_EQ(orv::ri_state.opstack_ptr.size(), 2000u);
+    EXPECT_EQ(orv::ri_state.opstack_pos, 1001);
     for (int k = 0; k < 1001; ++k)
-        ASSERT_EQ(orv::opstack_ptr[static_cast<std::size_t>(k)].data.Int, k);
+        ASSERT_EQ(orv::ri_state.opstack_ptr[static_cast<std::size_t>(k)].data.Int, k);
     EXPECT_EQ(orv::type_top_opstack(), orv::OPS_INT);
     EXPECT_EQ(orv::data_top_opstack().Int, 1000);
     orv::pop_opstack();
-    EXPECT_EQ(orv::opstack_pos, 1000);
+    EXPECT_EQ(orv::ri_state.opstack_pos, 1000);
     orv::ri_clear_opstack();
-    EXPECT_EQ(orv::opstack_pos, 0);
+    EXPECT_EQ(orv::ri_state.opstack_pos, 0);
 }
 
 TEST_F(Core, StackBeyondItsLimitEndsTheRun) {
@@ -53,7 +53,7 @@ TEST_F(Core, StackBeyondItsLimitEndsTheRun) {
     });
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.printed, "OpStack Reallocation error\n");
-    EXPECT_EQ(orv::opstack_pos, orv::OPSTACK_MAX);
+    EXPECT_EQ(orv::ri_state.opstack_pos, orv::OPSTACK_MAX);
 }
 
 // Antecedents noted on rule 0 of a hand-made base: connection, statement
@@ -69,9 +69,9 @@ void note_all(const std::vector<noted> &list) {
         b.antc_conn.push_back(static_cast<std::uint8_t>(list[k].connection));
     }
     interp::install(b);
-    orv::curr_rule_num = 0;
+    orv::ri_state.curr_rule_num = 0;
     for (std::size_t k = 0; k < list.size(); ++k) {
-        orv::rulelist[0].antc[k].stmt_type = static_cast<std::uint8_t>(list[k].stmt_type);
+        orv::ri_state.rulelist[0].antc[k].stmt_type = static_cast<std::uint8_t>(list[k].stmt_type);
         orv::note_antc_result(list[k].conf);
     }
 }
@@ -97,16 +97,16 @@ TEST_F(Core, ConclusionConfidence) {
 
 TEST_F(Core, NoteSetsTheStatusAfterTheLastAntecedent) {
     note_all({{1, 0, 70}});
-    EXPECT_EQ(orv::rulelist[0].status, orv::RULE_IF_PASSED);
-    EXPECT_EQ(orv::rulelist[0].antc[0].conf, 70);
+    EXPECT_EQ(orv::ri_state.rulelist[0].status, orv::RULE_IF_PASSED);
+    EXPECT_EQ(orv::ri_state.rulelist[0].antc[0].conf, 70);
     note_all({{1, 0, 70}, {1, 0, 80}});
-    orv::rulelist[0].status = orv::RULE_IN_IF;
-    orv::rulelist[0].antc_index = 0;
+    orv::ri_state.rulelist[0].status = orv::RULE_IN_IF;
+    orv::ri_state.rulelist[0].antc_index = 0;
     orv::note_antc_result(10);
-    EXPECT_EQ(orv::rulelist[0].status, orv::RULE_IN_IF);
+    EXPECT_EQ(orv::ri_state.rulelist[0].status, orv::RULE_IN_IF);
     orv::note_action_result(); // a statement in the IF part counts as 100
-    EXPECT_EQ(orv::rulelist[0].antc[1].conf, 100);
-    EXPECT_EQ(orv::rulelist[0].status, orv::RULE_IF_PASSED);
+    EXPECT_EQ(orv::ri_state.rulelist[0].antc[1].conf, 100);
+    EXPECT_EQ(orv::ri_state.rulelist[0].status, orv::RULE_IF_PASSED);
 }
 
 TEST_F(Core, OrGroupResult) {

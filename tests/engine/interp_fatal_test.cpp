@@ -46,20 +46,20 @@ TEST(Fatal, EveryMessageEndsTheRunWithStatusOne) {
     const fatal_case cases[] = {
         // The interpreter core.
         {"Wrong stack position received from chain\n", {{OP_TRUE}},
-         [] { orv::push_opstack(orv::OPS_INT, one(), 100); orv::opstack_pos = 0;
-              orv::IP = 0; orv::ri_execute_code(1); }},
-        {"unknown opcode", {{OP_TRUE}}, [] { orv::code_ptr[0] = 15; }},
+         [] { orv::push_opstack(orv::OPS_INT, one(), 100); orv::ri_state.opstack_pos = 0;
+              orv::ri_state.IP = 0; orv::ri_execute_code(1); }},
+        {"unknown opcode", {{OP_TRUE}}, [] { orv::ri_state.code_ptr[0] = 15; }},
         {"OpStack Underflow.", {{OP_ADD}}, nullptr},
         {"OpStack Reallocation error", {{OP_TRUE}},
-         [] { while (orv::opstack_pos < orv::OPSTACK_MAX) orv::push_opstack(orv::OPS_INT, one(), 100); }},
+         [] { while (orv::ri_state.opstack_pos < orv::OPSTACK_MAX) orv::push_opstack(orv::OPS_INT, one(), 100); }},
         {"instruction pointer out of range", {{OP_TRUE}}, nullptr},
         {"instruction pointer out of range", {{OP_FALSE}, {OP_IF_FALSE, -1}}, nullptr},
-        {"instruction pointer out of range", {{OP_INT, 7}}, [] { orv::size_code -= 1; }},
+        {"instruction pointer out of range", {{OP_INT, 7}}, [] { orv::ri_state.size_code -= 1; }},
         // Values, comparisons and assignments.
         {"variable number out of range", {{OP_VAR, 99}}, nullptr},
         {"variable number out of range", {{OP_VAL, 7}}, nullptr},
         {"variable number out of range", {{OP_VAR, 0}, {OP_ASS, 100}},
-         [] { orv::maptable[0] = 40; }},
+         [] { orv::ri_state.maptable[0] = 40; }},
         {"string offset out of range", {{OP_STR, 999}}, nullptr},
         {"string offset out of range", {{OP_LOAD, -1}}, nullptr},
         {"value of group variable is undefined", {{OP_VAL, 2}}, nullptr},
@@ -129,9 +129,9 @@ TEST(Fatal, EveryMessageEndsTheRunWithStatusOne) {
         interp::outcome o = interp::run_in(dir, [&] {
             if (c.prepare)
                 c.prepare();
-            orv::curr_rule_num = 0;
-            orv::IP = 0;
-            return orv::ri_execute_code(orv::opstack_pos);
+            orv::ri_state.curr_rule_num = 0;
+            orv::ri_state.IP = 0;
+            return orv::ri_execute_code(orv::ri_state.opstack_pos);
         });
         std::string msg = c.message;
         if (!msg.empty() && msg.back() == '\n')
@@ -140,7 +140,7 @@ TEST(Fatal, EveryMessageEndsTheRunWithStatusOne) {
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.result, -1);
         EXPECT_EQ(o.printed, msg + "\n");
-        EXPECT_EQ(orv::intfptr, nullptr); // the files are closed
+        EXPECT_EQ(orv::ri_state.intfptr, nullptr); // the files are closed
         interp::reset_engine();
     }
 }

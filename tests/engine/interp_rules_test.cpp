@@ -45,7 +45,7 @@ TEST(Rules, ConclusionsStatusesAndConfidences) {
         {"min over AND groups of each group's max, times CF",
          rule_base(on, "SET P CF 80\nSET Q CF 40\nSET S CF 60",
                    "RULE R IF P OR Q AND S THEN M = 1 CF 90"),
-         0, orv::RULE_FIRED, [] { expect_int("M", 1, 54); EXPECT_EQ(orv::num_assigns, 1); }},
+         0, orv::RULE_FIRED, [] { expect_int("M", 1, 54); EXPECT_EQ(orv::ri_state.num_assigns, 1); }},
         {"confidence off: 99 is not true",
          rule_base(off, "SET P CF 99", "RULE R IF P THEN M = 1 ELSE M = 2"),
          0, orv::RULE_FIRED, [] { expect_int("M", 2, 100); }},
@@ -72,16 +72,16 @@ TEST(Rules, ConclusionsStatusesAndConfidences) {
          0, orv::RULE_FAILED, [] { EXPECT_FALSE(var("M").defined); }},
         {"keeps a value of higher confidence",
          rule_base(on, "SET M = 7 CF 80\nSET P", "RULE R IF P THEN M = 1 CF 79"),
-         0, orv::RULE_FIRED, [] { expect_int("M", 7, 80); EXPECT_EQ(orv::num_assigns, 0); }},
+         0, orv::RULE_FIRED, [] { expect_int("M", 7, 80); EXPECT_EQ(orv::ri_state.num_assigns, 0); }},
         {"takes a value of equal confidence",
          rule_base(on, "SET M = 7 CF 80\nSET P", "RULE R IF P THEN M = 1 CF 80"),
-         0, orv::RULE_FIRED, [] { expect_int("M", 1, 80); EXPECT_EQ(orv::num_assigns, 1); }},
+         0, orv::RULE_FIRED, [] { expect_int("M", 1, 80); EXPECT_EQ(orv::ri_state.num_assigns, 1); }},
         {"confidence off replaces a defined value without counting it",
          rule_base(off, "SET M = 7 CF 20\nSET P", "RULE R IF P THEN M = 1"),
          0, orv::RULE_FIRED, [] {
              expect_int("M", 1, 100);
-             EXPECT_EQ(orv::num_assigns, 0);
-             EXPECT_EQ(orv::new_assignment, 1);
+             EXPECT_EQ(orv::ri_state.num_assigns, 0);
+             EXPECT_EQ(orv::ri_state.new_assignment, 1);
              EXPECT_EQ(var("M").explain_flag, 0);
          }},
         {"GROUP: an equal member is raised, a new one appended",
@@ -102,7 +102,7 @@ TEST(Rules, ConclusionsStatusesAndConfidences) {
          0, orv::RULE_FIRED, [] {
              expect_int("M", 7, 100);
              EXPECT_DOUBLE_EQ(var("X").info.doublenum.value, 3.5);
-             EXPECT_EQ(orv::rulelist[0].tcons_index, 2);
+             EXPECT_EQ(orv::ri_state.rulelist[0].tcons_index, 2);
          }},
         {"STRING and BOOLEAN conclusions",
          rule_base(off, "STRING T\nSET P", "RULE R IF P THEN T IS big red AND NOT Q CF 30"),
@@ -116,16 +116,16 @@ TEST(Rules, ConclusionsStatusesAndConfidences) {
          0, orv::RULE_FIRED, [] { EXPECT_FALSE(var("T").defined); EXPECT_EQ(var("T").info.single.value, ""); }},
         {"an undefined value suspends the rule",
          rule_base(off, "INTEGER N", "RULE R IF N > 2 THEN M = 1"),
-         orv::EXEC_NEEDS_VAR, orv::RULE_IN_IF, [] { EXPECT_EQ(orv::var_reqd, interp::var_number("N")); }},
+         orv::EXEC_NEEDS_VAR, orv::RULE_IN_IF, [] { EXPECT_EQ(orv::ri_state.var_reqd, interp::var_number("N")); }},
         {"ASK of a defined variable asks nothing",
          rule_base(off, "SET P", "RULE R IF P THEN ASK P AND M = 1"),
-         0, orv::RULE_FIRED, [] { EXPECT_EQ(orv::num_assigns, 1); }},
+         0, orv::RULE_FIRED, [] { EXPECT_EQ(orv::ri_state.num_assigns, 1); }},
         {"STOP", rule_base(off, "SET P", "RULE R IF P THEN STOP"), orv::EXEC_STOP, orv::RULE_IN_THEN, nullptr},
         {"RESTART", rule_base(off, "SET P", "RULE R IF P THEN RESTART"), orv::EXEC_RESTART,
          orv::RULE_IN_THEN, nullptr},
         {"CONFIDENCE and THRESHOLD statements",
          rule_base(off, "SET P", "RULE R IF P THEN CONFIDENCE ON AND THRESHOLD 35"),
-         0, orv::RULE_FIRED, [] { EXPECT_EQ(orv::conf_on, 1); EXPECT_EQ(orv::threshold, 35); }},
+         0, orv::RULE_FIRED, [] { EXPECT_EQ(orv::ri_state.conf_on, 1); EXPECT_EQ(orv::ri_state.threshold, 35); }},
     };
     for (const rule_case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,7 +135,7 @@ TEST(Rules, ConclusionsStatusesAndConfidences) {
         interp::outcome o = interp::run_rule(dir, 0);
         ASSERT_EQ(o.status, 0) << o.printed;
         EXPECT_EQ(o.result, c.result);
-        EXPECT_EQ(orv::rulelist[0].status, c.status);
+        EXPECT_EQ(orv::ri_state.rulelist[0].status, c.status);
         if (c.check)
             c.check();
         interp::reset_engine();
@@ -150,7 +150,7 @@ TEST(Rules, LoadGivesTheRuleBaseName) {
         << note;
     interp::outcome o = interp::run_rule(dir, 0);
     EXPECT_EQ(o.result, orv::EXEC_LOAD);
-    EXPECT_STREQ(orv::checked_string(orv::rulebase_name_offset), "other");
+    EXPECT_STREQ(orv::checked_string(orv::ri_state.rulebase_name_offset), "other");
     interp::reset_engine();
 }
 
@@ -164,10 +164,10 @@ TEST(Rules, ForwardResultLine) {
         note))
         << note;
     std::string log = (dir.path() / "infer.log").string();
-    orv::logfile = std::fopen(log.c_str(), "w");
+    orv::ri_state.logfile = std::fopen(log.c_str(), "w");
     interp::outcome o = interp::run_rule(dir, 0);
-    std::fclose(orv::logfile);
-    orv::logfile = nullptr;
+    std::fclose(orv::ri_state.logfile);
+    orv::ri_state.logfile = nullptr;
     EXPECT_EQ(o.result, 0);
     EXPECT_EQ(dir.read("infer.log"), "RESULT: M = 4 [CF:100]\n");
     interp::reset_engine();

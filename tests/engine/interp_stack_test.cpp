@@ -54,12 +54,12 @@ void check_tops(const std::vector<top_case> &cases) {
         scratch_dir dir;
         hand_base b = base_with(c.code);
         interp::install(b);
-        orv::conf_on = static_cast<std::uint8_t>(c.conf_on);
-        orv::threshold = 50;
+        orv::ri_state.conf_on = static_cast<std::uint8_t>(c.conf_on);
+        orv::ri_state.threshold = 50;
         interp::outcome o = interp::run_rule(dir, 0);
         ASSERT_EQ(o.status, 0) << o.printed;
         ASSERT_EQ(o.result, 0);
-        ASSERT_EQ(orv::opstack_pos, 1);
+        ASSERT_EQ(orv::ri_state.opstack_pos, 1);
         const orv::opstack_struct &e = interp::stack_at(0);
         EXPECT_EQ(e.type, c.type);
         EXPECT_EQ(e.conf, c.conf);
@@ -151,8 +151,8 @@ TEST(Stack, SettingsStatements) {
     scratch_dir dir;
     interp::install(base_with({{OP_CONF, 1}, {OP_THRESH, 40}}));
     ASSERT_EQ(interp::run_rule(dir, 0).result, 0);
-    EXPECT_EQ(orv::conf_on, 1);
-    EXPECT_EQ(orv::threshold, 40);
+    EXPECT_EQ(orv::ri_state.conf_on, 1);
+    EXPECT_EQ(orv::ri_state.threshold, 40);
     interp::reset_engine();
 }
 
@@ -185,12 +185,12 @@ TEST(Stack, Jumps) {
         b.code[1].i = interp::offset_of(b.code, 4);
         b.antc_pos = {0};
         interp::install(b);
-        orv::conf_on = static_cast<std::uint8_t>(c.conf_on);
-        orv::threshold = static_cast<std::uint8_t>(c.thresh);
+        orv::ri_state.conf_on = static_cast<std::uint8_t>(c.conf_on);
+        orv::ri_state.threshold = static_cast<std::uint8_t>(c.thresh);
         ASSERT_EQ(interp::run_rule(dir, 0).result, 0);
-        ASSERT_EQ(orv::opstack_pos, 1);
+        ASSERT_EQ(orv::ri_state.opstack_pos, 1);
         EXPECT_EQ(interp::stack_at(0).data.Int, c.left);
-        EXPECT_EQ(orv::rulelist[0].antc[0].conf, c.k);
+        EXPECT_EQ(orv::ri_state.rulelist[0].antc[0].conf, c.k);
         interp::reset_engine();
     }
 }
@@ -207,11 +207,11 @@ TEST(Stack, OrGroupKeepsTheRuleGoing) {
     b.antc_pos = {0, interp::offset_of(b.code, 2)};
     b.antc_conn = {1, 2};
     interp::install(b);
-    orv::conf_on = 1;
-    orv::threshold = 50;
+    orv::ri_state.conf_on = 1;
+    orv::ri_state.threshold = 50;
     ASSERT_EQ(interp::run_rule(dir, 0).result, 0);
     EXPECT_EQ(interp::stack_at(0).data.Int, 1);
-    EXPECT_EQ(orv::rulelist[0].status, orv::RULE_IF_PASSED);
+    EXPECT_EQ(orv::ri_state.rulelist[0].status, orv::RULE_IF_PASSED);
     interp::reset_engine();
 }
 
@@ -221,14 +221,14 @@ TEST(Stack, UndefinedValueSuspendsAndResumes) {
     interp::install(b);
     interp::outcome o = interp::run_rule(dir, 0);
     EXPECT_EQ(o.result, orv::EXEC_NEEDS_VAR);
-    EXPECT_EQ(orv::var_reqd, 1);
-    EXPECT_EQ(orv::IP, interp::offset_of(b.code, 1)); // back on the OP_VAL
-    ASSERT_EQ(orv::opstack_pos, 1);                   // the partial operand stays
-    orv::locvar[1]->defined = 1;
-    orv::locvar[1]->info.intnum = {3, 100};
+    EXPECT_EQ(orv::ri_state.var_reqd, 1);
+    EXPECT_EQ(orv::ri_state.IP, interp::offset_of(b.code, 1)); // back on the OP_VAL
+    ASSERT_EQ(orv::ri_state.opstack_pos, 1);                   // the partial operand stays
+    orv::ri_state.locvar[1]->defined = 1;
+    orv::ri_state.locvar[1]->info.intnum = {3, 100};
     o = interp::run_in(dir, [] { return orv::ri_execute_code(1); });
     EXPECT_EQ(o.result, 0);
-    ASSERT_EQ(orv::opstack_pos, 1);
+    ASSERT_EQ(orv::ri_state.opstack_pos, 1);
     EXPECT_EQ(interp::stack_at(0).data.Int, 7);
     interp::reset_engine();
 }
@@ -240,9 +240,9 @@ TEST(Stack, UndefinedGroupSuspendsContains) {
     interp::install(b);
     interp::outcome o = interp::run_rule(dir, 0);
     EXPECT_EQ(o.result, orv::EXEC_NEEDS_VAR);
-    EXPECT_EQ(orv::var_reqd, 1);
-    EXPECT_EQ(orv::IP, interp::offset_of(b.code, 3));
-    EXPECT_EQ(orv::opstack_pos, 3); // nothing popped
+    EXPECT_EQ(orv::ri_state.var_reqd, 1);
+    EXPECT_EQ(orv::ri_state.IP, interp::offset_of(b.code, 3));
+    EXPECT_EQ(orv::ri_state.opstack_pos, 3); // nothing popped
     interp::reset_engine();
 }
 

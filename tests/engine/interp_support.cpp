@@ -96,16 +96,16 @@ outcome run_in(const testsupport::scratch_dir &dir, const std::function<int()> &
 
 outcome run_rule(const testsupport::scratch_dir &dir, unsigned rule) {
     return run_in(dir, [rule] {
-        orv::curr_rule_num = static_cast<std::uint16_t>(rule);
-        orv::IP = orv::rulelist.at(rule).code_offset;
-        return orv::ri_execute_code(orv::opstack_pos);
+        orv::ri_state.curr_rule_num = static_cast<std::uint16_t>(rule);
+        orv::ri_state.IP = orv::ri_state.rulelist.at(rule).code_offset;
+        return orv::ri_execute_code(orv::ri_state.opstack_pos);
     });
 }
 
 unsigned var_number(const std::string &name) {
-    for (unsigned v = 0; v < orv::maptable.size(); ++v) {
-        std::int16_t m = orv::maptable[v];
-        orv::var_type *t = m < 0 ? orv::globvar.at(-m - 1) : orv::locvar.at(m - 1);
+    for (unsigned v = 0; v < orv::ri_state.maptable.size(); ++v) {
+        std::int16_t m = orv::ri_state.maptable[v];
+        orv::var_type *t = m < 0 ? orv::ri_state.globvar.at(-m - 1) : orv::ri_state.locvar.at(m - 1);
         if (t->name == name)
             return v;
     }
@@ -113,8 +113,8 @@ unsigned var_number(const std::string &name) {
 }
 
 orv::var_type &var(const std::string &name) {
-    std::int16_t m = orv::maptable.at(var_number(name));
-    return m < 0 ? *orv::globvar.at(-m - 1) : *orv::locvar.at(m - 1);
+    std::int16_t m = orv::ri_state.maptable.at(var_number(name));
+    return m < 0 ? *orv::ri_state.globvar.at(-m - 1) : *orv::ri_state.locvar.at(m - 1);
 }
 
 std::int32_t string_offset(const hand_base &b, std::size_t i) {
@@ -133,21 +133,21 @@ std::int32_t offset_of(const std::vector<ins> &code, std::size_t k) {
 
 void install(const hand_base &b) {
     reset_engine();
-    orv::var_list_type **tail = &orv::first_locvar;
+    orv::var_list_type **tail = &orv::ri_state.first_locvar;
     for (const orv::var_type &v : b.vars) {
         auto *node = new orv::var_list_type;
         node->var = v;
         *tail = node;
         tail = &node->next_var;
-        orv::locvar.push_back(&node->var);
-        orv::maptable.push_back(static_cast<std::int16_t>(orv::locvar.size()));
+        orv::ri_state.locvar.push_back(&node->var);
+        orv::ri_state.maptable.push_back(static_cast<std::int16_t>(orv::ri_state.locvar.size()));
     }
     std::string table;
     for (const std::string &s : b.strings)
         table += s + '\0';
-    orv::string_ptr.assign(table.begin(), table.end());
-    orv::string_ptr.push_back('\0');
-    orv::size_string = static_cast<long>(table.size());
+    orv::ri_state.string_ptr.assign(table.begin(), table.end());
+    orv::ri_state.string_ptr.push_back('\0');
+    orv::ri_state.size_string = static_cast<long>(table.size());
     std::vector<ins> code = b.code;
     for (ins &x : code) {
         const ops::opinfo *info = ops::lookup(x.code);
@@ -156,9 +156,9 @@ void install(const hand_base &b) {
         if (text && x.i >= 0 && static_cast<std::size_t>(x.i) < b.strings.size())
             x.i = string_offset(b, static_cast<std::size_t>(x.i));
     }
-    orv::code_ptr = assemble(code);
-    orv::size_code = static_cast<long>(orv::code_ptr.size());
-    orv::code_ptr.push_back(0);
+    orv::ri_state.code_ptr = assemble(code);
+    orv::ri_state.size_code = static_cast<long>(orv::ri_state.code_ptr.size());
+    orv::ri_state.code_ptr.push_back(0);
     orv::rule_type r;
     r.rule_name = "R";
     for (std::size_t k = 0; k < b.antc_pos.size(); ++k) {
@@ -174,7 +174,7 @@ void install(const hand_base &b) {
     }
     r.no_antc = static_cast<std::uint16_t>(r.antc.size());
     r.no_tcons = static_cast<std::uint16_t>(r.tcons.size());
-    orv::rulelist = {r};
+    orv::ri_state.rulelist = {r};
 }
 
 outcome run_code(const testsupport::scratch_dir &dir, const hand_base &b) {
@@ -215,19 +215,19 @@ orv::var_type group_var(const char *name, std::vector<orv::group_val_list> membe
 }
 
 const orv::opstack_struct &stack_at(long depth) {
-    if (depth < 0 || depth >= orv::opstack_pos)
+    if (depth < 0 || depth >= orv::ri_state.opstack_pos)
         throw std::runtime_error("no such stack entry");
-    return orv::opstack_ptr.at(static_cast<std::size_t>(orv::opstack_pos - 1 - depth));
+    return orv::ri_state.opstack_ptr.at(static_cast<std::size_t>(orv::ri_state.opstack_pos - 1 - depth));
 }
 
 void reset_engine() {
     orv::install_shell_dialogue();
     orv::ri_state.reset(orv::reset_depth::start);
     // The operand stack as the loader allocates it, no threshold, run mode.
-    orv::opstack_ptr.assign(static_cast<std::size_t>(orv::OPSTACK_START), {});
-    orv::threshold = 0;
+    orv::ri_state.opstack_ptr.assign(static_cast<std::size_t>(orv::OPSTACK_START), {});
+    orv::ri_state.threshold = 0;
     orv::env_flag = 0;
-    orv::stepmode = 0;
+    orv::ri_state.stepmode = 0;
 }
 
 } // namespace interp

@@ -43,7 +43,7 @@ static std::string screen_now() {
 outcome run_in(const testsupport::scratch_dir &dir, const std::function<void()> &calls) {
     testsupport::cwd_guard cd(dir.path());
     pc::video_reset();
-    orv::tab_spacing = 8;
+    orv::ri_state.tab_spacing = 8;
     outcome o;
     try {
         calls();

@@ -54,38 +54,38 @@ protected:
 
 // The variable of the loaded rule base with that number.
 orv::var_type &var(int number) {
-    std::int16_t m = orv::maptable.at(number);
-    return m < 0 ? *orv::globvar.at(-m - 1) : *orv::locvar.at(m - 1);
+    std::int16_t m = orv::ri_state.maptable.at(number);
+    return m < 0 ? *orv::ri_state.globvar.at(-m - 1) : *orv::ri_state.locvar.at(m - 1);
 }
 
 int count_globals() {
     int n = 0;
-    for (auto *p = orv::globvar_list; p != nullptr; p = p->next_var)
+    for (auto *p = orv::ri_state.globvar_list; p != nullptr; p = p->next_var)
         ++n;
     return n;
 }
 
 TEST_F(SharedGlobals, DirectoryAndStartState) {
     start();
-    ASSERT_NE(orv::rbase_list_ptr, nullptr);
+    ASSERT_NE(orv::ri_state.rbase_list_ptr, nullptr);
     std::vector<std::string> names;
-    for (auto *e = orv::rbase_list_ptr; e != nullptr; e = e->next)
+    for (auto *e = orv::ri_state.rbase_list_ptr; e != nullptr; e = e->next)
         names.push_back(e->rbase_name);
     EXPECT_EQ(names, (std::vector<std::string>{"first", "second", "third"}));
-    EXPECT_EQ(orv::rbase_list_ptr->rbase_offset, 8);
-    EXPECT_EQ(orv::curr_rbase, "first");
-    EXPECT_EQ(orv::opstack_ptr.size(), 1000u);
-    EXPECT_EQ(orv::temp_frm_value.size(), 100u);
+    EXPECT_EQ(orv::ri_state.rbase_list_ptr->rbase_offset, 8);
+    EXPECT_EQ(orv::ri_state.curr_rbase, "first");
+    EXPECT_EQ(orv::ri_state.opstack_ptr.size(), 1000u);
+    EXPECT_EQ(orv::ri_state.temp_frm_value.size(), 100u);
 }
 
 TEST_F(SharedGlobals, RecordsOfTheFirstRuleBase) {
     start();
-    EXPECT_EQ(orv::title, "FIRST STAGE");
-    ASSERT_EQ(orv::globvar.size(), 6u);
-    ASSERT_EQ(orv::locvar.size(), 2u);
-    EXPECT_EQ(orv::maptable, (std::vector<std::int16_t>{-1, -2, -3, -4, -5, -6, 1, 2}));
+    EXPECT_EQ(orv::ri_state.title, "FIRST STAGE");
+    ASSERT_EQ(orv::ri_state.globvar.size(), 6u);
+    ASSERT_EQ(orv::ri_state.locvar.size(), 2u);
+    EXPECT_EQ(orv::ri_state.maptable, (std::vector<std::int16_t>{-1, -2, -3, -4, -5, -6, 1, 2}));
     EXPECT_EQ(count_globals(), 6);
-    EXPECT_EQ(orv::globvar_list->var.name, "M"); // newest first
+    EXPECT_EQ(orv::ri_state.globvar_list->var.name, "M"); // newest first
 
     const orv::var_type &n = var(0);
     EXPECT_EQ(n.name, "N");
@@ -130,26 +130,26 @@ TEST_F(SharedGlobals, RecordsOfTheFirstRuleBase) {
     EXPECT_EQ(choice.info.single.menu_items, (std::vector<std::string>{"LARGE"}));
     EXPECT_EQ(loadtest::template_at(dir, choice.ask_loc), "Which one?");
 
-    EXPECT_EQ(orv::conf_on, 0);
-    EXPECT_EQ(orv::threshold, 50);
-    EXPECT_EQ(orv::goalsel_on, 0);
-    EXPECT_EQ(orv::chain, 0);
-    ASSERT_EQ(orv::top_goal.size(), 1u);
-    EXPECT_EQ(orv::top_goal[0].var_num, 6);
-    EXPECT_EQ(orv::top_goal[0].num_subgoals, 0);
-    EXPECT_EQ(orv::displaylist.size(), 0u);
+    EXPECT_EQ(orv::ri_state.conf_on, 0);
+    EXPECT_EQ(orv::ri_state.threshold, 50);
+    EXPECT_EQ(orv::ri_state.goalsel_on, 0);
+    EXPECT_EQ(orv::ri_state.chain, 0);
+    ASSERT_EQ(orv::ri_state.top_goal.size(), 1u);
+    EXPECT_EQ(orv::ri_state.top_goal[0].var_num, 6);
+    EXPECT_EQ(orv::ri_state.top_goal[0].num_subgoals, 0);
+    EXPECT_EQ(orv::ri_state.displaylist.size(), 0u);
 }
 
 TEST_F(SharedGlobals, RulesStartUntriedWithNothingNoted) {
     start();
-    ASSERT_EQ(orv::rulelist.size(), 2u);
-    EXPECT_EQ(orv::rulelist[0].rule_name, "PICK");
-    EXPECT_EQ(orv::rulelist[1].rule_name, "OTHER");
-    EXPECT_EQ(orv::rulelist[0].code_offset, 0);
-    EXPECT_EQ(orv::rulelist[0].startline, 19);
-    EXPECT_EQ(orv::rulelist[1].antc.at(1).connection, 2);
-    for (unsigned k = 0; k < orv::rulelist.size(); ++k) {
-        const orv::rule_type &r = orv::rulelist[k];
+    ASSERT_EQ(orv::ri_state.rulelist.size(), 2u);
+    EXPECT_EQ(orv::ri_state.rulelist[0].rule_name, "PICK");
+    EXPECT_EQ(orv::ri_state.rulelist[1].rule_name, "OTHER");
+    EXPECT_EQ(orv::ri_state.rulelist[0].code_offset, 0);
+    EXPECT_EQ(orv::ri_state.rulelist[0].startline, 19);
+    EXPECT_EQ(orv::ri_state.rulelist[1].antc.at(1).connection, 2);
+    for (unsigned k = 0; k < orv::ri_state.rulelist.size(); ++k) {
+        const orv::rule_type &r = orv::ri_state.rulelist[k];
         EXPECT_EQ(r.rule_no, k);
         EXPECT_EQ(r.status, orv::RULE_NOT_TRIED);
         EXPECT_EQ(r.antc_index + r.tcons_index + r.econs_index, 0);
@@ -162,13 +162,13 @@ TEST_F(SharedGlobals, RulesStartUntriedWithNothingNoted) {
             EXPECT_EQ(a.opstk_ht, 0);
         }
     }
-    EXPECT_EQ(orv::rulelist[0].no_tcons, 2);
-    EXPECT_EQ(orv::rulelist[0].tcons[1].stmt_type, 4); // the LOAD is an action statement
+    EXPECT_EQ(orv::ri_state.rulelist[0].no_tcons, 2);
+    EXPECT_EQ(orv::ri_state.rulelist[0].tcons[1].stmt_type, 4); // the LOAD is an action statement
 }
 
 TEST_F(SharedGlobals, SwitchRebindsGlobalsByName) {
     start();
-    std::vector<orv::var_type *> before(orv::globvar.begin(), orv::globvar.end());
+    std::vector<orv::var_type *> before(orv::ri_state.globvar.begin(), orv::ri_state.globvar.end());
     long question = var(1).ask_loc, explanation = var(1).explain_loc;
     var(0).ignorant_flag = 1; // as if answered "don't know"
     var(0).explain_flag = 1;  // as if concluded by rule 1
@@ -176,10 +176,10 @@ TEST_F(SharedGlobals, SwitchRebindsGlobalsByName) {
     load("second");
 
     // The same six records, none added.
-    EXPECT_EQ(std::vector<orv::var_type *>(orv::globvar.begin(), orv::globvar.end()), before);
+    EXPECT_EQ(std::vector<orv::var_type *>(orv::ri_state.globvar.begin(), orv::ri_state.globvar.end()), before);
     EXPECT_EQ(count_globals(), 6);
-    EXPECT_EQ(orv::locvar.size(), 1u);
-    EXPECT_EQ(orv::title, "SECOND");
+    EXPECT_EQ(orv::ri_state.locvar.size(), 1u);
+    EXPECT_EQ(orv::ri_state.title, "SECOND");
 
     // An initial value replaces the old one and counts as given.
     const orv::var_type &n = var(0);
@@ -257,14 +257,14 @@ TEST_F(SharedGlobals, ExternInAFreshStartFails) {
 TEST_F(SharedGlobals, ClearingFreesTheRuleBaseAndTheGlobals) {
     start();
     orv::ri_clear_rbase_info();
-    EXPECT_TRUE(orv::maptable.empty());
-    EXPECT_TRUE(orv::rulelist.empty());
-    EXPECT_TRUE(orv::top_goal.empty());
-    EXPECT_EQ(orv::first_locvar, nullptr);
-    EXPECT_EQ(orv::rulelist.size() + orv::globvar.size() + orv::locvar.size() + orv::top_goal.size(), 0u);
+    EXPECT_TRUE(orv::ri_state.maptable.empty());
+    EXPECT_TRUE(orv::ri_state.rulelist.empty());
+    EXPECT_TRUE(orv::ri_state.top_goal.empty());
+    EXPECT_EQ(orv::ri_state.first_locvar, nullptr);
+    EXPECT_EQ(orv::ri_state.rulelist.size() + orv::ri_state.globvar.size() + orv::ri_state.locvar.size() + orv::ri_state.top_goal.size(), 0u);
     EXPECT_EQ(count_globals(), 6);
     orv::ri_clear_global_variables();
-    EXPECT_EQ(orv::globvar_list, nullptr);
+    EXPECT_EQ(orv::ri_state.globvar_list, nullptr);
     // Loading again after a full reset makes every record anew.
     load("first");
     EXPECT_EQ(count_globals(), 6);
@@ -290,7 +290,7 @@ TEST_F(SharedGlobals, TitleTextIsPrintedWithTabsAsBlanks) {
     ASSERT_EQ(o.status, 0);
     EXPECT_EQ(o.printed, "Sizing        one\n        two\n");
     o = run_in(dir, [] {
-        orv::tab_spacing = 3;
+        orv::ri_state.tab_spacing = 3;
         orv::ri_clear_rbase_info();
         orv::ri_read_rbase_info("first");
     });
@@ -298,7 +298,7 @@ TEST_F(SharedGlobals, TitleTextIsPrintedWithTabsAsBlanks) {
     // Without a display text only the line end is printed.
     o = run_in(dir, [] { orv::ri_read_rbase_info("second"); });
     EXPECT_EQ(o.printed, "");
-    EXPECT_EQ(orv::title, "SECOND");
+    EXPECT_EQ(orv::ri_state.title, "SECOND");
 }
 
 TEST(ReadErrors, EveryCodeHasItsLine) {
@@ -367,19 +367,19 @@ TEST(ExampleKnowledgeBase, PumpAndSealLoad) {
     ASSERT_EQ(o.status, 0) << o.printed;
     EXPECT_EQ(o.printed, "Pump selection for a process line\n        Answer the questions about "
                          "the fluid and the duty point.\n");
-    EXPECT_EQ(orv::title, "PUMP SELECTION");
-    EXPECT_EQ(orv::globvar.size(), 1u);
-    EXPECT_EQ(orv::locvar.size(), 12u);
-    EXPECT_EQ(orv::rulelist.size(), 8u);
-    EXPECT_EQ(orv::displaylist.size(), 3u);
-    EXPECT_EQ(orv::conf_on, 1);
-    EXPECT_EQ(orv::threshold, 40);
-    ASSERT_EQ(orv::top_goal.size(), 3u);
-    EXPECT_EQ(orv::top_goal[0].num_subgoals, 0);
-    EXPECT_EQ(orv::top_goal[1].num_subgoals, 1); // DUTY CLASS [POWER]
-    EXPECT_EQ(loadtest::template_at(dir, orv::displaylist[2].display_offset),
+    EXPECT_EQ(orv::ri_state.title, "PUMP SELECTION");
+    EXPECT_EQ(orv::ri_state.globvar.size(), 1u);
+    EXPECT_EQ(orv::ri_state.locvar.size(), 12u);
+    EXPECT_EQ(orv::ri_state.rulelist.size(), 8u);
+    EXPECT_EQ(orv::ri_state.displaylist.size(), 3u);
+    EXPECT_EQ(orv::ri_state.conf_on, 1);
+    EXPECT_EQ(orv::ri_state.threshold, 40);
+    ASSERT_EQ(orv::ri_state.top_goal.size(), 3u);
+    EXPECT_EQ(orv::ri_state.top_goal[0].num_subgoals, 0);
+    EXPECT_EQ(orv::ri_state.top_goal[1].num_subgoals, 1); // DUTY CLASS [POWER]
+    EXPECT_EQ(loadtest::template_at(dir, orv::ri_state.displaylist[2].display_offset),
               "Pump type: %%, drive power %% kW, duty class %%");
-    EXPECT_EQ(orv::displaylist[2].first_var, (std::vector<std::uint16_t>{0, 7, 2}));
+    EXPECT_EQ(orv::ri_state.displaylist[2].first_var, (std::vector<std::uint16_t>{0, 7, 2}));
 
     // seal takes PUMP TYPE as EXTERN: only once pump has concluded it.
     o = load_all(dir, {"pump", "seal"});
@@ -388,7 +388,7 @@ TEST(ExampleKnowledgeBase, PumpAndSealLoad) {
     o = run_in(dir, [] {
         ASSERT_EQ(orv::ri_read_initial_info(), 0);
         ASSERT_EQ(orv::ri_read_rbase_info("pump"), 0);
-        orv::var_type &pump_type = *orv::globvar.at(0);
+        orv::var_type &pump_type = *orv::ri_state.globvar.at(0);
         pump_type.defined = 1;
         pump_type.info.single.value = "CENTRIFUGAL";
         orv::ri_clear_rbase_info();
@@ -396,10 +396,10 @@ TEST(ExampleKnowledgeBase, PumpAndSealLoad) {
             orv::ri_display_read_error(rc);
     });
     ASSERT_EQ(o.status, 0) << o.printed;
-    ASSERT_EQ(orv::globvar.size(), 1u);
-    EXPECT_EQ(orv::globvar[0]->name, "PUMP TYPE");
-    EXPECT_EQ(orv::globvar[0]->info.single.value, "CENTRIFUGAL");
-    EXPECT_EQ(orv::title, "SHAFT SEAL");
+    ASSERT_EQ(orv::ri_state.globvar.size(), 1u);
+    EXPECT_EQ(orv::ri_state.globvar[0]->name, "PUMP TYPE");
+    EXPECT_EQ(orv::ri_state.globvar[0]->info.single.value, "CENTRIFUGAL");
+    EXPECT_EQ(orv::ri_state.title, "SHAFT SEAL");
     orv::ri_state.reset(orv::reset_depth::start);
 }
 
