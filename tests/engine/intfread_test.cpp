@@ -371,9 +371,9 @@ TEST(ExampleKnowledgeBase, PumpAndSealLoad) {
     EXPECT_EQ(o.printed, "Pump selection for a process line\n        Answer the questions about "
                          "the fluid and the duty point.\n");
     EXPECT_EQ(orv::title, "PUMP SELECTION");
-    EXPECT_EQ(orv::num_globvar, 1);
-    EXPECT_EQ(orv::num_locvar, 12);
-    EXPECT_EQ(orv::num_rules, 8);
+    EXPECT_EQ(orv::num_globvar, 4);
+    EXPECT_EQ(orv::num_locvar, 9);
+    EXPECT_EQ(orv::num_rules, 9);
     EXPECT_EQ(orv::num_displays, 3);
     EXPECT_EQ(orv::conf_on, 1);
     EXPECT_EQ(orv::threshold, 40);
@@ -381,8 +381,8 @@ TEST(ExampleKnowledgeBase, PumpAndSealLoad) {
     EXPECT_EQ(orv::top_goal[0].num_subgoals, 0);
     EXPECT_EQ(orv::top_goal[1].num_subgoals, 1); // DUTY CLASS [POWER]
     EXPECT_EQ(loadtest::template_at(dir, orv::displaylist[2].display_offset),
-              "Pump type: %%, drive power %% kW, duty class %%");
-    EXPECT_EQ(orv::displaylist[2].first_var, (std::vector<std::uint16_t>{0, 7, 2}));
+              "Pump type: %%, duty class %%\nDrive: %% for %% kW");
+    EXPECT_EQ(orv::displaylist[2].first_var, (std::vector<std::uint16_t>{0, 2, 1, 3}));
 
     // seal takes PUMP TYPE as EXTERN: only once pump has concluded it.
     o = load_all(dir, {"pump", "seal"});
@@ -399,7 +399,7 @@ TEST(ExampleKnowledgeBase, PumpAndSealLoad) {
             orv::ri_display_read_error(rc);
     });
     ASSERT_EQ(o.status, 0) << o.printed;
-    ASSERT_EQ(orv::num_globvar, 1);
+    ASSERT_EQ(orv::num_globvar, 4);
     EXPECT_EQ(orv::globvar[0]->name, "PUMP TYPE");
     EXPECT_EQ(orv::globvar[0]->info.single.value, "CENTRIFUGAL");
     EXPECT_EQ(orv::title, "SHAFT SEAL");
