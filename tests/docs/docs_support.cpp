@@ -1,4 +1,4 @@
-// Helpers of the tests of what ships for users (see docs_support.h).
+// Support for the tests of what ships for users (see docs_support.h).
 #include "docs_support.h"
 
 #include <sstream>

@@ -1,4 +1,4 @@
-// Helpers of the tests of what ships for users: consulting a rule base with
+// Support for the tests of what ships for users: consulting a rule base with
 // the real programs and finding expected lines in what they wrote.
 #pragma once
 
