@@ -12,7 +12,8 @@
 //                      with vlxlink and consulted with orvante -r on it,
 //                      which must run to its end (Exit Session);
 //   infer.log, screen  lines of the trace, or of the screens shown, that the
-//                      consultation before wrote, in order.
+//                      consultation before wrote, in order;
+//   file name          lines of a file that the consultation before wrote.
 // All blocks of one guide share one scratch folder, in the guide's order.
 #include "docs_support.h"
 
@@ -111,11 +112,14 @@ std::pair<int, int> run_guide(const fs::path &guide) {
             ++consultations;
             EXPECT_EQ(consulted->status, 1);
             EXPECT_EQ(consulted->err, "") << "the key script must end the consultation";
-        } else if (b.kind == "infer.log" || b.kind == "screen") {
+        } else if (b.kind == "infer.log" || b.kind == "screen" || b.kind == "file") {
             EXPECT_TRUE(consulted) << "a " << b.kind << " block needs a keys block before it";
-            if (!consulted)
+            EXPECT_TRUE(b.kind != "file" || dir.exists(b.arg)) << b.arg << " was not written";
+            if (!consulted || (b.kind == "file" && !dir.exists(b.arg)))
                 continue;
-            std::string text = b.kind == "screen" ? consulted->out : dir.read("infer.log");
+            std::string text = b.kind == "screen" ? consulted->out
+                               : b.kind == "file" ? dir.read(b.arg)
+                                                  : dir.read("infer.log");
             EXPECT_EQ(docstest::first_missing(text, expected_lines(b)), "") << text;
         } else if (b.kind == "vlx-output") {
             ADD_FAILURE() << "a vlx-output block must follow an rl or rl-error block";
