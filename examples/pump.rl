@@ -48,6 +48,12 @@ RULE THIN FLUID
 IF VISCOSITY <= 500.0 AND NOT FLUID CLASS CONTAINS SLURRY
 THEN PUMP TYPE IS CENTRIFUGAL CF 85
 
+# Without a viscosity ("//" for don't know) a centrifugal pump is the usual
+# guess; seal, which needs the pump type, is then still loaded.
+RULE VISCOSITY UNKNOWN
+IF NOT VISCOSITY IS_DEFINED
+THEN PUMP TYPE IS CENTRIFUGAL CF 40
+
 # The ELSE part shows a note; a conclusion there would only get the
 # confidence 0 of the condition that failed.
 RULE HEAVY DUTY
@@ -86,7 +92,8 @@ QUERY SITE "Where will the pump stand?"
 QUERY DRIVE "Which drive is to be used instead?"
 EXPLAIN PUMP TYPE "Abrasive slurries need a slurry pump and fluids above 500 cP a positive
 displacement pump; thin fluids take a centrifugal pump, with several stages
-for a head above 120 m."
+for a head above 120 m. Without a viscosity a centrifugal pump is the usual
+guess."
 EXPLAIN POWER "The shaft power is rho g Q H for water, divided by the pump efficiency."
 EXPLAIN DRIVE "An electric motor indoors below the motor limit of 75 kW; a diesel engine
 outdoors or above it."

@@ -1,7 +1,8 @@
 // The example knowledge base of examples/ (pump, with its include file and
 // the rule base seal that it LOADs), compiled, linked and consulted with
-// orvante -r on three typical answer sets: the pump, duty class, power,
-// drive and seal it concludes, and what What, How and What If then show.
+// orvante -r on three typical answer sets and one with a "don't know": the
+// pump, duty class, power, drive and seal it concludes, and what What, How
+// and What If then show.
 #include "docs_support.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,14 @@ const answer_set answer_sets[] = {
       "Value of 'SEAL' : PACKED GLAND  (SINGLE) CF:76", "(1.) HAZARDOUS",
       "Which type of pump is to be sealed?", "(1.) PUMP TYPE  (2.) SEAL  (3.) HAZARDOUS",
       "Value of 'SEAL' : MAGNETIC COUPLING  (SINGLE) CF:63"}},
+    {"pump_unknown.keys",
+     "the water of the first set, its viscosity not known (\"//\"): the usual guess of a "
+     "centrifugal pump with 40, so that seal, which needs the pump type, is still loaded",
+     {"TRYING RULE: THIN FLUID", "TRYING RULE: VISCOSITY UNKNOWN",
+      "RESULT: PUMP TYPE = CENTRIFUGAL [CF:40]", "SWITCHING knowledge base",
+      "RESULT: SEAL = MECHANICAL SEAL [CF:40]", "Chaining Over!"},
+     {"DON'T KNOW", "Pump type:  CENTRIFUGAL , duty class  LIGHT",
+      "Value of 'SEAL' : MECHANICAL SEAL  (SINGLE) CF:40", "From the rule \"VISCOSITY UNKNOWN\""}},
 };
 
 TEST(ExampleKnowledgeBase, ConcludesWhatItsRulesAndExplanationsSay) {

@@ -373,7 +373,7 @@ TEST(ExampleKnowledgeBase, PumpAndSealLoad) {
     EXPECT_EQ(orv::title, "PUMP SELECTION");
     EXPECT_EQ(orv::num_globvar, 4);
     EXPECT_EQ(orv::num_locvar, 9);
-    EXPECT_EQ(orv::num_rules, 9);
+    EXPECT_EQ(orv::num_rules, 10);
     EXPECT_EQ(orv::num_displays, 3);
     EXPECT_EQ(orv::conf_on, 1);
     EXPECT_EQ(orv::threshold, 40);
