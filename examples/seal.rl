@@ -1,7 +1,12 @@
-# Choosing the shaft seal once the pump type is known.
+# Choosing the shaft seal once the pump type is known. The rule base "pump"
+# loads this one: PUMP TYPE comes from there (EXTERN), and the other globals
+# are declared so that What and How reach them here.
 TITLE SHAFT SEAL
 
-GLOBAL STRING PUMP TYPE
+CONFIDENCE ON
+
+GLOBAL STRING PUMP TYPE, DRIVE, DUTY CLASS
+GLOBAL DOUBLE POWER
 STRING SEAL
 BOOLEAN HAZARDOUS
 
@@ -11,13 +16,20 @@ GOAL SEAL
 
 RULE SEALLESS
 IF HAZARDOUS
-THEN SEAL IS MAGNETIC DRIVE CF 90
+THEN SEAL IS MAGNETIC COUPLING CF 90
 
 RULE MECHANICAL
 IF NOT HAZARDOUS AND PUMP TYPE IS CENTRIFUGAL OR PUMP TYPE IS MULTISTAGE CENTRIFUGAL
 THEN SEAL IS MECHANICAL SEAL
-ELSE SEAL IS PACKED GLAND CF 60
+
+RULE PACKING
+IF NOT HAZARDOUS AND PUMP TYPE IS POSITIVE DISPLACEMENT OR PUMP TYPE IS SLURRY PUMP
+THEN SEAL IS PACKED GLAND CF 80
 
 QUERY HAZARDOUS "Is the fluid toxic or flammable?"
-EXPLAIN SEAL "Hazardous fluids need a seal-less pump; otherwise a mechanical seal is usual."
+# Asked only when What If has set the pump type back.
+QUERY PUMP TYPE "Which type of pump is to be sealed?"
+EXPLAIN SEAL "Hazardous fluids need a seal-less pump with a magnetic coupling; otherwise
+centrifugal pumps take a mechanical seal, positive displacement and slurry
+pumps a packed gland."
 END

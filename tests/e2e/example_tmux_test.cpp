@@ -74,6 +74,8 @@ TEST(ExampleInTmux, MainJobRunsToTheEndAndRestoresTheTerminal) {
         const char *typed;
         const char *key;
     } dialogue[] = {
+        {"What percentage of the fluid is solid matter?", "0", "Enter"},
+        {"Confidence ?", "100", "Enter"},
         {"What total head must the pump deliver, in metres?", "50", "Enter"},
         {"Confidence ?", "100", "Enter"},
         {"What is the viscosity of the fluid, in centipoise?", "20", "Enter"},
@@ -81,11 +83,15 @@ TEST(ExampleInTmux, MainJobRunsToTheEndAndRestoresTheTerminal) {
         {"What flow rate is needed, in litres per second?", "30", "Enter"},
         {"Confidence ?", "100", "Enter"},
         {"The duty is light: a standard motor and bearings will do.", "", "Space"},
+        {"Do you wish to do so? (y/n)", "n", "Enter"}, // volunteer the power?
         {"What pump efficiency can be assumed (0.3 to 0.9)?", "0.7", "Enter"},
         {"Confidence ?", "100", "Enter"},
+        {"Where will the pump stand?", "", "Enter"}, // the menu's first item, INDOOR
+        {"Confidence ?", "100", "Enter"},
         {"This value is overridable. Do you wish to do so? (y/n)", "n", "Enter"},
-        {"Pump type:  CENTRIFUGAL , drive power  21.021429  kW, duty class  LIGHT", "", "Space"},
+        {"Drive:  ELECTRIC MOTOR  for  21.021429  kW", "", "Space"},
         {"True or False (t/f) ?", "f", "Enter"},
+        {"Confidence ?", "100", "Enter"},
     };
     for (const auto &step : dialogue) {
         ASSERT_TRUE(poll([&] { return last_output_line(t) == step.prompt; }))

@@ -73,7 +73,7 @@ TEST_F(TerminalSize, ShrunkDuringARunShowsANoticeAndComesBackWhole) {
     link_example();
     tmux_session t({ORVANTE_PATH, "-r"}, dir.path());
     t.timeout = std::chrono::milliseconds(30000); // sanitizer builds start slowly
-    const std::string question = "What total head must the pump deliver, in metres?";
+    const std::string question = "What percentage of the fluid is solid matter?";
     ASSERT_TRUE(t.wait_for(question)) << t.screen_text();
     auto before = t.screen();
     ASSERT_EQ(before.size(), 25u);
@@ -117,7 +117,7 @@ TEST_F(TerminalSize, EveryShrinkAndGrowIsFollowed) {
     link_example();
     tmux_session t({ORVANTE_PATH, "-r"}, dir.path());
     t.timeout = std::chrono::milliseconds(30000);
-    const std::string question = "What total head must the pump deliver, in metres?";
+    const std::string question = "What percentage of the fluid is solid matter?";
     ASSERT_TRUE(t.wait_for(question)) << t.screen_text();
     auto whole = t.screen();
     for (auto [cols, rows] : {std::pair{80, 24}, std::pair{79, 25}, std::pair{40, 10}}) {

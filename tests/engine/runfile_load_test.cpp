@@ -368,9 +368,9 @@ TEST(ExampleKnowledgeBase, PumpAndSealLoad) {
     EXPECT_EQ(o.printed, "Pump selection for a process line\n        Answer the questions about "
                          "the fluid and the duty point.\n");
     EXPECT_EQ(orv::ri_state.title, "PUMP SELECTION");
-    EXPECT_EQ(orv::ri_state.globvar.size(), 1u);
-    EXPECT_EQ(orv::ri_state.locvar.size(), 12u);
-    EXPECT_EQ(orv::ri_state.rulelist.size(), 8u);
+    EXPECT_EQ(orv::ri_state.globvar.size(), 4u);
+    EXPECT_EQ(orv::ri_state.locvar.size(), 9u);
+    EXPECT_EQ(orv::ri_state.rulelist.size(), 10u);
     EXPECT_EQ(orv::ri_state.displaylist.size(), 3u);
     EXPECT_EQ(orv::ri_state.conf_on, 1);
     EXPECT_EQ(orv::ri_state.threshold, 40);
@@ -378,8 +378,8 @@ TEST(ExampleKnowledgeBase, PumpAndSealLoad) {
     EXPECT_EQ(orv::ri_state.top_goal[0].num_subgoals, 0);
     EXPECT_EQ(orv::ri_state.top_goal[1].num_subgoals, 1); // DUTY CLASS [POWER]
     EXPECT_EQ(loadtest::template_at(dir, orv::ri_state.displaylist[2].display_offset),
-              "Pump type: %%, drive power %% kW, duty class %%");
-    EXPECT_EQ(orv::ri_state.displaylist[2].first_var, (std::vector<std::uint16_t>{0, 7, 2}));
+              "Pump type: %%, duty class %%\nDrive: %% for %% kW");
+    EXPECT_EQ(orv::ri_state.displaylist[2].first_var, (std::vector<std::uint16_t>{0, 2, 1, 3}));
 
     // seal takes PUMP TYPE as EXTERN: only once pump has concluded it.
     o = load_all(dir, {"pump", "seal"});
@@ -396,7 +396,7 @@ TEST(ExampleKnowledgeBase, PumpAndSealLoad) {
             orv::ri_display_read_error(rc);
     });
     ASSERT_EQ(o.status, 0) << o.printed;
-    ASSERT_EQ(orv::ri_state.globvar.size(), 1u);
+    ASSERT_EQ(orv::ri_state.globvar.size(), 4u);
     EXPECT_EQ(orv::ri_state.globvar[0]->name, "PUMP TYPE");
     EXPECT_EQ(orv::ri_state.globvar[0]->info.single.value, "CENTRIFUGAL");
     EXPECT_EQ(orv::ri_state.title, "SHAFT SEAL");
