@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "rbs_format.h"
+
 namespace vlx {
 
 // Allocation wrapper of the compiler: 0 bytes gives null ("0 bytes
@@ -30,21 +32,20 @@ template <class T> void ie_delete(T *record) {
     ie_release(record);
 }
 
-// Flags of a variable.
-inline constexpr std::uint8_t VAR_EXTERN = 0x01;
-inline constexpr std::uint8_t VAR_HAS_VALUE = 0x02;
-inline constexpr std::uint8_t VAR_CLEAR = 0x04;
-inline constexpr std::uint8_t VAR_HIDE = 0x08;
-inline constexpr std::uint8_t VAR_GLOBAL = 0x10;
-inline constexpr std::uint8_t VAR_VOLUNTEERABLE = 0x20;
-inline constexpr std::uint8_t VAR_OVERRIDABLE = 0x40;
-
-// Statement kinds and antecedent connections of the rule records.
-inline constexpr std::uint8_t STMT_CONDITION = 0;
-inline constexpr std::uint8_t STMT_ACTION = 4;
-inline constexpr std::uint8_t STMT_FRAME = 5;
-inline constexpr std::uint8_t CONNECT_AND = 1;
-inline constexpr std::uint8_t CONNECT_OR = 2;
+// Flags of a variable and the statement kinds and antecedent connections of
+// the rule records, as the compiled rule base holds them.
+inline constexpr std::uint8_t VAR_EXTERN = rbs::F_EXTERN;
+inline constexpr std::uint8_t VAR_HAS_VALUE = rbs::F_VALUE;
+inline constexpr std::uint8_t VAR_CLEAR = rbs::F_CLEAR;
+inline constexpr std::uint8_t VAR_HIDE = rbs::F_HIDE;
+inline constexpr std::uint8_t VAR_GLOBAL = rbs::F_GLOBAL;
+inline constexpr std::uint8_t VAR_VOLUNTEERABLE = rbs::F_VOLUNTEERABLE;
+inline constexpr std::uint8_t VAR_OVERRIDABLE = rbs::F_OVERRIDABLE;
+inline constexpr std::uint8_t STMT_CONDITION = rbs::STMT_CONDITION;
+inline constexpr std::uint8_t STMT_ACTION = rbs::STMT_ACTION;
+inline constexpr std::uint8_t STMT_FRAME = rbs::STMT_FRAME;
+inline constexpr std::uint8_t CONNECT_AND = rbs::CONNECT_AND;
+inline constexpr std::uint8_t CONNECT_OR = rbs::CONNECT_OR;
 
 // Parser lists: a name list, and texts with a confidence (GROUP values).
 struct string_list_type {

@@ -18,13 +18,6 @@
 namespace vlx {
 
 // The compiler's flag bits and statement codes are those of the file.
-static_assert(VAR_EXTERN == rbs::F_EXTERN && VAR_HAS_VALUE == rbs::F_VALUE &&
-              VAR_CLEAR == rbs::F_CLEAR && VAR_HIDE == rbs::F_HIDE && VAR_GLOBAL == rbs::F_GLOBAL &&
-              VAR_VOLUNTEERABLE == rbs::F_VOLUNTEERABLE && VAR_OVERRIDABLE == rbs::F_OVERRIDABLE);
-static_assert(STMT_CONDITION == rbs::STMT_CONDITION && STMT_ACTION == rbs::STMT_ACTION &&
-              STMT_FRAME == rbs::STMT_FRAME && CONNECT_AND == rbs::CONNECT_AND &&
-              CONNECT_OR == rbs::CONNECT_OR);
-
 namespace {
 
 std::int32_t output_end() {

@@ -8,15 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "rbs_format.h"
+
 namespace orv {
 
-// Variable type codes, as the compiler writes them.
+// Variable type codes, those of the compiled rule base.
 enum var_kind : std::uint8_t {
-    BOOLEAN_TYPE = 2,
-    INTEGER_TYPE = 3,
-    DOUBLE_TYPE = 4,
-    STRING_TYPE = 6,
-    GROUP_TYPE = 7,
+    BOOLEAN_TYPE = rbs::T_BOOLEAN,
+    INTEGER_TYPE = rbs::T_INTEGER,
+    DOUBLE_TYPE = rbs::T_DOUBLE,
+    STRING_TYPE = rbs::T_STRING,
+    GROUP_TYPE = rbs::T_GROUP,
 };
 
 // Rule states.

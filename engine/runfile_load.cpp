@@ -24,11 +24,6 @@ namespace {
 using rbs::HEADER_SIZE;
 constexpr std::size_t FRAME_VALUE_SIZE = 100;
 
-// The engine's type codes are those of the file.
-static_assert(+BOOLEAN_TYPE == +rbs::T_BOOLEAN && +INTEGER_TYPE == +rbs::T_INTEGER &&
-              +DOUBLE_TYPE == +rbs::T_DOUBLE && +STRING_TYPE == +rbs::T_STRING &&
-              +GROUP_TYPE == +rbs::T_GROUP);
-
 long file_size = 0; // of the open run file
 
 // What the loader needs to know about the section it reads.
