@@ -53,18 +53,34 @@ std::string screen_text(const texel *cells) {
     return s;
 }
 
-// A row whose cells (glyphs and attributes) are as last time keeps its text.
+// A row whose cells (glyphs and attributes) are those of the same row last
+// time keeps its text; one that equals the row above or below it last time
+// (a window scrolled by a line) takes that row's text.
 void screen_text_cache::append(std::string &out, const texel *cells) {
+    constexpr size_t row_bytes = screen_cols * sizeof(texel);
     for (int row = 0; row < screen_rows; ++row) {
         const texel *now = cells + row * screen_cols;
-        texel *was = cells_.data() + row * screen_cols;
-        if (!known_ || std::memcmp(now, was, screen_cols * sizeof(texel)) != 0) {
-            std::memcpy(was, now, screen_cols * sizeof(texel));
-            char buf[row_buffer];
-            rows_[row].assign(buf, encode_row(buf, now));
+        const texel *was = cells_.data() + row * screen_cols;
+        if (known_ && std::memcmp(now, was, row_bytes) == 0) {
+            next_rows_[row] = rows_[row];
+            continue;
         }
-        out += rows_[row];
+        int from = -1;
+        for (int other : {row + 1, row - 1})
+            if (known_ && other >= 0 && other < screen_rows &&
+                std::memcmp(now, cells_.data() + other * screen_cols, row_bytes) == 0)
+                from = other;
+        if (from >= 0) {
+            next_rows_[row] = rows_[from];
+        } else {
+            char buf[row_buffer];
+            next_rows_[row].assign(buf, encode_row(buf, now));
+        }
     }
+    rows_.swap(next_rows_);
+    std::memcpy(cells_.data(), cells, sizeof cells_);
+    for (const auto &r : rows_)
+        out += r;
     known_ = true;
 }
 

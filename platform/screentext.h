@@ -27,6 +27,7 @@ public:
 private:
     screen_image cells_{};
     std::array<std::string, screen_rows> rows_; // each with its '\n'
+    std::array<std::string, screen_rows> next_rows_;
     bool known_ = false;
 };
 
