@@ -3,6 +3,7 @@
 
 #include "cp437.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace pc {
@@ -53,35 +54,58 @@ std::string screen_text(const texel *cells) {
     return s;
 }
 
-// A row whose cells (glyphs and attributes) are those of the same row last
-// time keeps its text; one that equals the row above or below it last time
-// (a window scrolled by a line) takes that row's text.
+// A row whose cells (glyphs and attributes) equal those of a row shown
+// last time shares that row's text: the same row, or one a window's scroll
+// moved (tried first at the distance of the last row found moved). Only
+// the others are encoded, each into a pool entry no row of this screen uses.
 void screen_text_cache::append(std::string &out, const texel *cells) {
     constexpr size_t row_bytes = screen_cols * sizeof(texel);
+    // The first cells after a window's border tell most rows apart, so
+    // they are compared before the whole row.
+    auto same = [&](const texel *now, int from) {
+        if (from < 0 || from >= screen_rows)
+            return false;
+        const texel *was = cells_.data() + from * screen_cols;
+        std::uint64_t a[2], b[2];
+        std::memcpy(a, now + 1, sizeof a);
+        std::memcpy(b, was + 1, sizeof b);
+        return a[0] == b[0] && a[1] == b[1] && std::memcmp(now, was, row_bytes) == 0;
+    };
+    std::array<int, screen_rows> next;
+    std::array<bool, 2 * screen_rows> used{};
+    int moved = 0;
     for (int row = 0; row < screen_rows; ++row) {
-        const texel *now = cells + row * screen_cols;
-        const texel *was = cells_.data() + row * screen_cols;
-        if (known_ && std::memcmp(now, was, row_bytes) == 0) {
-            next_rows_[row] = rows_[row];
+        next[row] = -1;
+        if (!known_)
             continue;
-        }
-        int from = -1;
-        for (int other : {row + 1, row - 1})
-            if (known_ && other >= 0 && other < screen_rows &&
-                std::memcmp(now, cells_.data() + other * screen_cols, row_bytes) == 0)
-                from = other;
-        if (from >= 0) {
-            next_rows_[row] = rows_[from];
-        } else {
-            char buf[row_buffer];
-            next_rows_[row].assign(buf, encode_row(buf, now));
-        }
+        const texel *now = cells + row * screen_cols;
+        int from = same(now, row) ? row : same(now, row + moved) ? row + moved : -1;
+        for (int r = 0; from < 0 && r < screen_rows; ++r)
+            if (r != row && same(now, r))
+                from = r;
+        if (from < 0)
+            continue;
+        if (from != row)
+            moved = from - row;
+        next[row] = text_[from];
+        used[next[row]] = true;
     }
-    rows_.swap(next_rows_);
+    int free = 0;
+    for (int row = 0; row < screen_rows; ++row) {
+        if (next[row] >= 0)
+            continue;
+        while (used[free])
+            ++free;
+        char buf[row_buffer];
+        pool_[free].assign(buf, encode_row(buf, cells + row * screen_cols));
+        used[free] = true;
+        next[row] = free;
+    }
+    text_ = next;
     std::memcpy(cells_.data(), cells, sizeof cells_);
-    for (const auto &r : rows_)
-        out += r;
     known_ = true;
+    for (int row = 0; row < screen_rows; ++row)
+        out += pool_[text_[row]];
 }
 
 } // namespace pc

@@ -26,8 +26,8 @@ public:
 
 private:
     screen_image cells_{};
-    std::array<std::string, screen_rows> rows_; // each with its '\n'
-    std::array<std::string, screen_rows> next_rows_;
+    std::array<std::string, 2 * screen_rows> pool_; // row texts, each with its '\n'
+    std::array<int, screen_rows> text_{};           // the pool entry of each row
     bool known_ = false;
 };
 
