@@ -1,6 +1,7 @@
 // Screens as text: the glyph table, the row cache, and the headless
 // console on the process's own standard output, where it writes in large
 // pieces and must still keep every screen and its order.
+#include "command.h"
 #include "console.h"
 #include "cp437.h"
 #include "screentext.h"
@@ -207,6 +208,25 @@ TEST(HeadlessStdout, BufferedScreensSurviveEveryWayOut) {
         EXPECT_EQ(r.out, "=== key 1 ===\nkept\n" + blank24 + "=== picture 1 x 1 ===\n" + c.after) << c.what;
         EXPECT_EQ(WIFSIGNALED(r.status), c.signalled) << c.what;
     }
+}
+
+// A child program writes to the same output: the screens made before it
+// ran come first, though the script in a file lets them be buffered.
+TEST(HeadlessStdout, AChildProgramWritesAfterTheScreensBeforeIt) {
+    auto r = run_child(
+        [] {
+            console_program([] {
+                tty_write("before");
+                read_key();
+                run_command("echo child");
+                tty_write(" after");
+                read_key();
+            });
+        },
+        true, "ab", nullptr);
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0);
+    EXPECT_EQ(r.out, "=== key 1 ===\nbefore\n" + blank24 + "child\n=== key 2 ===\nbefore after\n" + blank24 +
+                         "=== end ===\nbefore after\n" + blank24);
 }
 
 } // namespace
