@@ -39,7 +39,7 @@ void pc_open() {
         current() = make_terminal_backend();
         terminal_open = true;
     } else {
-        current() = make_headless_backend(std::cin, std::cout);
+        current() = make_headless_backend(std::cin, std::cout, STDIN_FILENO, STDOUT_FILENO);
     }
 }
 

@@ -23,7 +23,11 @@ public:
 // the terminal is too small.
 std::unique_ptr<console_backend> make_terminal_backend();
 
-// Key script from `script`, screens written to `screen`.
-std::unique_ptr<console_backend> make_headless_backend(std::istream &script, std::ostream &screen);
+// Key script from `script`, screens written to `screen`. When `screen` is
+// standard output, screen_fd is its file (1) and the screens go out in
+// large pieces; script_fd, when given, is the script's file, so the screens
+// go out before a read of it would wait.
+std::unique_ptr<console_backend> make_headless_backend(std::istream &script, std::ostream &screen,
+                                                       int script_fd = -1, int screen_fd = -1);
 
 } // namespace pc

@@ -32,12 +32,42 @@ constexpr char32_t high_glyphs[128] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
-// The UTF-8 forms of all 256 glyphs, built once.
+// The UTF-8 form of code point u (below 0x10000, as every glyph is).
+constexpr utf8_glyph encode(char32_t u) {
+    utf8_glyph g{};
+    if (u < 0x80) {
+        g.bytes[0] = static_cast<char>(u);
+        g.size = 1;
+    } else if (u < 0x800) {
+        g.bytes[0] = static_cast<char>(0xC0 | (u >> 6));
+        g.bytes[1] = static_cast<char>(0x80 | (u & 0x3F));
+        g.size = 2;
+    } else {
+        g.bytes[0] = static_cast<char>(0xE0 | (u >> 12));
+        g.bytes[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        g.bytes[2] = static_cast<char>(0x80 | (u & 0x3F));
+        g.size = 3;
+    }
+    return g;
+}
+
+constexpr char32_t glyph_of(int c) {
+    return c < 32 ? low_glyphs[c] : c < 127 ? static_cast<char32_t>(c) : c == 127 ? 0x2302 : high_glyphs[c - 128];
+}
+
+constexpr std::array<utf8_glyph, 256> make_glyphs() {
+    std::array<utf8_glyph, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = encode(glyph_of(c));
+    return t;
+}
+
+// The UTF-8 forms of all 256 glyphs as strings, built once.
 const std::array<std::string, 256> &utf8_table() {
     static const std::array<std::string, 256> table = [] {
         std::array<std::string, 256> t;
         for (int c = 0; c < 256; ++c)
-            append_utf8(t[c], cp437_to_unicode(static_cast<std::uint8_t>(c)));
+            t[c].assign(cp437_utf8_glyphs[c].bytes, cp437_utf8_glyphs[c].size);
         return t;
     }();
     return table;
@@ -45,16 +75,10 @@ const std::array<std::string, 256> &utf8_table() {
 
 } // namespace
 
+extern const std::array<utf8_glyph, 256> cp437_utf8_glyphs = make_glyphs();
+
 // Table lookup by range.
-char32_t cp437_to_unicode(std::uint8_t c) {
-    if (c < 32)
-        return low_glyphs[c];
-    if (c < 127)
-        return c;
-    if (c == 127)
-        return 0x2302;
-    return high_glyphs[c - 128];
-}
+char32_t cp437_to_unicode(std::uint8_t c) { return glyph_of(c); }
 
 // Cached UTF-8 form.
 const std::string &cp437_utf8(std::uint8_t c) { return utf8_table()[c]; }

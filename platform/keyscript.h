@@ -26,6 +26,9 @@ public:
     // Looks at the next key without taking it.
     const item &peek();
 
+    // True when the next item has been taken from the stream already.
+    bool looked_ahead() const { return ahead_.has_value(); }
+
 private:
     item parse();
     item parse_name();

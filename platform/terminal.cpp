@@ -177,21 +177,12 @@ public:
             close();
     }
 
-    // Sends the changed cells and the cursor; nothing while the terminal
-    // is too small.
+    // Sends the changed cells and the cursor in one write; nothing while
+    // the terminal is too small.
     void flush() override {
-        if (resized)
-            take_resize();
-        if (small_)
-            return;
-        if (video_mode_changes() != mode_seen_) {
-            mode_seen_ = video_mode_changes();
-            writer_.invalidate();
-        }
-        bool on_screen = cursor_x() < screen_cols && cursor_y() < screen_rows;
-        std::string out = writer_.update({vram(), cursor_x(), cursor_y(),
-                                          cursor_visible() && on_screen, video_mode() == 7});
-        write_all(out.data(), out.size());
+        out_.clear();
+        update(out_);
+        write_all(out_.data(), out_.size());
     }
 
     // Shows the screen, then waits for bytes until they make a key. While
@@ -237,17 +228,35 @@ public:
     // at its top left corner.
     void close() override {
         closed_ = true;
-        flush();
-        std::string bye = small_ ? "\x1b[0m\x1b[2J" + writer_.leave(0, 0)
-                                 : writer_.leave(std::min(cursor_x(), screen_cols - 1),
-                                                 std::min(cursor_y(), screen_rows - 1));
-        write_all(bye.data(), bye.size());
+        out_.clear();
+        update(out_);
+        if (small_) {
+            out_ += "\x1b[0m\x1b[2J";
+            writer_.leave(out_, 0, 0);
+        } else {
+            writer_.leave(out_, std::min(cursor_x(), screen_cols - 1), std::min(cursor_y(), screen_rows - 1));
+        }
+        write_all(out_.data(), out_.size());
         raw_active = 0;
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes);
         remove_handlers();
     }
 
 private:
+    // Appends the changed cells and the cursor to out.
+    void update(std::string &out) {
+        if (resized)
+            take_resize();
+        if (small_)
+            return;
+        if (video_mode_changes() != mode_seen_) {
+            mode_seen_ = video_mode_changes();
+            writer_.invalidate();
+        }
+        bool on_screen = cursor_x() < screen_cols && cursor_y() < screen_rows;
+        writer_.update(out, {vram(), cursor_x(), cursor_y(), cursor_visible() && on_screen, video_mode() == 7});
+    }
+
     // Reads the new size: too small, the notice replaces the screen;
     // large enough, the next flush repaints everything.
     void take_resize() {
@@ -338,6 +347,7 @@ private:
     }
 
     vt_writer writer_;
+    std::string out_; // the bytes of one flush, kept for its capacity
     key_decoder dec_;
     std::deque<int> keys_;
     unsigned mode_seen_ = 0;

@@ -3,6 +3,8 @@
 
 #include "cp437.h"
 
+#include <cstring>
+
 namespace pc {
 
 namespace {
@@ -14,9 +16,50 @@ constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // skipped with a cursor move (a move costs about as much).
 constexpr int max_gap = 4;
 
+// Appends n (not negative) in decimal.
+void append_number(std::string &out, int n) {
+    char buf[12];
+    int len = 0;
+    do {
+        buf[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (len > 0)
+        out += buf[--len];
+}
+
 // "ESC [ row ; col H" for 0-based x, y.
+void append_cup(std::string &out, int x, int y) {
+    out += "\x1b[";
+    append_number(out, y + 1);
+    out += ';';
+    append_number(out, x + 1);
+    out += 'H';
+}
+
 std::string cup(int x, int y) {
-    return "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
+    std::string s;
+    append_cup(s, x, y);
+    return s;
+}
+
+// The SGR parameters of attr, appended.
+void append_sgr(std::string &out, std::uint8_t attr, bool mono) {
+    int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+    out += '0';
+    if (attr & 0x80)
+        out += ";5";
+    if (mono) {
+        if (fg & 8) out += ";1";
+        if (bg == 7 && (fg & 7) == 0) out += ";7";
+        else if ((fg & 7) == 1) out += ";4";
+        else if ((fg & 7) == 0) out += ";30;40"; // black on black: nothing shows
+        return;
+    }
+    out += ';';
+    append_number(out, (fg & 8 ? 90 : 30) + ansi_colour[fg & 7]);
+    out += ';';
+    append_number(out, 40 + ansi_colour[bg]);
 }
 
 } // namespace
@@ -25,19 +68,8 @@ std::string cup(int x, int y) {
 // Monochrome: bright is bold, blue foreground underlines, a light grey
 // background reverses.
 std::string sgr_params(std::uint8_t attr, bool mono) {
-    int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-    std::string s = "0";
-    if (attr & 0x80)
-        s += ";5";
-    if (mono) {
-        if (fg & 8) s += ";1";
-        if (bg == 7 && (fg & 7) == 0) s += ";7";
-        else if ((fg & 7) == 1) s += ";4";
-        else if ((fg & 7) == 0) s += ";30;40"; // black on black: nothing shows
-        return s;
-    }
-    s += ";" + std::to_string((fg & 8 ? 90 : 30) + ansi_colour[fg & 7]);
-    s += ";" + std::to_string(40 + ansi_colour[bg]);
+    std::string s;
+    append_sgr(s, attr, mono);
     return s;
 }
 
@@ -45,6 +77,11 @@ std::string sgr_params(std::uint8_t attr, bool mono) {
 // shown or hidden afterwards.
 std::string vt_writer::update(const vt_frame &f) {
     std::string out;
+    update(out, f);
+    return out;
+}
+
+void vt_writer::update(std::string &out, const vt_frame &f) {
     if (!known_) {
         out += "\x1b[?7l\x1b[0m\x1b[2J";
         attr_ = -1;
@@ -62,13 +99,14 @@ std::string vt_writer::update(const vt_frame &f) {
         out += "\x1b[?25l";
     }
     cursor_on_ = f.cursor_on ? 1 : 0;
-    return out;
 }
 
 // Writes the changed runs of one row; nearby changes join into one run.
 void vt_writer::write_row(std::string &out, const vt_frame &f, int row) {
     const texel *now = f.cells + row * screen_cols;
     texel *was = shown_.data() + row * screen_cols;
+    if (known_ && std::memcmp(now, was, screen_cols * sizeof(texel)) == 0)
+        return;
     auto changed = [&](int x) { return !known_ || !(now[x] == was[x]); };
     int x = 0;
     while (x < screen_cols) {
@@ -83,7 +121,8 @@ void vt_writer::write_row(std::string &out, const vt_frame &f, int row) {
         move_to(out, x, row);
         for (int k = x; k < end; ++k) {
             set_attr(out, now[k].attr, f.mono);
-            out += cp437_utf8(now[k].ch);
+            const utf8_glyph &g = cp437_utf8_glyphs[now[k].ch];
+            out.append(g.bytes, g.size);
             was[k] = now[k];
         }
         tx_ = end < screen_cols ? end : -1; // the last column holds the cursor
@@ -95,7 +134,7 @@ void vt_writer::write_row(std::string &out, const vt_frame &f, int row) {
 void vt_writer::move_to(std::string &out, int x, int y) {
     if (tx_ == x && ty_ == y)
         return;
-    out += cup(x, y);
+    append_cup(out, x, y);
     tx_ = x;
     ty_ = y;
 }
@@ -104,13 +143,23 @@ void vt_writer::move_to(std::string &out, int x, int y) {
 void vt_writer::set_attr(std::string &out, std::uint8_t attr, bool mono) {
     if (attr_ == attr)
         return;
-    out += "\x1b[" + sgr_params(attr, mono) + "m";
+    out += "\x1b[";
+    append_sgr(out, attr, mono);
+    out += 'm';
     attr_ = attr;
 }
 
 // Plain attributes, autowrap on, cursor at (x, y) and shown.
 std::string vt_writer::leave(int x, int y) const {
-    return "\x1b[0m\x1b[?7h" + cup(x, y) + "\x1b[?25h";
+    std::string out;
+    leave(out, x, y);
+    return out;
+}
+
+void vt_writer::leave(std::string &out, int x, int y) const {
+    out += "\x1b[0m\x1b[?7h";
+    append_cup(out, x, y);
+    out += "\x1b[?25h";
 }
 
 // The block of lines sits in the middle; each line is centred on its own.

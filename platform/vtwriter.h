@@ -24,6 +24,9 @@ public:
     // and the first after invalidate, clears the terminal and paints all.
     std::string update(const vt_frame &f);
 
+    // The same bytes appended to out, for a caller that reuses its buffer.
+    void update(std::string &out, const vt_frame &f);
+
     // The terminal's contents are unknown (resized, or written by another
     // program): the next update repaints everything.
     void invalidate() { known_ = false; }
@@ -31,6 +34,7 @@ public:
     // Bytes that hand the terminal back: plain attributes, autowrap on,
     // cursor shown at (x, y).
     std::string leave(int x, int y) const;
+    void leave(std::string &out, int x, int y) const;
 
 private:
     void write_row(std::string &out, const vt_frame &f, int row);

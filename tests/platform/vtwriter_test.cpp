@@ -46,6 +46,24 @@ TEST(VtWriter, OneChangedCellSendsOnlyItself) {
     EXPECT_EQ(w.update(s.frame(0, 0, true)), "\x1b[13;41H\x1b[0;93;44mX\x1b[1;1H");
 }
 
+// The appending forms add to the caller's buffer the bytes the others return.
+TEST(VtWriter, AppendingFormsAddTheSameBytes) {
+    screen s;
+    vt_writer a, b;
+    std::string buf = "kept";
+    a.update(buf, s.frame(2, 3, true));
+    EXPECT_EQ(buf, "kept" + b.update(s.frame(2, 3, true)));
+    s.at(79, 24) = texel{0xC4, 0x4F};
+    s.at(0, 0) = texel{0x01, 0x87};
+    buf = "kept";
+    a.update(buf, s.frame(5, 6, false));
+    EXPECT_EQ(buf, "kept" + b.update(s.frame(5, 6, false)));
+    buf = "kept";
+    a.leave(buf, 120, 60);
+    EXPECT_EQ(buf, "kept" + b.leave(120, 60));
+    EXPECT_EQ(b.leave(120, 60), "\x1b[0m\x1b[?7h\x1b[61;121H\x1b[?25h");
+}
+
 TEST(VtWriter, NearbyChangesJoinFarOnesMove) {
     screen s;
     vt_writer w;

@@ -1,0 +1,325 @@
+// Orvante against two peers, whole processes each:
+//
+// 1. A complete binary goal tree of depth d (node k has the children 2k and
+//    2k+1; each internal node one rule "IF N2k AND N2k+1 THEN Nk CF 90"; the
+//    2^d leaves asked and answered t with a confidence of 60 to 100),
+//    consulted by orvante -r headless on a key script, against the same tree
+//    in CLIPS (Debian's clips): the answers as facts, one rule per internal
+//    node concluding it with 90 * min(left, right) / 100 in integer
+//    arithmetic. A BOOLEAN conclusion takes the truth value's own
+//    confidence (100), so the results are checked on the INTEGER form of
+//    the tree (internal nodes INTEGER, "IF N2k == 1 AND N2k+1 == 1 THEN
+//    Nk = 1 CF 90", whose conclusion takes the rule's confidence as the
+//    engine computes it); its top confidence in infer.log must equal the
+//    value CLIPS prints. The runs of the two are interleaved, pinned to one
+//    core, and their medians printed per depth 6 to 10 with the time per
+//    rule and the ratio; once with orvante's screens to /dev/null and once
+//    written to a file.
+// 2. vlx against luac5.4 -p (Debian's lua5.4) on generated Lua of the same
+//    byte size and shape (one conditional assignment a line), in MB/s.
+//
+// A peer that is not installed is skipped with a message.
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int PAIRS = 25;      // interleaved runs of each program per depth and mode
+constexpr int COMPILE_RUNS = 15;
+
+std::string num(long v) { return std::to_string(v); }
+
+// The answer's confidence of leaf i (0 for the leftmost): 60 to 100.
+int leaf_cf(long i) { return 60 + static_cast<int>((i * 7) % 41); }
+
+// The rule base: BOOLEAN nodes throughout, or the INTEGER form with only
+// the leaves BOOLEAN.
+std::string rule_base(int depth, bool integer) {
+    long first_leaf = 1L << depth, end = 2 * first_leaf;
+    std::string s = "TITLE TREE\nCONFIDENCE ON\nTHRESHOLD 50\nGOALSELECT OFF\nCHAINMODE BACKWARD\n";
+    for (long k = 1; k < end; ++k)
+        s += (integer && k < first_leaf ? "INTEGER N" : "BOOLEAN N") + num(k) + "\n";
+    s += "GOAL N1\n";
+    for (long k = 1; k < first_leaf; ++k) {
+        std::string l = "N" + num(2 * k), r = "N" + num(2 * k + 1);
+        if (!integer)
+            s += "RULE R" + num(k) + " IF " + l + " AND " + r + " THEN N" + num(k) + " CF 90\n";
+        else if (2 * k >= first_leaf)
+            s += "RULE R" + num(k) + " IF " + l + " AND " + r + " THEN N" + num(k) + " = 1 CF 90\n";
+        else
+            s += "RULE R" + num(k) + " IF " + l + " == 1 AND " + r + " == 1 THEN N" + num(k) +
+                 " = 1 CF 90\n";
+    }
+    for (long k = first_leaf; k < end; ++k)
+        s += "QUERY N" + num(k) + " \"Is N" + num(k) + " true?\"\n";
+    return s + "END\n";
+}
+
+// Backward chaining asks the leaves left to right: t and the confidence
+// each, then leaves the explanations.
+std::string key_script(int depth) {
+    std::string keys;
+    for (long i = 0; i < (1L << depth); ++i)
+        keys += "t\n" + num(leaf_cf(i)) + "\n";
+    return keys + " 4";
+}
+
+// The same tree for CLIPS: a fact per answer, a rule per internal node,
+// and one that prints the top's value.
+std::string clips_tree(int depth) {
+    long first_leaf = 1L << depth, end = 2 * first_leaf;
+    std::string s = "(deftemplate n (slot id) (slot cf))\n(deffacts answers\n";
+    for (long k = first_leaf; k < end; ++k)
+        s += "  (n (id " + num(k) + ") (cf " + num(leaf_cf(k - first_leaf)) + "))\n";
+    s += ")\n";
+    for (long k = 1; k < first_leaf; ++k)
+        s += "(defrule r" + num(k) + " (n (id " + num(2 * k) + ") (cf ?a)) (n (id " + num(2 * k + 1) +
+             ") (cf ?b)) => (assert (n (id " + num(k) + ") (cf (div (* 90 (min ?a ?b)) 100)))))\n";
+    return s + "(defrule top (n (id 1) (cf ?c)) => (printout t \"TOP \" ?c crlf))\n";
+}
+
+// The top's value as the engine computes it.
+int expected_top(int depth) {
+    std::vector<int> cf(2UL << depth);
+    long first_leaf = 1L << depth;
+    for (long k = 2 * first_leaf - 1; k >= 1; --k)
+        cf[k] = k >= first_leaf ? leaf_cf(k - first_leaf) : 90 * std::min(cf[2 * k], cf[2 * k + 1]) / 100;
+    return cf[1];
+}
+
+// A program on PATH, or nothing.
+std::optional<std::string> find_program(const std::string &name) {
+    const char *path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string d;
+    while (std::getline(dirs, d, ':')) {
+        fs::path p = fs::path(d.empty() ? "." : d) / name;
+        if (access(p.c_str(), X_OK) == 0)
+            return p.string();
+    }
+    return std::nullopt;
+}
+
+// Runs a program in `dir`, stdin from `in` (or /dev/null), stdout to `out`
+// (or /dev/null, truncated when a file), stderr to /dev/null; the wall time.
+double run(const fs::path &dir, std::vector<std::string> args, const std::string &in, const std::string &out,
+           int *status) {
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, in.empty() ? "/dev/null" : in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, out.empty() ? "/dev/null" : out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char *> argv;
+    for (auto &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    fs::path old = fs::current_path();
+    fs::current_path(dir);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    int ws = 0;
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0)
+        waitpid(pid, &ws, 0);
+    else
+        ws = 127 << 8;
+    auto end = std::chrono::steady_clock::now();
+    fs::current_path(old);
+    posix_spawn_file_actions_destroy(&fa);
+    *status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128;
+    return std::chrono::duration<double>(end - start).count();
+}
+
+std::string read_text(const fs::path &p) {
+    std::ifstream f(p);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+[[noreturn]] void die(const std::string &msg) {
+    std::fprintf(stderr, "%s\n", msg.c_str());
+    std::exit(1);
+}
+
+// Compiles and links a rule base in `dir` as its run file.
+void build(const fs::path &dir, const std::string &source) {
+    std::ofstream(dir / "tree.rl") << source;
+    int status = 0;
+    run(dir, {VLX_PATH, "tree"}, "", "", &status);
+    if (status != 0)
+        die("vlx failed on the generated tree");
+    run(dir, {VLXLINK_PATH, "tree"}, "", "", &status);
+    if (status != 0)
+        die("vlxlink failed on the generated tree");
+}
+
+// The confidence of the last "RESULT: N1 = ..." line of infer.log.
+int logged_top(const fs::path &dir, const std::string &value) {
+    std::string log = read_text(dir / "infer.log");
+    std::string key = "RESULT: N1 = " + value + " [CF:";
+    size_t at = log.rfind(key);
+    if (at == std::string::npos)
+        return -1;
+    return std::atoi(log.c_str() + at + key.size());
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Pins the benchmark, and so every program it starts, to one core it may use.
+void pin_to_one_core() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return;
+    for (int c = CPU_SETSIZE - 1; c >= 0; --c)
+        if (CPU_ISSET(c, &set)) {
+            CPU_ZERO(&set);
+            CPU_SET(c, &set);
+            if (sched_setaffinity(0, sizeof set, &set) == 0)
+                std::printf("pinned to core %d\n", c);
+            return;
+        }
+}
+
+// Builds, checks and times one depth; prints one line per output mode.
+void versus(const fs::path &root, int depth, const std::optional<std::string> &clips) {
+    fs::path dir = root / ("d" + num(depth));
+    fs::create_directories(dir);
+    std::ofstream(dir / "keys") << key_script(depth);
+    std::string keys = (dir / "keys").string();
+    int status = 0;
+
+    // The INTEGER form: its top's confidence against the computed one.
+    build(dir, rule_base(depth, true));
+    run(dir, {ORVANTE_PATH, "-r"}, keys, "", &status);
+    int want = expected_top(depth), got = logged_top(dir, "1");
+    if (status != 1 || got != want)
+        die("depth " + num(depth) + ": orvante's top confidence " + num(got) + ", expected " + num(want));
+
+    build(dir, rule_base(depth, false));
+    run(dir, {ORVANTE_PATH, "-r"}, keys, "", &status);
+    if (status != 1 || logged_top(dir, "True") != 100)
+        die("depth " + num(depth) + ": orvante did not conclude N1 = True [CF:100]");
+
+    std::vector<std::string> clips_args;
+    if (clips) {
+        std::ofstream(dir / "tree.clp") << clips_tree(depth);
+        std::ofstream(dir / "run.bat") << "(load* \"tree.clp\")\n(reset)\n(run)\n(exit)\n";
+        clips_args = {*clips, "-f2", "run.bat"};
+        run(dir, clips_args, "", (dir / "clips.out").string(), &status);
+        std::string out = read_text(dir / "clips.out");
+        size_t at = out.find("TOP ");
+        int top = at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 4);
+        if (status != 0 || top != want)
+            die("depth " + num(depth) + ": CLIPS printed " + num(top) + ", expected " + num(want));
+    }
+
+    long rules = (1L << depth) - 1;
+    for (bool to_file : {false, true}) {
+        std::string screens = to_file ? (dir / "screens.txt").string() : "";
+        std::vector<double> orv, clp;
+        for (int i = 0; i < PAIRS; ++i) {
+            orv.push_back(run(dir, {ORVANTE_PATH, "-r"}, keys, screens, &status));
+            if (status != 1)
+                die("orvante ended with status " + num(status));
+            if (clips)
+                clp.push_back(run(dir, clips_args, "", "", &status));
+        }
+        double o = median(orv);
+        std::printf("%5d %6ld %-7s %11.2f %10.2f", depth, rules, to_file ? "file" : "null", o * 1e3,
+                    o / rules * 1e6);
+        if (clips) {
+            double c = median(clp);
+            std::printf(" %11.2f %10.2f %7.2f", c * 1e3, c / rules * 1e6, o / c);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+}
+
+// Lua of the same shape as the tree's rule base (declarations, then one
+// conditional assignment a line) and at least `bytes` long.
+std::string lua_like(size_t bytes) {
+    std::string s = "-- TREE\n";
+    long k = 1;
+    for (; s.size() < bytes / 3; ++k)
+        s += "N" + num(k) + " = false\n";
+    for (long r = 1; s.size() < bytes; ++r)
+        s += "if N" + num(2 * r) + " and N" + num(2 * r + 1) + " then N" + num(r) +
+             " = 90 * math.min(N" + num(2 * r) + ", N" + num(2 * r + 1) + ") // 100 end\n";
+    return s;
+}
+
+// Median MB/s of a whole compiler process over a source of `bytes`.
+double rate(const fs::path &dir, const std::vector<std::string> &args, size_t bytes) {
+    std::vector<double> t;
+    for (int i = 0; i < COMPILE_RUNS; ++i) {
+        int status = 0;
+        t.push_back(run(dir, args, "", "", &status));
+        if (status != 0)
+            die(args[0] + " failed on the generated source");
+    }
+    return bytes / median(t) / 1e6;
+}
+
+// vlx on the depth-10 rule base against luac -p on Lua of its size.
+void compilers(const fs::path &root) {
+    fs::path dir = root / "compile";
+    fs::create_directories(dir);
+    std::string rl = rule_base(10, false);
+    std::ofstream(dir / "tree.rl") << rl;
+    std::printf("\nvlx on the depth-10 rule base (%zu bytes): %.2f MB/s\n", rl.size(),
+                rate(dir, {VLX_PATH, "tree"}, rl.size()));
+    auto luac = find_program("luac5.4");
+    if (!luac) {
+        std::printf("luac5.4 is not installed (Debian package lua5.4): its comparison is skipped\n");
+        return;
+    }
+    std::string lua = lua_like(rl.size());
+    std::ofstream(dir / "tree.lua") << lua;
+    double l = rate(dir, {*luac, "-p", "tree.lua"}, lua.size());
+    std::printf("luac5.4 -p on Lua of that size (%zu bytes): %.2f MB/s\n", lua.size(), l);
+}
+
+} // namespace
+
+int main() {
+    fs::path root = fs::temp_directory_path() / ("orvversus-" + std::to_string(getpid()));
+    fs::create_directories(root);
+    pin_to_one_core();
+    auto clips = find_program("clips");
+    if (!clips)
+        std::printf("clips is not installed (Debian package clips): orvante runs alone\n");
+    else
+        std::printf("CLIPS: %s (batch file, output to /dev/null)\n", clips->c_str());
+    std::printf("%d interleaved pairs per line; screens: orvante's standard output\n\n", PAIRS);
+    std::printf("%5s %6s %-7s %11s %10s %11s %10s %7s\n", "depth", "rules", "screens", "orvante ms",
+                "us/rule", "clips ms", "us/rule", "ratio");
+    for (int depth = 6; depth <= 10; ++depth)
+        versus(root, depth, clips);
+    compilers(root);
+    fs::remove_all(root);
+    return 0;
+}

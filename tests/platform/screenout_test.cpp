@@ -1,0 +1,232 @@
+// Screens as text: the glyph table, the row cache, and the headless
+// console on the process's own standard output, where it writes in large
+// pieces and must still keep every screen and its order.
+#include "command.h"
+#include "console.h"
+#include "cp437.h"
+#include "screentext.h"
+#include "tty.h"
+#include "video.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <string>
+
+using namespace pc;
+
+namespace {
+
+TEST(GlyphTable, MatchesTheEncoderForEveryCode) {
+    for (int c = 0; c < 256; ++c) {
+        std::string want;
+        append_utf8(want, cp437_to_unicode(static_cast<std::uint8_t>(c)));
+        const utf8_glyph &g = cp437_utf8_glyphs[c];
+        EXPECT_EQ(std::string(g.bytes, g.size), want) << c;
+        EXPECT_EQ(cp437_utf8(static_cast<std::uint8_t>(c)), want) << c;
+        for (int i = g.size; i < 4; ++i)
+            EXPECT_EQ(g.bytes[i], 0) << c;
+    }
+}
+
+// Each step changes the screen; the cache's text must be screen_text's.
+TEST(ScreenTextCache, EqualsAFreshEncodingAfterEveryChange) {
+    video_reset();
+    struct step {
+        const char *what;
+        std::function<void()> change;
+    } steps[] = {
+        {"first screen", [] { tty_write("first\r\nsecond \xC4\xDA\x01"); }},
+        {"nothing changed", [] {}},
+        {"one cell", [] { put_cell(3, 0, texel{'X', 0x07}); }},
+        {"attribute only", [] { put_cell(0, 1, texel{get_cell(0, 1).ch, 0x1E}); }},
+        {"scrolled up", [] { scroll_window(1, 0, 0, 79, 24, 0x07); }},
+        {"scrolled down", [] { scroll_window(-1, 0, 0, 79, 24, 0x07); }},
+        {"down twice", [] { scroll_window(-1, 0, 0, 79, 24, 0x07); scroll_window(-1, 0, 0, 79, 24, 0x07); }},
+        {"last row", [] { put_cell(79, 24, texel{0xB3, 0x07}); }},
+        {"code 0 and 255 at the end", [] { put_cell(10, 5, texel{'a', 7}); put_cell(11, 5, texel{0, 7});
+                                           put_cell(12, 5, texel{0xFF, 7}); }},
+        {"cleared", [] { clear_screen(); }},
+        {"full rows", [] { for (int i = 0; i < screen_cells; ++i) vram()[i] = texel{static_cast<std::uint8_t>(i % 256), 7}; }},
+        {"window scrolled", [] { scroll_window(1, 1, 1, 78, 23, 0x07); }},
+    };
+    screen_text_cache cache;
+    for (const auto &s : steps) {
+        s.change();
+        std::string out = "kept|";
+        cache.append(out, vram());
+        EXPECT_EQ(out, "kept|" + screen_text(vram())) << s.what;
+    }
+}
+
+// Runs body in a child whose standard input is the pipe `keys` (or the
+// file of that text when from_file) and whose standard output and error
+// are one pipe; feed(read_so_far) returns what to type next once the
+// output holds it. Returns the output and the wait status.
+struct child_result {
+    std::string out;
+    int status;
+};
+
+child_result run_child(const std::function<void()> &body, bool from_file, const std::string &file_keys,
+                       const std::function<std::string(const std::string &)> &feed) {
+    int in[2], out[2];
+    EXPECT_EQ(pipe(in), 0);
+    EXPECT_EQ(pipe(out), 0);
+    char path[] = "/tmp/screenoutXXXXXX";
+    int fd = -1;
+    if (from_file) {
+        fd = mkstemp(path);
+        EXPECT_EQ(write(fd, file_keys.data(), file_keys.size()), static_cast<ssize_t>(file_keys.size()));
+        lseek(fd, 0, SEEK_SET);
+    }
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(from_file ? fd : in[0], 0);
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        ::close(in[1]);
+        ::close(out[0]);
+        body();
+        _exit(0);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    if (from_file) {
+        ::close(fd);
+        unlink(path);
+        ::close(in[1]);
+    }
+    std::string got;
+    for (;;) {
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0)
+            break; // stuck: the test fails on the text
+        char buf[4096];
+        ssize_t n = read(out[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        got.append(buf, static_cast<size_t>(n));
+        if (!from_file && in[1] >= 0) {
+            std::string type = feed(got);
+            if (type == "<close>") {
+                ::close(in[1]);
+                in[1] = -1;
+            } else if (!type.empty()) {
+                EXPECT_EQ(write(in[1], type.data(), type.size()), static_cast<ssize_t>(type.size()));
+            }
+        }
+    }
+    if (in[1] >= 0)
+        ::close(in[1]);
+    ::close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {got, status};
+}
+
+// The console of pc_open, as orvante opens it, ending as orvante's main does.
+void console_program(const std::function<void()> &work) {
+    int status = 0;
+    try {
+        video_reset();
+        pc_open();
+        work();
+    } catch (const exit_request &e) {
+        status = e.status;
+    }
+    pc_close();
+    _exit(status);
+}
+
+const std::string blank24(24, '\n');
+
+// A driver that types each key only after it saw the screen before it:
+// the screens reach a pipe before the program waits for input, and the
+// script's end message comes after the last key screen, before the end.
+TEST(HeadlessStdout, ADriverSeesEachScreenBeforeItTypes) {
+    auto r = run_child(
+        [] {
+            console_program([] {
+                tty_write("one");
+                read_key();
+                tty_write(" two");
+                read_key();
+                read_key();
+            });
+        },
+        false, "", [](const std::string &got) -> std::string {
+            if (got.find("=== key 3 ===") != std::string::npos)
+                return "<close>";
+            if (got.find("=== key 2 ===") != std::string::npos)
+                return "b";
+            if (got.find("=== key 1 ===") != std::string::npos && got.find("=== key 2") == std::string::npos)
+                return got.size() >= 14 + 4 + 24 ? "a" : "";
+            return "";
+        });
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1);
+    EXPECT_EQ(r.out, "=== key 1 ===\none\n" + blank24 + "=== key 2 ===\none two\n" + blank24 +
+                         "=== key 3 ===\none two\n" + blank24 +
+                         "key script ended while a key was awaited (key 3)\n=== end ===\none two\n" + blank24);
+}
+
+// With the script in a file nothing waits, so the screens stay buffered;
+// the ways out that skip the close still write them.
+TEST(HeadlessStdout, BufferedScreensSurviveEveryWayOut) {
+    struct {
+        const char *what;
+        void (*end)();
+        bool signalled;
+        const char *after; // what the way out prints itself
+    } cases[] = {
+        {"exit", [] { std::exit(3); }, false, ""},
+        {"terminate", [] { std::terminate(); }, true, "terminate called without an active exception\n"},
+        {"abort", [] { std::abort(); }, true, ""},
+        {"SIGTERM", [] { raise(SIGTERM); }, true, ""},
+    };
+    for (const auto &c : cases) {
+        auto end = c.end;
+        auto r = run_child(
+            [end] {
+                video_reset();
+                pc_open();
+                tty_write("kept");
+                read_key();
+                note("picture 1 x 1");
+                end();
+            },
+            true, "k", nullptr);
+        EXPECT_EQ(r.out, "=== key 1 ===\nkept\n" + blank24 + "=== picture 1 x 1 ===\n" + c.after) << c.what;
+        EXPECT_EQ(WIFSIGNALED(r.status), c.signalled) << c.what;
+    }
+}
+
+// A child program writes to the same output: the screens made before it
+// ran come first, though the script in a file lets them be buffered.
+TEST(HeadlessStdout, AChildProgramWritesAfterTheScreensBeforeIt) {
+    auto r = run_child(
+        [] {
+            console_program([] {
+                tty_write("before");
+                read_key();
+                run_command("echo child");
+                tty_write(" after");
+                read_key();
+            });
+        },
+        true, "ab", nullptr);
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0);
+    EXPECT_EQ(r.out, "=== key 1 ===\nbefore\n" + blank24 + "child\n=== key 2 ===\nbefore after\n" + blank24 +
+                         "=== end ===\nbefore after\n" + blank24);
+}
+
+} // namespace
