@@ -42,6 +42,9 @@ int ptr = 0;          // the line in the view's first row
 int line = 0, column = 0; // line and text column under the cursor
 int curx = 1, cury = 1;   // the cursor's column and row in the frame
 
+// The longest indicator text: five digits of line and of column.
+constexpr int indicator_max = 21;
+
 // Clears the screen, prints the message and ends the program.
 [[noreturn]] void source_fatal(const std::string &msg) {
     pc::clear_screen();
@@ -137,11 +140,16 @@ void draw_row(int L, int off, int y) {
         putchatrabs(xul + s, y, ' ', a);
 }
 
-// The indicator "Line N  Col M" over the window's top frame.
+// The indicator "Line N  Col M" over the window's top frame: 17 cells, or
+// more for numbers of four digits and more, with the frame's rule drawn
+// again right of a text shorter than the one before.
 void draw_indicator() {
     char curpos[40];
-    std::snprintf(curpos, sizeof curpos, "Line %3d  Col %3d", line + 1, column + 1);
-    putstratrabs(xul + 6, yul, curpos, 0x1E, 17);
+    int n = std::snprintf(curpos, sizeof curpos, "Line %3d  Col %3d", line + 1, column + 1);
+    n = std::clamp(n, 17, indicator_max);
+    putstratrabs(xul + 6, yul, curpos, 0x1E, n);
+    for (int x = 6 + n; x < 6 + indicator_max; ++x)
+        putchatrabs(xul + x, yul, 0xC4, 0x1E);
 }
 
 void redraw() { scrdump(ptr, offset()); }
