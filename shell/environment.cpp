@@ -52,16 +52,6 @@ void open_window(int x, int y, int wd, int ht, const char *title, const colorpak
         die("Insufficient memory for windows");
 }
 
-// The menu bar's items and its five pull-down lists.
-void build_menus() {
-    sl = stol("File/Variables/Settings/Display/Watch", 0);
-    sl1 = stol("Load     /Os shell /Reset    /Go       /Quit     ", 0);
-    sl2 = stol("Clear    /Hide     /Volunteer/Over ride/Define   /Undefine /Expand   /Show     ", 0);
-    sl3 = stol("cHain mode /Confidence /Threshold  /Goalselect /taB spacing", 0);
-    sl4 = stol("Status      /Goalstack   /Rulelist    /Explanations", 0);
-    sl5 = stol("Add watch/Del watch", 0);
-}
-
 // A screen record holding what the screen shows now, cursor hidden.
 void record_screen(screen_type &s) {
     s.image = pc::save_screen();
@@ -225,6 +215,16 @@ void end_dialogue() {
 }
 
 } // namespace
+
+// The menu bar's items and its five pull-down lists.
+void build_menus() {
+    sl = stol("File/Variables/Settings/Display/Watch", 0);
+    sl1 = stol("Load     /Os shell /Reset    /Go       /Quit     ", 0);
+    sl2 = stol("Clear    /Hide     /Volunteer/Over ride/Define   /Undefine /Expand   /Show     ", 0);
+    sl3 = stol("cHain mode /Confidence /Threshold  /Goalselect /taB spacing", 0);
+    sl4 = stol("Status      /Goalstack   /Rulelist    /Explanations", 0);
+    sl5 = stol("Add watch/Del watch", 0);
+}
 
 // One pass of the environment's main loop.
 int activate_environment(int mode) {

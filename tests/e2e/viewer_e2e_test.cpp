@@ -137,4 +137,22 @@ TEST(Viewer, DosLineEndsShowAsLinuxOnes) {
     EXPECT_NE(b["=== key 2 ==="].find("Line   4  Col   1"), std::string::npos) << b["=== key 2 ==="];
 }
 
+// A source name that the directory search does not find as a file (here a
+// folder, which opens but has no size): the message names it.
+TEST(Viewer, SourceWithoutASizeEndsWithItsName) {
+    scratch_dir dir;
+    dir.write("t.rl", rule_base);
+    ASSERT_EQ(run_program({VLX_PATH, "t"}, dir.path()).status, 0);
+    ASSERT_EQ(run_program({VLXLINK_PATH, "t"}, dir.path()).status, 0);
+    fs::remove(dir.path() / "t.rl");
+    fs::create_directory(dir.path() / "t.rl");
+    auto r = run_program({ORVANTE_PATH}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    auto shown = screens(r.out);
+    ASSERT_EQ(shown.size(), 1u) << r.out; // no key was awaited
+    EXPECT_EQ(shown["=== end ==="].substr(0, shown["=== end ==="].find('\n') + 1),
+              "could not find the source file 't.rl'\n");
+}
+
 } // namespace
