@@ -351,10 +351,15 @@ void viewer_key(int key) {
     show_cursor();
 }
 
+// The cursor's line becomes the active line; without a source (the
+// engine run on its own) only the line is kept, and a line beyond the
+// source (one changed since it was compiled) moves nothing.
 void show_active_line() {
     ri_state.stepmode = 1;
     const int a = ri_state.actv_line;
-    if (!buf.empty() && a >= 0 && a <= nlines) {
+    if (a >= 0 && buf.empty()) {
+        line = a;
+    } else if (a >= 0 && a <= nlines) {
         line = a;
         if (a < ptr || a >= ptr + view_rows)
             ptr = std::min(std::max(a - 2, top), bot);

@@ -188,8 +188,7 @@ TEST(Actions, StopsForStepsAndBreakpoints) {
         {"step mode on three lines", "RULE R IF P\nAND Q\nTHEN M", 1, -1, "<F7><F7><F7><F7>", 0, 4, 1},
         {"go runs on", "RULE R IF P\nAND Q\nTHEN M", 1, -1, "<F9>", 0, 1, 0},
         {"a breakpoint stops once", "RULE R IF P\nAND Q\nTHEN M", 0, 7, "<F9>", 0, 1, 0},
-        {"go to a cursor line the rule never reaches runs on", "RULE R IF P\nAND Q\nTHEN M", 1, -1,
-         "<F4>", 0, 1, 0},
+        {"go to cursor asks again", "RULE R IF P\nAND Q\nTHEN M", 1, -1, "<F4><F9>", 0, 2, 0},
         {"reset at the start", "RULE R IF P THEN M", 1, -1, "<C-F2>", 1003, 1, 1},
         {"load at the start", "RULE R IF P THEN M", 1, -1, "<F3>rb<Enter>", 1001, 4, 1},
         // Showing the stop position puts the engine into step mode.
