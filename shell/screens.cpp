@@ -213,15 +213,24 @@ struct pending_command {
     const char *name;
 };
 constexpr pending_command pending_commands[] = {
-    {CMD_CLEAR, "Variables Clear"},      {CMD_HIDE, "Variables Hide"},
-    {CMD_VOLUNTEER, "Variables Volunteer"}, {CMD_OVERRIDE, "Variables Over ride"},
-    {CMD_DEFINE, "Variables Define"},    {CMD_UNDEFINE, "Variables Undefine"},
-    {CMD_EXPAND, "Variables Expand"},    {CMD_SHOW, "Variables Show"},
-    {CMD_CHAIN_MODE, "Settings cHain mode"}, {CMD_CONFIDENCE, "Settings Confidence"},
-    {CMD_THRESHOLD, "Settings Threshold"}, {CMD_GOALSELECT, "Settings Goalselect"},
-    {CMD_TAB_SPACING, "Settings taB spacing"}, {CMD_STATUS, "Display Status"},
-    {CMD_GOALSTACK, "Display Goalstack"}, {CMD_RULELIST, "Display Rulelist"},
-    {CMD_ADD_WATCH, "Watch Add watch"},  {CMD_DEL_WATCH, "Watch Del watch"},
+    {CMD_CLEAR, "Variables Clear"},
+    {CMD_HIDE, "Variables Hide"},
+    {CMD_VOLUNTEER, "Variables Volunteer"},
+    {CMD_OVERRIDE, "Variables Over ride"},
+    {CMD_DEFINE, "Variables Define"},
+    {CMD_UNDEFINE, "Variables Undefine"},
+    {CMD_EXPAND, "Variables Expand"},
+    {CMD_SHOW, "Variables Show"},
+    {CMD_CHAIN_MODE, "Settings cHain mode"},
+    {CMD_CONFIDENCE, "Settings Confidence"},
+    {CMD_THRESHOLD, "Settings Threshold"},
+    {CMD_GOALSELECT, "Settings Goalselect"},
+    {CMD_TAB_SPACING, "Settings taB spacing"},
+    {CMD_STATUS, "Display Status"},
+    {CMD_GOALSTACK, "Display Goalstack"},
+    {CMD_RULELIST, "Display Rulelist"},
+    {CMD_ADD_WATCH, "Watch Add watch"},
+    {CMD_DEL_WATCH, "Watch Del watch"},
     {CMD_FRAME_EDITOR, "Frame editor"},
 };
 
