@@ -5,10 +5,8 @@
 
 namespace orv {
 
-namespace {
-
 // The line that names the cause of each load error.
-const char *load_error_line(int code) {
+const char *ri_read_error_cause(int code) {
     switch (code) {
     case LOAD_NO_FILE: return "Unable to open interface file\n";
     case LOAD_WRONG_FILE: return "Wrong interface file encountered\n";
@@ -20,13 +18,11 @@ const char *load_error_line(int code) {
     }
 }
 
-} // namespace
-
 // Prints the heading and the cause, closes the run file and ends the
 // program with status 1. An unknown code prints only the heading.
 void ri_display_read_error(int code) {
     ri_output("\nError while reading interface file\n");
-    if (const char *line = load_error_line(code))
+    if (const char *line = ri_read_error_cause(code))
         ri_output("%s", line);
     ri_close_files();
     orv_exit(1);

@@ -35,6 +35,10 @@ void ri_read_goal_info(goal_type &goal);
 // Reports a load error and ends the program with status 1.
 [[noreturn]] void ri_display_read_error(int code);
 
+// The line ("...\n") naming the cause of a load error; null for an unknown
+// code.
+const char *ri_read_error_cause(int code);
+
 // Primitive readers on intfptr; each returns 1, a short read ends the
 // program through ri_file_end_error. ri_read_string stores a NUL at buf[n],
 // so buf must hold n + 1 bytes.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "chain.h"
 #include "command_codes.h"
@@ -20,6 +21,7 @@
 #include "strlst.h"
 #include "tty.h"
 #include "video.h"
+#include "viewer.h"
 
 namespace orv {
 
@@ -30,6 +32,11 @@ const char *slsc = "FVSDW", *slsc1 = "LORGQ", *slsc2 = "CHVODUES", *slsc3 = "HCT
 namespace {
 
 screen_type usr_screen, ext_screen, env_screen;
+
+// The rule base the environment started with (the run file's first), and
+// the kind of the last reset.
+std::string start_rbase;
+int last_reset = 0;
 
 // Clears the screen, prints the message and ends the program.
 [[noreturn]] void die(const char *msg) {
@@ -43,16 +50,6 @@ screen_type usr_screen, ext_screen, env_screen;
 void open_window(int x, int y, int wd, int ht, const char *title, const colorpak *cp, wptr &w) {
     if (!popupwindow(x, y, wd, ht, title, overlap, cp, w))
         die("Insufficient memory for windows");
-}
-
-// The menu bar's items and its five pull-down lists.
-void build_menus() {
-    sl = stol("File/Variables/Settings/Display/Watch", 0);
-    sl1 = stol("Load     /Os shell /Reset    /Go       /Quit     ", 0);
-    sl2 = stol("Clear    /Hide     /Volunteer/Over ride/Define   /Undefine /Expand   /Show     ", 0);
-    sl3 = stol("cHain mode /Confidence /Threshold  /Goalselect /taB spacing", 0);
-    sl4 = stol("Status      /Goalstack   /Rulelist    /Explanations", 0);
-    sl5 = stol("Add watch/Del watch", 0);
 }
 
 // A screen record holding what the screen shows now, cursor hidden.
@@ -72,6 +69,43 @@ void load_or_die(const std::string &name) {
     int err = ri_read_rbase_info(name);
     if (err != 0)
         ri_display_read_error(err);
+}
+
+// A rule base that could not be loaded, in the error box, until a key.
+void load_failure_box(int err) {
+    wptr box = nullptr;
+    if (!popupwindow(-1, -1, 70, 6, "", overlap, &errcolors, box))
+        return;
+    std::string cause = ri_read_error_cause(err) != nullptr ? ri_read_error_cause(err) : "";
+    if (!cause.empty() && cause.back() == '\n')
+        cause.pop_back();
+    prthz(-1, 0, "Error while reading interface file", 0x4F, 0);
+    if (!cause.empty())
+        prthz(-1, 1, cause.c_str(), 0x4F, 0);
+    prthz(-1, 3, "Press any key...", 0x4F, 0);
+    int k = 0;
+    getkey(k);
+    pc::discard_keys();
+    rmvwindow(box);
+}
+
+// Loads the current rule base. After a full reset or the user's Load, a
+// rule base that cannot be loaded (such as one whose EXTERN variables lost
+// their values with the globals) is reported in the error box and the
+// environment starts over with the rule base it started with. Any other
+// failure ends the program.
+void load_current() {
+    int err = ri_read_rbase_info(ri_state.curr_rbase);
+    if (err == 0)
+        return;
+    bool recoverable = last_reset == INFER_FINISHED || last_reset == INFER_RESET || last_reset == INFER_LOAD;
+    if (!recoverable || ri_state.curr_rbase == start_rbase)
+        ri_display_read_error(err);
+    load_failure_box(err);
+    if (last_reset != INFER_LOAD)
+        ri_clear_global_variables(); // the failed load's EXTERN records
+    ri_state.curr_rbase = start_rbase;
+    load_or_die(start_rbase);
 }
 
 // Steps 1 to 5 of the start-up, common to both modes.
@@ -110,18 +144,6 @@ void start_up() {
     close_all_files();
     pc::clear_screen();
     orv_exit(1);
-}
-
-// The environment's browsing between passes. The source viewer is not in
-// the program yet: the environment screen waits for Go (F9), Step (F7, F8)
-// or Reset, and carries out the commands that exist.
-void browse() {
-    for (;;) {
-        int code = get_and_convert_key();
-        if (code == CMD_GO || code == CMD_STEP)
-            return;
-        process_key(code);
-    }
 }
 
 // The end of a consultation in the environment: the box, the explanations
@@ -172,11 +194,13 @@ void end_dialogue() {
     current = env;
     open_window(0, 21, 80, 5, "watch", &msgcolors, watchwindow);
     open_window(0, 0, 80, 20, "ORVANTE", &tccolors, kbwindow);
+    set_viewer_frame(0, 0, 79, 19);
     switchto(2);
     open_consultation_windows();
     int err = ri_read_initial_info();
     if (err != 0)
         ri_display_read_error(err);
+    start_rbase = ri_state.curr_rbase;
     for (;;) {
         int r = activate_environment(ri_state.actv_mode);
         switch (r) {
@@ -192,16 +216,26 @@ void end_dialogue() {
 
 } // namespace
 
+// The menu bar's items and its five pull-down lists.
+void build_menus() {
+    sl = stol("File/Variables/Settings/Display/Watch", 0);
+    sl1 = stol("Load     /Os shell /Reset    /Go       /Quit     ", 0);
+    sl2 = stol("Clear    /Hide     /Volunteer/Over ride/Define   /Undefine /Expand   /Show     ", 0);
+    sl3 = stol("cHain mode /Confidence /Threshold  /Goalselect /taB spacing", 0);
+    sl4 = stol("Status      /Goalstack   /Rulelist    /Explanations", 0);
+    sl5 = stol("Add watch/Del watch", 0);
+}
+
 // One pass of the environment's main loop.
 int activate_environment(int mode) {
     if (mode == 1) {
         if (current != usr)
             switchto(2);
-        load_or_die(ri_state.curr_rbase);
+        load_current();
     }
     if (current != env)
         switchto(1);
-    browse();
+    showfile(ri_state.curr_rbase + ".rl");
     ri_state.goal_list_ptr = ri_get_goal_list();
     int r = ri_start_inferencing();
     switchto(1);
@@ -213,6 +247,7 @@ int activate_environment(int mode) {
 // a consultation and Reset clear those too. Every reset but a restart
 // starts a fresh trace.
 void reset_environment(int kind) {
+    last_reset = kind;
     if (kind == INFER_RESTART)
         ri_state.reset(reset_depth::restart);
     else if (kind == INFER_FINISHED || kind == INFER_RESET)
@@ -224,6 +259,7 @@ void reset_environment(int kind) {
             std::fclose(ri_state.logfile);
         ri_state.logfile = std::fopen("infer.log", "w");
     }
+    reset_viewer();
     if (current != usr)
         switchto(2);
     clear_window(woutput);

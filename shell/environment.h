@@ -10,6 +10,9 @@ namespace orv {
 extern strlist sl, sl1, sl2, sl3, sl4, sl5;
 extern const char *slsc, *slsc1, *slsc2, *slsc3, *slsc4, *slsc5;
 
+// Builds the menu bar's list and its five pull-down lists (start-up does).
+void build_menus();
+
 // One pass of the environment: loads the rule base when `mode` is 1, lets
 // the user browse, then runs the engine; returns the engine's result.
 int activate_environment(int mode);

@@ -1,7 +1,7 @@
 // The shell's screens and hot keys: switching between the environment, the
 // consultation and the operating-system screen, the cursor, the key table
-// that turns keys into command codes, the commands carried out so far, and
-// the Load dialog.
+// that turns keys into command codes, the command handler with the menu bar
+// and the operating-system shell, and the Load dialog.
 #include "screens.h"
 
 #include <cstring>
@@ -11,9 +11,11 @@
 #include "command_codes.h"
 #include "console.h"
 #include "dialogue.h"
+#include "environment.h"
 #include "explain.h"
 #include "interp.h"
 #include "keycodes.h"
+#include "menus.h"
 #include "orvexit.h"
 #include "runfile_load.h"
 #include "scrnio.h"
@@ -21,6 +23,7 @@
 #include "toolkit_host.h"
 #include "tty.h"
 #include "video.h"
+#include "viewer.h"
 #include "window_io.h"
 
 namespace orv {
@@ -83,14 +86,20 @@ constexpr hot_key hot_keys[] = {
     orv_exit(1);
 }
 
-// The operating-system shell on its own screen, until the user leaves it.
+// The operating-system shell on its own screen, until the user leaves it:
+// $SHELL (else /bin/sh) with the terminal in its normal mode; the screen
+// is painted afresh on return. Headless there is no terminal to hand over,
+// so nothing runs and the screen log says so.
 void os_shell() {
     switchto(3);
     pc::clear_screen();
     pc::set_cursor_pos(0, 0);
     cursor(1);
     pc::tty_write("Type EXIT to return to ORVANTE...\n");
-    pc::run_command("exec \"${SHELL:-/bin/sh}\"");
+    if (pc::pc_is_terminal())
+        pc::run_command("exec \"${SHELL:-/bin/sh}\"");
+    else
+        pc::note("operating-system shell not run without a terminal");
     cursor(0);
     switchto(0);
 }
@@ -195,27 +204,99 @@ int get_and_convert_key() {
     return k;
 }
 
-// Carries out one command code. The commands of the source viewer, the
-// dialogs and the menu bar belong to the environment's browsing, which is
-// not in the program yet: for them nothing happens and the code comes back.
+namespace {
+
+// The commands whose dialogs and displays are not in the program yet, by
+// the menu item or key that gives them.
+struct pending_command {
+    int code;
+    const char *name;
+};
+constexpr pending_command pending_commands[] = {
+    {CMD_CLEAR, "Variables Clear"},
+    {CMD_HIDE, "Variables Hide"},
+    {CMD_VOLUNTEER, "Variables Volunteer"},
+    {CMD_OVERRIDE, "Variables Over ride"},
+    {CMD_DEFINE, "Variables Define"},
+    {CMD_UNDEFINE, "Variables Undefine"},
+    {CMD_EXPAND, "Variables Expand"},
+    {CMD_SHOW, "Variables Show"},
+    {CMD_CHAIN_MODE, "Settings cHain mode"},
+    {CMD_CONFIDENCE, "Settings Confidence"},
+    {CMD_THRESHOLD, "Settings Threshold"},
+    {CMD_GOALSELECT, "Settings Goalselect"},
+    {CMD_TAB_SPACING, "Settings taB spacing"},
+    {CMD_STATUS, "Display Status"},
+    {CMD_GOALSTACK, "Display Goalstack"},
+    {CMD_RULELIST, "Display Rulelist"},
+    {CMD_ADD_WATCH, "Watch Add watch"},
+    {CMD_DEL_WATCH, "Watch Del watch"},
+    {CMD_FRAME_EDITOR, "Frame editor"},
+};
+
+const char *pending_name(int code) {
+    for (const pending_command &p : pending_commands)
+        if (p.code == code)
+            return p.name;
+    return nullptr;
+}
+
+// A command that is not in the program yet: it says so in the Output
+// window; shown from another screen, that screen comes back after a key.
+void not_available(const char *name) {
+    bool elsewhere = current != usr;
+    wprintf(woutput, "\n%s is not available yet\n", name);
+    if (elsewhere && current == usr) {
+        int k = 0;
+        getkey(k);
+        pc::discard_keys();
+        switchto(0);
+    }
+}
+
+// The menu bar over the screen shown; its choices that do not close the
+// menus are carried out inside it.
+int menu_bar() {
+    int r = pulldwn(-1, 0, 5, 80, sl, slsc, &invcolors, "",
+                    {{sl1, slsc1}, {sl2, slsc2}, {sl3, slsc3}, {sl4, slsc4}, {sl5, slsc5}});
+    if (r == CMD_LOAD || r == CMD_RESET)
+        return r;
+    process_key(r);
+    return r;
+}
+
+} // namespace
+
+// Carries out one command code; the callers look at the result only for
+// Load (1001), Reset (1003) and Go (1004). The screen cursor goes to the
+// viewer's cursor (on the first text cell until the viewer moves it) and
+// is hidden; the viewer's keys show it again.
 int process_key(int code) {
-    switch (code) {
-    case CMD_OS_SHELL:
-        os_shell();
-        return 0;
-    case CMD_GO:
-        ri_state.stepmode = 0;
-        return CMD_GO;
-    case CMD_QUIT:
-        quit();
-    case CMD_EXPLANATIONS:
-        ri_give_explanations();
-        return 0;
-    case CMD_SHOW_CONSULTATION:
-        peek_consultation();
-        return 0;
-    default:
+    place_viewer_cursor();
+    cursor(0);
+    if (is_viewer_key(code)) {
+        viewer_key(code);
         return code;
+    }
+    if (const char *name = pending_name(code)) {
+        not_available(name);
+        if (code == CMD_TAB_SPACING)
+            redraw_view();
+        return code == CMD_DEL_WATCH ? CMD_DEL_WATCH : 0; // no watch can be set yet
+    }
+    switch (code) {
+    case CMD_LOAD: return CMD_LOAD; // the engine's stop loop asks for the rule base
+    case CMD_OS_SHELL: os_shell(); return 0;
+    case CMD_RESET: return CMD_RESET; // the caller resets
+    case CMD_GO: ri_state.stepmode = 0; return CMD_GO;
+    case CMD_QUIT: quit();
+    case CMD_EXPLANATIONS: ri_give_explanations(); return 0;
+    case CMD_MENU_BAR: return menu_bar();
+    case CMD_SHOW_CONSULTATION: peek_consultation(); return 0;
+    case CMD_GOTO_CURSOR: goto_cursor(); return 0;
+    case CMD_BREAKPOINT: toggle_breakpoint(); return 0;
+    case CMD_STEP: show_active_line(); return 0;
+    default: return code;
     }
 }
 

@@ -94,6 +94,14 @@ const consultation consultations[] = {
      "Go (F9) in the environment: gear without LOAD, NEVER's failure box, the end box, the "
      "Explain Facility, the reload question (Alt-2 ignored, n, then y); the reset clears the "
      "globals and starts an empty infer.log; the next pass reloads gear; then Alt-X"},
+    {"environment_commands", {"gear", "housing"}, {},
+     "the environment's commands: each pull-down of the menu bar opened (Right wraps to File) and "
+     "closed; Variables Clear from the menu and Expand (Ctrl-F1) say they are not available yet; "
+     "Os shell runs nothing headless and notes it; Load and Reset while browsing do nothing; a "
+     "breakpoint on RULE TWO STAGE (F2) stops the run (F9) there; Load at the stop refuses GEAR "
+     "and takes gear, whose pass starts afresh; ratio 12 LOADs housing, STOP ends; the reset "
+     "(r) cannot reload housing, whose EXTERN RATIO lost its value with the globals, says so in "
+     "the error box and starts over with gear; then Alt-X"},
 };
 
 TEST(Consultation, KeyScriptsAgainstGoldenScreensAndTraces) {
@@ -109,8 +117,10 @@ TEST(Consultation, KeyScriptsAgainstGoldenScreensAndTraces) {
         auto shown = screens(r.out);
         auto golden = screens(fixture(std::string(c.name) + ".screens"));
         ASSERT_FALSE(golden.empty());
-        for (const auto &[header, screen] : golden)
+        for (const auto &[header, screen] : golden) {
+            EXPECT_EQ(shown.count(header), 1u) << header; // notes have no screen of their own
             EXPECT_EQ(shown[header], screen) << header;
+        }
         EXPECT_EQ(shown.count("=== end ==="), 1u);
         EXPECT_EQ(dir.read("infer.log"), fixture(std::string(c.name) + ".log"));
     }

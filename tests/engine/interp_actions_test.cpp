@@ -191,7 +191,8 @@ TEST(Actions, StopsForStepsAndBreakpoints) {
         {"go to cursor asks again", "RULE R IF P\nAND Q\nTHEN M", 1, -1, "<F4><F9>", 0, 2, 0},
         {"reset at the start", "RULE R IF P THEN M", 1, -1, "<C-F2>", 1003, 1, 1},
         {"load at the start", "RULE R IF P THEN M", 1, -1, "<F3>rb<Enter>", 1001, 4, 1},
-        {"reset at a breakpoint", "RULE R IF P\nAND Q\nTHEN M", 0, 8, "<C-F2>", 1003, 1, 0},
+        // Showing the stop position puts the engine into step mode.
+        {"reset at a breakpoint", "RULE R IF P\nAND Q\nTHEN M", 0, 8, "<C-F2>", 1003, 1, 1},
     };
     for (const stop_case &c : cases) {
         SCOPED_TRACE(c.what);

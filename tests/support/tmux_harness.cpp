@@ -137,6 +137,15 @@ std::vector<std::string> tmux_session::screen() const {
     return lines;
 }
 
+std::vector<std::string> tmux_session::screen_escaped() const {
+    std::vector<std::string> lines;
+    std::stringstream s(tmux({"capture-pane", "-p", "-e", "-t", "orv"}));
+    std::string l;
+    while (std::getline(s, l))
+        lines.push_back(l);
+    return lines;
+}
+
 std::string tmux_session::screen_text() const {
     std::string s;
     for (const auto &l : screen())
@@ -148,6 +157,12 @@ bool tmux_session::key(const std::string &name) {
     std::string before = screen_text();
     tmux({"send-keys", "-t", "orv", name});
     return poll_until(timeout, [&] { return screen_text() != before; });
+}
+
+bool tmux_session::key_colours(const std::string &name) {
+    std::vector<std::string> before = screen_escaped();
+    tmux({"send-keys", "-t", "orv", name});
+    return poll_until(timeout, [&] { return screen_escaped() != before; });
 }
 
 void tmux_session::type(const std::string &text) const { tmux({"send-keys", "-t", "orv", "-l", text}); }

@@ -30,9 +30,16 @@ public:
     std::vector<std::string> screen() const;
     std::string screen_text() const;
 
+    // The pane's lines with their colours as SGR escape sequences
+    // (capture-pane -e).
+    std::vector<std::string> screen_escaped() const;
+
     // Sends one key by its tmux name ("F9", "C-F2", "M-x", "Escape", "a")
     // and waits until the screen changes; false when it did not in time.
     bool key(const std::string &name);
+
+    // Sends one key and waits until the screen, colours included, changes.
+    bool key_colours(const std::string &name);
 
     // Sends text literally, without waiting.
     void type(const std::string &text) const;
