@@ -28,6 +28,12 @@ console_backend &backend() {
     return *current();
 }
 
+// The stream buffers of std::cin and std::cout as the program started. A
+// caller that swaps in buffers of its own (a test running a program in
+// process) gets the streams, not the files behind them.
+std::streambuf *const initial_cin = std::cin.rdbuf();
+std::streambuf *const initial_cout = std::cout.rdbuf();
+
 } // namespace
 
 void pc_exit(int status) { throw exit_request{status}; }
@@ -39,7 +45,9 @@ void pc_open() {
         current() = make_terminal_backend();
         terminal_open = true;
     } else {
-        current() = make_headless_backend(std::cin, std::cout, STDIN_FILENO, STDOUT_FILENO);
+        int script_fd = std::cin.rdbuf() == initial_cin ? STDIN_FILENO : -1;
+        int screen_fd = std::cout.rdbuf() == initial_cout ? STDOUT_FILENO : -1;
+        current() = make_headless_backend(std::cin, std::cout, script_fd, screen_fd);
     }
 }
 
