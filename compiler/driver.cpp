@@ -179,12 +179,14 @@ void vlx_write_failed(const char *what) {
     vlx_exit(1);
 }
 
-// Closes whatever is still open, leaving every file as written.
+// Closes whatever is still open, leaving every file as written; the code file
+// gets the code compiled so far.
 void vlx_close_files() {
     close_file(yyin);
     close_file(cs.file);
     close_file(cs.asmf);
-    close_file(cs.codef);
+    if (cs.codef != nullptr)
+        vlx_save_code();
 }
 
 } // namespace vlx

@@ -285,10 +285,8 @@ void vlx_add_to_menu_list(const char *var, const char *item) {
     if (v == nullptr)
         return;
     std::int32_t offset = vlx_write_string(item);
-    for (const offset_list_type &m : v->menu_ptr)
-        if (m.offset == offset)
-            return;
-    v->menu_ptr.push_back({offset});
+    if (v->menu_offsets.insert(offset).second)
+        v->menu_ptr.push_back({offset});
 }
 
 } // namespace vlx

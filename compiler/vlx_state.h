@@ -12,6 +12,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "name_index.h"
@@ -28,7 +29,8 @@ struct vlx_state {
     std::uint8_t dbg_flag = 0; // 1 when "-v" asked for the listing
     std::FILE *file = nullptr; // the compiled rule base, read/write
     std::FILE *asmf = nullptr; // the listing (only with dbg_flag)
-    std::FILE *codef = nullptr; // the code temporary file
+    std::FILE *codef = nullptr; // the code temporary file, written once from `code`
+    long output_pos = -1;       // where the next parse write to `file` goes; -1 until asked
     std::string retstr;        // file name of the last include line
 
     // Diagnostics.
@@ -50,6 +52,7 @@ struct vlx_state {
     std::deque<rule_list_type> rules;
     name_index<rule_list_type> rule_index;
     std::vector<std::string> rulebases; // the LOAD list, in order of first naming
+    std::unordered_set<std::string> rulebase_names; // the same entries, for the duplicate check
 
     // The rule being compiled; vlx_numrules is its number (the rules finished).
     int vlx_numrules = 0;
@@ -76,7 +79,9 @@ struct vlx_state {
     // Emitter.
     std::uint8_t skip_jump = 0; // set by a statement: no conditional jump may follow
     std::int32_t vlx_this_rule_offset = 0; // where the next rule's code starts
-    std::int32_t code_end = 0;             // the offset of the next instruction
+    // The code, held in memory so that back-patching a jump costs no seek; it
+    // goes to the code file and the output once the parse has ended.
+    std::vector<unsigned char> code;
 
     // String table and the positions of the output's regions.
     std::int32_t string_table_offset = 0;
