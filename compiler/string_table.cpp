@@ -5,23 +5,25 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 #include "vlx.h"
 #include "vlx_state.h"
 
 namespace vlx {
 
-// Looks a text up in the string index (by value, so that a lookup does not
-// walk the index).
+// Looks a text up in the string index, so that a lookup does not walk the table.
 std::int32_t get_string_from_table(const char *str) {
-    auto it = cs.string_offsets.find(str);
-    return it == cs.string_offsets.end() ? -1 : it->second;
+    const string_and_offset_list_type *entry = cs.string_index.find(str);
+    return entry == nullptr ? -1 : entry->offset;
 }
 
 // Records a text written into the string table at `offset`.
 void add_string_to_table(const char *str, std::int32_t offset) {
-    cs.first_strptr.push_back({str, offset});
-    cs.string_offsets.emplace(str, offset);
+    string_and_offset_list_type &entry = cs.first_strptr.emplace_back();
+    entry.str = str;
+    entry.offset = offset;
+    cs.string_index.add(entry.str, &entry);
 }
 
 // The output's position for the next write of the parse. It is asked of the
@@ -57,7 +59,7 @@ std::int32_t vlx_write_string(const char *str) {
 // which holds the offsets in ascending order; anything else (a quoted text)
 // is read back from the output, which is then returned to where writing stood.
 std::string vlx_read_string(std::int32_t offset) {
-    const std::vector<string_and_offset_list_type> &table = cs.first_strptr;
+    const std::deque<string_and_offset_list_type> &table = cs.first_strptr;
     auto it = std::lower_bound(table.begin(), table.end(), offset,
                                [](const string_and_offset_list_type &e, std::int32_t o) {
                                    return e.offset < o;

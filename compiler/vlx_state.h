@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <deque>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -90,8 +89,10 @@ struct vlx_state {
     std::int32_t extern_symbol_offset = 0;
     std::int32_t code_offset = 0;
     std::int32_t code_size = 0;
-    std::vector<string_and_offset_list_type> first_strptr; // in the order written
-    std::unordered_map<std::string, std::int32_t> string_offsets; // text -> offset
+    // The texts in the order written (so by ascending offset), kept in place
+    // for their index.
+    std::deque<string_and_offset_list_type> first_strptr;
+    name_index<string_and_offset_list_type> string_index;
 
     // Closes every file still open (the scanner's input too), frees what the
     // tables hold and returns every member, and the scanner, to its start.
