@@ -20,6 +20,19 @@ constexpr const char *INCLUDE_KEYWORD = "$INCLUDE";
 constexpr const char *INCLUDE_NAME_CHARS =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890.!@#$%^&*()_-+=~`";
 
+// Stream buffers of 64 KB, so that the source, the expanded source and the
+// output move in few system calls. The input and output buffers serve the
+// scanner's input and the output (before it, the expanded source) of the one
+// compilation under way; the two source buffers serve the main file and the
+// include file read while it is open.
+constexpr std::size_t STREAM_BUFFER = 1 << 16;
+char source_buffer[2][STREAM_BUFFER];
+char input_buffer[STREAM_BUFFER];
+char output_buffer[STREAM_BUFFER];
+
+// Gives a freshly opened stream a buffer of STREAM_BUFFER bytes.
+void buffer_stream(std::FILE *f, char *buffer) { std::setvbuf(f, buffer, _IOFBF, STREAM_BUFFER); }
+
 void close_file(std::FILE *&f) {
     if (f != nullptr)
         std::fclose(f);
@@ -48,6 +61,7 @@ void vlx_initialise_compiler() {
         std::fprintf(cs.yyerrfp, "Unable to open temporary files\n");
         vlx_exit(1);
     }
+    buffer_stream(expanded, output_buffer);
     try {
         create_input_file(cs.vlx_filename, expanded, 0);
     } catch (const exit_request &) {
@@ -60,12 +74,14 @@ void vlx_initialise_compiler() {
         std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open temporary file\n");
         vlx_exit(1);
     }
+    buffer_stream(yyin, input_buffer);
     std::fprintf(cs.yyerrfp, "%s\n", cs.vlx_filename.c_str());
     cs.file = std::fopen(cs.vlx_outfile.c_str(), "w+b");
     if (cs.file == nullptr) {
         std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open output file `%s`\n", cs.vlx_outfile.c_str());
         vlx_exit(1);
     }
+    buffer_stream(cs.file, output_buffer);
     if (cs.dbg_flag == 1) {
         cs.asmf = std::fopen(cs.vlx_debugfile.c_str(), "w");
         if (cs.asmf == nullptr) {
@@ -97,6 +113,7 @@ void create_input_file(const std::string &name, std::FILE *out, int nesting_dept
         std::fprintf(cs.yyerrfp, "Error due to include file '%s'\n", name.c_str());
         vlx_exit(1);
     }
+    buffer_stream(in, source_buffer[nesting_depth]);
     int line_count = 0;
     std::string line;
     for (;;) {

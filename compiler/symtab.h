@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <new>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace vlx {
@@ -113,7 +112,6 @@ struct var_list_type {
     std::int32_t value_single_offset = 0;
     std::uint8_t value_confidence = 0;
     std::vector<offset_list_type> menu_ptr;  // menu strings, in order of first use
-    std::unordered_set<std::int32_t> menu_offsets; // the same offsets, for the duplicate check
     std::vector<cons_list_type> first_cons;  // rules that conclude it
     std::vector<antc_list_type> first_antc;  // rules that test it
 };

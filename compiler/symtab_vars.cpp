@@ -285,7 +285,8 @@ void vlx_add_to_menu_list(const char *var, const char *item) {
     if (v == nullptr)
         return;
     std::int32_t offset = vlx_write_string(item);
-    if (v->menu_offsets.insert(offset).second)
+    std::uint64_t key = (static_cast<std::uint64_t>(v->num) << 32) | static_cast<std::uint32_t>(offset);
+    if (cs.menu_entries.insert(key).second)
         v->menu_ptr.push_back({offset});
 }
 

@@ -52,6 +52,9 @@ struct vlx_state {
     name_index<rule_list_type> rule_index;
     std::vector<std::string> rulebases; // the LOAD list, in order of first naming
     std::unordered_set<std::string> rulebase_names; // the same entries, for the duplicate check
+    // Every (variable number, string offset) of the menu lists, for their
+    // duplicate check; kept here so that the variable records stay small.
+    std::unordered_set<std::uint64_t> menu_entries;
 
     // The rule being compiled; vlx_numrules is its number (the rules finished).
     int vlx_numrules = 0;
@@ -100,6 +103,6 @@ struct vlx_state {
 };
 
 // The compilation.
-extern vlx_state cs;
+extern vlx_state &cs;
 
 } // namespace vlx
