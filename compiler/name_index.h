@@ -29,11 +29,11 @@ struct string_list_guard {
 
 // Records by exact name beside their table, so that a lookup does not walk the
 // table; the first record entered under a name stays its answer. The index is
-// one open-addressed array of (hash, name, record) slots, so a lookup touches
-// one slot and, when the hash matches, the record's name: a chained hash map
-// would chase a node scattered over the heap for every probe. The names added
-// are those held in the records, which stay in place as long as the index.
-template <class T> class name_index {
+// one open-addressed array of (hash, record) slots, at most 70 % full, so a
+// lookup touches one or two slots and, when a hash matches, the record's name
+// (the member `Name`): a chained hash map chased a node scattered over the heap
+// for every probe. The records stay in place as long as the index.
+template <class T, std::string T::*Name> class name_index {
 public:
     T *find(const char *name) const { return find(std::string_view(name)); }
     T *find(std::string_view name) const {
@@ -45,23 +45,24 @@ public:
             const slot &s = slots_[i];
             if (s.record == nullptr)
                 return nullptr;
-            if (s.hash == h && *s.name == name)
+            if (s.hash == h && s.record->*Name == name)
                 return s.record;
         }
     }
-    void add(const std::string &name, T *record) {
+    // Enters `record` under its name, unless a record of that name is in.
+    void add(T *record) {
+        const std::string &name = record->*Name;
         if (find(name) != nullptr)
             return;
-        if ((count_ + 1) * 2 > slots_.size())
+        if ((count_ + 1) * 10 > slots_.size() * 7)
             grow();
-        put({hash_of(name), &name, record});
+        put({hash_of(name), record});
         ++count_;
     }
 
 private:
     struct slot {
         std::size_t hash = 0;
-        const std::string *name = nullptr;
         T *record = nullptr;
     };
 
@@ -76,7 +77,7 @@ private:
         slots_[i] = entry;
     }
 
-    // Doubles the array (a power of two, at most half full) and re-enters every slot.
+    // Doubles the array (a power of two) and re-enters every slot.
     void grow() {
         std::vector<slot> old = std::move(slots_);
         slots_.assign(old.empty() ? 64 : old.size() * 2, slot{});

@@ -23,7 +23,7 @@ void add_string_to_table(const char *str, std::int32_t offset) {
     string_and_offset_list_type &entry = cs.first_strptr.emplace_back();
     entry.str = str;
     entry.offset = offset;
-    cs.string_index.add(entry.str, &entry);
+    cs.string_index.add(&entry);
 }
 
 // The output's position for the next write of the parse. It is asked of the

@@ -65,7 +65,7 @@ void vlx_add_disp_name(const char *name) {
     disp.name = name;
     disp.name_offset = name_offset;
     disp.num = static_cast<std::uint16_t>(cs.displays.size() - 1);
-    cs.disp_index.add(disp.name, &disp);
+    cs.disp_index.add(&disp);
 }
 
 // Defines a used display's template and the variables it shows, in order.
@@ -112,7 +112,7 @@ void vlx_add_rule_name(const char *name) {
     rule.rulename = name;
     rule.name_offset = name_offset;
     rule.code_offset = cs.vlx_this_rule_offset;
-    cs.rule_index.add(rule.rulename, &rule);
+    cs.rule_index.add(&rule);
     cs.skip_jump = 0;
     cs.rule_ptr = &rule;
     debug("Rule `%s`\n", name);

@@ -52,7 +52,7 @@ void declare(const std::string &name, int region, int var_type) {
     var.flag = region == GLOBAL ? VAR_GLOBAL : 0;
     var.type = static_cast<std::int16_t>(var_type);
     var.num = static_cast<std::uint16_t>(cs.variables.size() - 1);
-    cs.var_index.add(var.name, &var);
+    cs.var_index.add(&var);
 }
 
 } // namespace

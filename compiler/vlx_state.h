@@ -45,11 +45,11 @@ struct vlx_state {
     // Symbol tables, each in creation order. The deques keep their records in
     // place, so the indexes and the parser may point at them.
     std::deque<var_list_type> variables; // numbered by position
-    name_index<var_list_type> var_index;
+    name_index<var_list_type, &var_list_type::name> var_index;
     std::deque<display_list_type> displays; // numbered by position (first use)
-    name_index<display_list_type> disp_index;
+    name_index<display_list_type, &display_list_type::name> disp_index;
     std::deque<rule_list_type> rules;
-    name_index<rule_list_type> rule_index;
+    name_index<rule_list_type, &rule_list_type::rulename> rule_index;
     std::vector<std::string> rulebases; // the LOAD list, in order of first naming
     std::unordered_set<std::string> rulebase_names; // the same entries, for the duplicate check
     // Every (variable number, string offset) of the menu lists, for their
@@ -95,7 +95,7 @@ struct vlx_state {
     // The texts in the order written (so by ascending offset), kept in place
     // for their index.
     std::deque<string_and_offset_list_type> first_strptr;
-    name_index<string_and_offset_list_type> string_index;
+    name_index<string_and_offset_list_type, &string_and_offset_list_type::str> string_index;
 
     // Closes every file still open (the scanner's input too), frees what the
     // tables hold and returns every member, and the scanner, to its start.
