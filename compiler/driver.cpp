@@ -4,7 +4,6 @@
 
 #include "lerecord.h"
 #include "rbs_format.h"
-#include "textfile.h"
 #include "vlx.h"
 #include "vlx_state.h"
 #include "parse_actions.h"
@@ -20,18 +19,45 @@ constexpr const char *INCLUDE_KEYWORD = "$INCLUDE";
 constexpr const char *INCLUDE_NAME_CHARS =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890.!@#$%^&*()_-+=~`";
 
-// Stream buffers of 64 KB, so that the source, the expanded source and the
-// output move in few system calls. The input and output buffers serve the
-// scanner's input and the output (before it, the expanded source) of the one
-// compilation under way; the two source buffers serve the main file and the
-// include file read while it is open.
+// Stream buffers of 64 KB, so that the expanded source and the output move in
+// few system calls: the input buffer serves the scanner's input, the output
+// buffer the output (before it, the expanded source) of the one compilation
+// under way. A source file is read whole, in pieces of the same size.
 constexpr std::size_t STREAM_BUFFER = 1 << 16;
-char source_buffer[2][STREAM_BUFFER];
 char input_buffer[STREAM_BUFFER];
 char output_buffer[STREAM_BUFFER];
 
 // Gives a freshly opened stream a buffer of STREAM_BUFFER bytes.
 void buffer_stream(std::FILE *f, char *buffer) { std::setvbuf(f, buffer, _IOFBF, STREAM_BUFFER); }
+
+// The bytes of a file from its current position to its end (or to a read error).
+std::string read_whole(std::FILE *f) {
+    std::string text;
+    std::size_t n;
+    do {
+        std::size_t at = text.size();
+        text.resize(at + STREAM_BUFFER);
+        n = std::fread(text.data() + at, 1, STREAM_BUFFER, f);
+        text.resize(at + n);
+    } while (n == STREAM_BUFFER);
+    return text;
+}
+
+// The next line of a source text at `pos`, read as pc::text_read_line reads a
+// file in text mode (the line end included, a CR directly before it dropped);
+// false at the end, and at a CTRL-Z that starts a line.
+bool next_text_line(const std::string &text, std::size_t &pos, std::string &line) {
+    if (pos >= text.size() || text[pos] == CTRL_Z)
+        return false;
+    std::size_t end = text.find('\n', pos);
+    end = end == std::string::npos ? text.size() : end + 1;
+    line.assign(text, pos, end - pos);
+    pos = end;
+    std::size_t n = line.size();
+    if (n >= 2 && line[n - 1] == '\n' && line[n - 2] == '\r')
+        line.erase(n - 2, 1);
+    return true;
+}
 
 void close_file(std::FILE *&f) {
     if (f != nullptr)
@@ -113,32 +139,22 @@ void create_input_file(const std::string &name, std::FILE *out, int nesting_dept
         std::fprintf(cs.yyerrfp, "Error due to include file '%s'\n", name.c_str());
         vlx_exit(1);
     }
-    buffer_stream(in, source_buffer[nesting_depth]);
+    std::string text = read_whole(in);
+    std::fclose(in);
+    std::size_t pos = 0;
     int line_count = 0;
     std::string line;
-    for (;;) {
-        int c = std::getc(in);
-        if (c == CTRL_Z || c == EOF)
-            break;
-        std::ungetc(c, in);
-        if (!pc::text_read_line(in, line))
-            break;
+    while (next_text_line(text, pos, line)) {
         ++line_count;
         if (chk_for_includes(line) != nullptr) {
             std::string include_name = cs.retstr;
             std::FILE *probe = std::fopen(include_name.c_str(), "r");
             if (probe == nullptr) {
-                std::fclose(in);
                 std::fprintf(cs.yyerrfp, "Unable to open include file '%s'\n", include_name.c_str());
                 vlx_exit(1);
             }
             std::fclose(probe);
-            try {
-                create_input_file(include_name, out, nesting_depth + 1);
-            } catch (const exit_request &) {
-                std::fclose(in);
-                throw;
-            }
+            create_input_file(include_name, out, nesting_depth + 1);
             continue;
         }
         std::fputs(line.c_str(), out);
@@ -148,7 +164,6 @@ void create_input_file(const std::string &name, std::FILE *out, int nesting_dept
     }
     if (nesting_depth == 1)
         std::fprintf(out, "XXQMTXX%d\n", line_count);
-    std::fclose(in);
 }
 
 // Returns the file name of an include line (kept in retstr), or null.
