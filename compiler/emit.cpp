@@ -1,6 +1,7 @@
 // The code emitters of values, conditions, expressions, actions and the rule
 // structure. Every instruction goes through vlx_emit, which takes its bytes
 // and listing line from the instruction table.
+#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -81,11 +82,9 @@ namespace {
 // operand little-endian in the width its kind gives, as write_instruction
 // would write them to a file.
 void append_instruction(const opinfo &info, const operand &value) {
-    std::vector<unsigned char> &code = cs.code;
-    std::size_t at = code.size();
-    code.resize(at + instruction_size(info));
-    unsigned char *p = code.data() + at;
-    *p++ = info.code;
+    unsigned char bytes[1 + sizeof(double)];
+    unsigned char *p = bytes + 1;
+    bytes[0] = info.code;
     switch (info.operand) {
     case operand_kind::none: break;
     case operand_kind::u8: *p = static_cast<unsigned char>(value.i); break;
@@ -94,6 +93,9 @@ void append_instruction(const opinfo &info, const operand &value) {
     case operand_kind::i32: le::store_i32(p, value.i); break;
     case operand_kind::f64: le::store_f64(p, value.d); break;
     }
+    std::size_t n = instruction_size(info);
+    assert(n <= sizeof bytes);
+    cs.code.insert(cs.code.end(), bytes, bytes + n);
 }
 
 } // namespace
