@@ -123,6 +123,7 @@ void vlx_initialise_compiler() {
     }
     for (int i = 0; i < rbs::HEADER_FIELDS; ++i)
         le::put_i32(cs.file, rbs::HEADER_PLACEHOLDER);
+    cs.output_pos = -1; // the parse's writes count on from the file's position
 }
 
 // Copies the file `name` into `out`, replacing each include line by the text

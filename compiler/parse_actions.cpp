@@ -122,8 +122,13 @@ short to_int16(const char *text) {
     return static_cast<short>(value);
 }
 
+// The value of a real constant, converted as sscanf's "%lf" converts it (a
+// text with no number leaves the last value); strtod spares the format parse.
 double to_double(const char *text) {
-    std::sscanf(text, "%lf", &cs.temp_dou);
+    char *end = nullptr;
+    double value = std::strtod(text, &end);
+    if (end != text)
+        cs.temp_dou = value;
     return cs.temp_dou;
 }
 
