@@ -1,12 +1,15 @@
-// Compile benchmark: generates rule bases from 100 rules up to the size limits
-// of a compiled rule base (string table and code below 64 KB), compiles each
+// Compile benchmark: generates rule bases of 100 to 20,000 rules, compiles each
 // several times with vlx, and prints source size, rules, median time, bytes per
 // second and time per rule. The time per rule is also given net of the fixed
-// cost of one run (a one-rule base), which is what must stay flat.
+// cost of one run (a one-rule base), which is what must stay flat. From about
+// 1,000 rules on, the string table or the code passes 64 KB: vlx still compiles
+// such a base, but it is more than one run file holds (the linker refuses it),
+// and its row is marked so.
 // A second series declares 4,000 to 32,000 variables with a handful of rules
 // and prints the time per declaration, net of the same fixed cost.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,8 +85,15 @@ std::string generate_declarations(int decls) {
     return s + "END\n";
 }
 
-// Runs vlx on `base` in `dir` and returns the wall time in seconds.
-double time_run(const fs::path &dir, const std::string &base) {
+// The wall time of a run and the processor time (user and system) vlx used,
+// in seconds; the second is less disturbed by a busy machine.
+struct timing {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+// Runs vlx on `base` in `dir` and returns its times.
+timing time_run(const fs::path &dir, const std::string &base) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -94,8 +104,9 @@ double time_run(const fs::path &dir, const std::string &base) {
     auto start = std::chrono::steady_clock::now();
     pid_t pid;
     int status = 0;
+    struct rusage usage = {};
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) == 0)
-        waitpid(pid, &status, 0);
+        wait4(pid, &status, 0, &usage);
     auto end = std::chrono::steady_clock::now();
     fs::current_path(old);
     posix_spawn_file_actions_destroy(&actions);
@@ -103,15 +114,22 @@ double time_run(const fs::path &dir, const std::string &base) {
         std::fprintf(stderr, "vlx failed on %s\n", base.c_str());
         std::exit(1);
     }
-    return std::chrono::duration<double>(end - start).count();
+    auto seconds = [](const timeval &tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec * 1e-6; };
+    return {std::chrono::duration<double>(end - start).count(),
+            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
-double median_time(const fs::path &dir, const std::string &base) {
-    std::vector<double> t;
-    for (int i = 0; i < RUNS; ++i)
-        t.push_back(time_run(dir, base));
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+// The median wall time and the median processor time of RUNS runs.
+timing median_time(const fs::path &dir, const std::string &base) {
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < RUNS; ++i) {
+        timing t = time_run(dir, base);
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
 }
 
 // Code size and string table size from the compiled rule base's header.
@@ -131,20 +149,22 @@ int main() {
     fs::path dir = fs::temp_directory_path() / ("vlxbench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "one.rl") << generate(1);
-    double fixed = median_time(dir, "one");
-    std::printf("fixed cost of one run (1 rule): %.2f ms\n\n", fixed * 1e3);
-    std::printf("%8s %6s %9s %9s %12s %12s %14s\n", "source", "rules", "strings", "code",
-                "median ms", "bytes/s", "net us/rule");
-    for (int rules : {100, 200, 400, 800, 1000}) {
+    timing fixed = median_time(dir, "one");
+    std::printf("fixed cost of one run (1 rule): %.2f ms (processor %.2f ms)\n\n", fixed.wall * 1e3,
+                fixed.cpu * 1e3);
+    std::printf("%8s %6s %9s %9s %10s %12s %8s %12s %8s %12s\n", "source", "rules", "strings", "code",
+                "median ms", "bytes/s", "us/rule", "net us/rule", "cpu ms", "net cpu us/r");
+    for (int rules : {100, 200, 400, 800, 1000, 2000, 5000, 10000, 20000}) {
         std::string base = "r" + std::to_string(rules);
         std::string src = generate(rules);
         std::ofstream(dir / (base + ".rl")) << src;
-        double t = median_time(dir, base);
+        timing t = median_time(dir, base);
         auto [strings, code] = sizes_of(dir / (base + ".rbs"));
-        if (strings >= 65536 || code >= 65536)
-            break;
-        std::printf("%8zu %6d %9ld %9ld %12.2f %12.0f %14.2f\n", src.size(), rules, strings, code,
-                    t * 1e3, static_cast<double>(src.size()) / t, (t - fixed) / rules * 1e6);
+        std::printf("%8zu %6d %9ld %9ld %10.2f %12.0f %8.2f %12.2f %8.2f %12.2f%s\n", src.size(), rules,
+                    strings, code, t.wall * 1e3, static_cast<double>(src.size()) / t.wall,
+                    t.wall / rules * 1e6, (t.wall - fixed.wall) / rules * 1e6, t.cpu * 1e3,
+                    (t.cpu - fixed.cpu) / rules * 1e6,
+                    strings >= 65536 || code >= 65536 ? "  (over 64 KB)" : "");
     }
     std::printf("\n%8s %8s %9s %12s %14s\n", "source", "decls", "strings", "median ms",
                 "net us/decl");
@@ -152,10 +172,10 @@ int main() {
         std::string base = "d" + std::to_string(decls);
         std::string src = generate_declarations(decls);
         std::ofstream(dir / (base + ".rl")) << src;
-        double t = median_time(dir, base);
+        timing t = median_time(dir, base);
         long strings = sizes_of(dir / (base + ".rbs")).first;
-        std::printf("%8zu %8d %9ld %12.2f %14.3f%s\n", src.size(), decls, strings, t * 1e3,
-                    (t - fixed) / decls * 1e6, strings >= 65536 ? "  (string table over 64 KB)" : "");
+        std::printf("%8zu %8d %9ld %12.2f %14.3f%s\n", src.size(), decls, strings, t.wall * 1e3,
+                    (t.wall - fixed.wall) / decls * 1e6, strings >= 65536 ? "  (string table over 64 KB)" : "");
     }
     fs::remove_all(dir);
     return 0;

@@ -4,7 +4,6 @@
 
 #include "lerecord.h"
 #include "rbs_format.h"
-#include "textfile.h"
 #include "vlx.h"
 #include "vlx_state.h"
 #include "parse_actions.h"
@@ -19,6 +18,46 @@ constexpr int CTRL_Z = 0x1A;
 constexpr const char *INCLUDE_KEYWORD = "$INCLUDE";
 constexpr const char *INCLUDE_NAME_CHARS =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890.!@#$%^&*()_-+=~`";
+
+// Stream buffers of 64 KB, so that the expanded source and the output move in
+// few system calls: the input buffer serves the scanner's input, the output
+// buffer the output (before it, the expanded source) of the one compilation
+// under way. A source file is read whole, in pieces of the same size.
+constexpr std::size_t STREAM_BUFFER = 1 << 16;
+char input_buffer[STREAM_BUFFER];
+char output_buffer[STREAM_BUFFER];
+
+// Gives a freshly opened stream a buffer of STREAM_BUFFER bytes.
+void buffer_stream(std::FILE *f, char *buffer) { std::setvbuf(f, buffer, _IOFBF, STREAM_BUFFER); }
+
+// The bytes of a file from its current position to its end (or to a read error).
+std::string read_whole(std::FILE *f) {
+    std::string text;
+    std::size_t n;
+    do {
+        std::size_t at = text.size();
+        text.resize(at + STREAM_BUFFER);
+        n = std::fread(text.data() + at, 1, STREAM_BUFFER, f);
+        text.resize(at + n);
+    } while (n == STREAM_BUFFER);
+    return text;
+}
+
+// The next line of a source text at `pos`, read as pc::text_read_line reads a
+// file in text mode (the line end included, a CR directly before it dropped);
+// false at the end, and at a CTRL-Z that starts a line.
+bool next_text_line(const std::string &text, std::size_t &pos, std::string &line) {
+    if (pos >= text.size() || text[pos] == CTRL_Z)
+        return false;
+    std::size_t end = text.find('\n', pos);
+    end = end == std::string::npos ? text.size() : end + 1;
+    line.assign(text, pos, end - pos);
+    pos = end;
+    std::size_t n = line.size();
+    if (n >= 2 && line[n - 1] == '\n' && line[n - 2] == '\r')
+        line.erase(n - 2, 1);
+    return true;
+}
 
 void close_file(std::FILE *&f) {
     if (f != nullptr)
@@ -48,6 +87,7 @@ void vlx_initialise_compiler() {
         std::fprintf(cs.yyerrfp, "Unable to open temporary files\n");
         vlx_exit(1);
     }
+    buffer_stream(expanded, output_buffer);
     try {
         create_input_file(cs.vlx_filename, expanded, 0);
     } catch (const exit_request &) {
@@ -60,12 +100,14 @@ void vlx_initialise_compiler() {
         std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open temporary file\n");
         vlx_exit(1);
     }
+    buffer_stream(yyin, input_buffer);
     std::fprintf(cs.yyerrfp, "%s\n", cs.vlx_filename.c_str());
     cs.file = std::fopen(cs.vlx_outfile.c_str(), "w+b");
     if (cs.file == nullptr) {
         std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open output file `%s`\n", cs.vlx_outfile.c_str());
         vlx_exit(1);
     }
+    buffer_stream(cs.file, output_buffer);
     if (cs.dbg_flag == 1) {
         cs.asmf = std::fopen(cs.vlx_debugfile.c_str(), "w");
         if (cs.asmf == nullptr) {
@@ -81,6 +123,7 @@ void vlx_initialise_compiler() {
     }
     for (int i = 0; i < rbs::HEADER_FIELDS; ++i)
         le::put_i32(cs.file, rbs::HEADER_PLACEHOLDER);
+    cs.output_pos = -1; // the parse's writes count on from the file's position
 }
 
 // Copies the file `name` into `out`, replacing each include line by the text
@@ -97,31 +140,22 @@ void create_input_file(const std::string &name, std::FILE *out, int nesting_dept
         std::fprintf(cs.yyerrfp, "Error due to include file '%s'\n", name.c_str());
         vlx_exit(1);
     }
+    std::string text = read_whole(in);
+    std::fclose(in);
+    std::size_t pos = 0;
     int line_count = 0;
     std::string line;
-    for (;;) {
-        int c = std::getc(in);
-        if (c == CTRL_Z || c == EOF)
-            break;
-        std::ungetc(c, in);
-        if (!pc::text_read_line(in, line))
-            break;
+    while (next_text_line(text, pos, line)) {
         ++line_count;
         if (chk_for_includes(line) != nullptr) {
             std::string include_name = cs.retstr;
             std::FILE *probe = std::fopen(include_name.c_str(), "r");
             if (probe == nullptr) {
-                std::fclose(in);
                 std::fprintf(cs.yyerrfp, "Unable to open include file '%s'\n", include_name.c_str());
                 vlx_exit(1);
             }
             std::fclose(probe);
-            try {
-                create_input_file(include_name, out, nesting_depth + 1);
-            } catch (const exit_request &) {
-                std::fclose(in);
-                throw;
-            }
+            create_input_file(include_name, out, nesting_depth + 1);
             continue;
         }
         std::fputs(line.c_str(), out);
@@ -131,7 +165,6 @@ void create_input_file(const std::string &name, std::FILE *out, int nesting_dept
     }
     if (nesting_depth == 1)
         std::fprintf(out, "XXQMTXX%d\n", line_count);
-    std::fclose(in);
 }
 
 // Returns the file name of an include line (kept in retstr), or null.
@@ -179,12 +212,14 @@ void vlx_write_failed(const char *what) {
     vlx_exit(1);
 }
 
-// Closes whatever is still open, leaving every file as written.
+// Closes whatever is still open, leaving every file as written; the code file
+// gets the code compiled so far.
 void vlx_close_files() {
     close_file(yyin);
     close_file(cs.file);
     close_file(cs.asmf);
-    close_file(cs.codef);
+    if (cs.codef != nullptr)
+        vlx_save_code();
 }
 
 } // namespace vlx

@@ -1,9 +1,12 @@
 // The code emitters of values, conditions, expressions, actions and the rule
 // structure. Every instruction goes through vlx_emit, which takes its bytes
 // and listing line from the instruction table.
+#include <cassert>
 #include <cstring>
+#include <vector>
 
 #include "disasm.h"
+#include "lerecord.h"
 #include "vlx.h"
 #include "vlx_state.h"
 #include "emit.h"
@@ -75,17 +78,30 @@ void emit_jump(std::uint8_t code) {
 
 namespace {
 
-// Writes an instruction and keeps the end of the code, so that asking for it
-// costs no seek.
+// Appends an instruction's bytes to the code in memory: the opcode, then the
+// operand little-endian in the width its kind gives, as write_instruction
+// would write them to a file.
 void append_instruction(const opinfo &info, const operand &value) {
-    write_instruction(cs.codef, info, value);
-    cs.code_end += static_cast<std::int32_t>(instruction_size(info));
+    unsigned char bytes[1 + sizeof(double)];
+    unsigned char *p = bytes + 1;
+    bytes[0] = info.code;
+    switch (info.operand) {
+    case operand_kind::none: break;
+    case operand_kind::u8: *p = static_cast<unsigned char>(value.i); break;
+    case operand_kind::i16:
+    case operand_kind::u16: le::store_u16(p, static_cast<std::uint16_t>(value.i)); break;
+    case operand_kind::i32: le::store_i32(p, value.i); break;
+    case operand_kind::f64: le::store_f64(p, value.d); break;
+    }
+    std::size_t n = instruction_size(info);
+    assert(n <= sizeof bytes);
+    cs.code.insert(cs.code.end(), bytes, bytes + n);
 }
 
 } // namespace
 
 // The offset at which the next instruction will stand.
-std::int32_t vlx_code_position() { return cs.code_end; }
+std::int32_t vlx_code_position() { return static_cast<std::int32_t>(cs.code.size()); }
 
 // Writes the listing line, then the opcode and operand; a statement
 // instruction forbids the next conditional jump.

@@ -1,5 +1,5 @@
 // The code emitters of the compiler: one per instruction, each appending its
-// instruction to the code temporary file and its line to the listing. The
+// instruction to the code in memory and its line to the listing. The
 // header of emit.cpp and emit_frame.cpp.
 #pragma once
 

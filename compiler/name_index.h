@@ -2,8 +2,11 @@
 // linked name lists (header only).
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "symtab.h"
 
@@ -25,17 +28,66 @@ struct string_list_guard {
 };
 
 // Records by exact name beside their table, so that a lookup does not walk the
-// table; the first record entered under a name stays its answer.
-template <class T> class name_index {
+// table; the first record entered under a name stays its answer. The index is
+// one open-addressed array of (hash, record) slots, at most 70 % full, so a
+// lookup touches one or two slots and, when a hash matches, the record's name
+// (the member `Name`): a chained hash map chased a node scattered over the heap
+// for every probe. The records stay in place as long as the index.
+template <class T, std::string T::*Name> class name_index {
 public:
-    T *find(const char *name) const {
-        auto it = map_.find(name);
-        return it == map_.end() ? nullptr : it->second;
+    T *find(const char *name) const { return find(std::string_view(name)); }
+    T *find(std::string_view name) const {
+        if (slots_.empty())
+            return nullptr;
+        std::size_t h = hash_of(name);
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const slot &s = slots_[i];
+            if (s.record == nullptr)
+                return nullptr;
+            if (s.hash == h && s.record->*Name == name)
+                return s.record;
+        }
     }
-    void add(const std::string &name, T *record) { map_.emplace(name, record); }
+    // Enters `record` under its name, unless a record of that name is in.
+    void add(T *record) {
+        const std::string &name = record->*Name;
+        if (find(name) != nullptr)
+            return;
+        if ((count_ + 1) * 10 > slots_.size() * 7)
+            grow();
+        put({hash_of(name), record});
+        ++count_;
+    }
 
 private:
-    std::unordered_map<std::string, T *> map_;
+    struct slot {
+        std::size_t hash = 0;
+        T *record = nullptr;
+    };
+
+    static std::size_t hash_of(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+    // Enters a slot at the first free place of its probe sequence.
+    void put(const slot &entry) {
+        std::size_t mask = slots_.size() - 1;
+        std::size_t i = entry.hash & mask;
+        while (slots_[i].record != nullptr)
+            i = (i + 1) & mask;
+        slots_[i] = entry;
+    }
+
+    // Doubles the array (a power of two) and re-enters every slot.
+    void grow() {
+        std::vector<slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, slot{});
+        for (const slot &s : old)
+            if (s.record != nullptr)
+                put(s);
+    }
+
+    std::vector<slot> slots_;
+    std::size_t count_ = 0;
 };
 
 } // namespace vlx

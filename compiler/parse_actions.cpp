@@ -122,8 +122,13 @@ short to_int16(const char *text) {
     return static_cast<short>(value);
 }
 
+// The value of a real constant, converted as sscanf's "%lf" converts it (a
+// text with no number leaves the last value); strtod spares the format parse.
 double to_double(const char *text) {
-    std::sscanf(text, "%lf", &cs.temp_dou);
+    char *end = nullptr;
+    double value = std::strtod(text, &end);
+    if (end != text)
+        cs.temp_dou = value;
     return cs.temp_dou;
 }
 
@@ -143,14 +148,14 @@ short check_threshold(short value) {
 // quote. The string table starts behind it.
 void write_title(bool has_display, const char *name) {
     if (!has_display)
-        std::fputc('"', cs.file);
-    std::fputs(name, cs.file);
-    std::fputc('"', cs.file);
-    cs.string_table_offset = static_cast<std::int32_t>(std::ftell(cs.file));
+        vlx_output("\"", 1);
+    vlx_output(name, std::strlen(name));
+    vlx_output("\"", 1);
+    cs.string_table_offset = static_cast<std::int32_t>(vlx_output_position());
 }
 
 void end_string_table() {
-    cs.string_table_size = static_cast<std::int32_t>(std::ftell(cs.file)) - cs.string_table_offset;
+    cs.string_table_size = static_cast<std::int32_t>(vlx_output_position()) - cs.string_table_offset;
 }
 
 // A switch is taken once; a repetition keeps the first value.

@@ -6,6 +6,7 @@
 
 #include "vlx.h"
 #include "vlx_state.h"
+#include "writer.h"
 #include "vlxytab.hpp"
 
 namespace vlx {
@@ -91,14 +92,15 @@ void vlx_skip_till_comclose() {
 // After an opening quote: copies the text and its closing quote into the
 // output and hands the parser the offset of its first character.
 void vlx_copy_quoted_text() {
-    yylval.Long = static_cast<std::int32_t>(std::ftell(cs.file));
+    yylval.Long = static_cast<std::int32_t>(vlx_output_position());
     for (;;) {
         int c = vlx_input();
         if (is_end_of_input(c)) {
             std::fprintf(cs.yyerrfp, "Quote not closed\n");
             vlx_exit(1);
         }
-        std::fputc(c, cs.file);
+        char ch = static_cast<char>(c);
+        vlx_output(&ch, 1);
         if (c == '"')
             return;
     }

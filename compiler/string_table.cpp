@@ -2,25 +2,45 @@
 // parsed: each distinct text once, with its offset (see writer.h).
 #include "writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 #include "vlx.h"
 #include "vlx_state.h"
 
 namespace vlx {
 
-// Looks a text up in the string index (by value, so that a lookup does not
-// walk the index).
+// Looks a text up in the string index, so that a lookup does not walk the table.
 std::int32_t get_string_from_table(const char *str) {
-    auto it = cs.string_offsets.find(str);
-    return it == cs.string_offsets.end() ? -1 : it->second;
+    const string_and_offset_list_type *entry = cs.string_index.find(str);
+    return entry == nullptr ? -1 : entry->offset;
 }
 
 // Records a text written into the string table at `offset`.
 void add_string_to_table(const char *str, std::int32_t offset) {
-    cs.first_strptr.push_back({str, offset});
-    cs.string_offsets.emplace(str, offset);
+    string_and_offset_list_type &entry = cs.first_strptr.emplace_back();
+    entry.str = str;
+    entry.offset = offset;
+    cs.string_index.add(&entry);
+}
+
+// The output's position for the next write of the parse. It is asked of the
+// file once and then counted, since every write of the parse appends through
+// vlx_output; asking the file each time would cost a system call per text.
+long vlx_output_position() {
+    if (cs.output_pos < 0)
+        cs.output_pos = std::ftell(cs.file);
+    return cs.output_pos;
+}
+
+// Appends bytes to the output during the parse, counting the position.
+void vlx_output(const char *bytes, std::size_t n) {
+    long at = vlx_output_position();
+    std::fwrite(bytes, 1, n, cs.file);
+    if (at >= 0)
+        cs.output_pos = at + static_cast<long>(n);
 }
 
 // Returns the string offset of `str`; a new text is appended to the output
@@ -29,17 +49,23 @@ std::int32_t vlx_write_string(const char *str) {
     std::int32_t offset = get_string_from_table(str);
     if (offset != -1)
         return offset;
-    // Every write of the parse appends, and vlx_read_string seeks back to the
-    // end, so the output stands at its end here.
-    offset = static_cast<std::int32_t>(std::ftell(cs.file)) - cs.string_table_offset;
-    std::fwrite(str, 1, std::strlen(str) + 1, cs.file);
+    offset = static_cast<std::int32_t>(vlx_output_position()) - cs.string_table_offset;
+    vlx_output(str, std::strlen(str) + 1);
     add_string_to_table(str, offset);
     return offset;
 }
 
-// Reads the NUL-terminated text at a string offset back from the output, then
-// returns to where writing stood.
+// The text at a string offset: a text of the string table from its index,
+// which holds the offsets in ascending order; anything else (a quoted text)
+// is read back from the output, which is then returned to where writing stood.
 std::string vlx_read_string(std::int32_t offset) {
+    const std::deque<string_and_offset_list_type> &table = cs.first_strptr;
+    auto it = std::lower_bound(table.begin(), table.end(), offset,
+                               [](const string_and_offset_list_type &e, std::int32_t o) {
+                                   return e.offset < o;
+                               });
+    if (it != table.end() && it->offset == offset)
+        return it->str;
     long here = std::ftell(cs.file);
     std::string text;
     if (std::fseek(cs.file, static_cast<long>(cs.string_table_offset) + offset, SEEK_SET) == 0) {

@@ -19,18 +19,20 @@ namespace {
 constexpr int MAX_DISPLAYS = 0xFFFF;
 constexpr int MAX_RULES = 0xFFFF;
 
-// Writes `target` over every placeholder of the list, newest first, empties
-// it, and leaves the code file's write position at the end of the code.
+// Writes `target` over every placeholder of the list, newest first, in the
+// code in memory, and empties the list. A position past the end grows the
+// code with zeros, as a write past the end of a file would.
 void fill_patches(std::vector<std::int32_t> &list, std::int32_t target) {
-    if (list.empty())
-        return; // nothing to patch: the write position stays at the end
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         debug("Back Patch %ld to %ld\n", static_cast<long>(target), static_cast<long>(*it));
-        std::fseek(cs.codef, *it, SEEK_SET);
-        le::put_i32(cs.codef, target);
+        if (*it < 0)
+            bug("Invalid back patch position %ld", static_cast<long>(*it));
+        auto at = static_cast<std::size_t>(*it);
+        if (cs.code.size() < at + 4)
+            cs.code.resize(at + 4);
+        le::store_i32(cs.code.data() + at, target);
     }
     list.clear();
-    std::fseek(cs.codef, 0, SEEK_END);
 }
 
 // The rule being compiled; every statement record belongs to it.
@@ -63,7 +65,7 @@ void vlx_add_disp_name(const char *name) {
     disp.name = name;
     disp.name_offset = name_offset;
     disp.num = static_cast<std::uint16_t>(cs.displays.size() - 1);
-    cs.disp_index.add(disp.name, &disp);
+    cs.disp_index.add(&disp);
 }
 
 // Defines a used display's template and the variables it shows, in order.
@@ -110,7 +112,7 @@ void vlx_add_rule_name(const char *name) {
     rule.rulename = name;
     rule.name_offset = name_offset;
     rule.code_offset = cs.vlx_this_rule_offset;
-    cs.rule_index.add(rule.rulename, &rule);
+    cs.rule_index.add(&rule);
     cs.skip_jump = 0;
     cs.rule_ptr = &rule;
     debug("Rule `%s`\n", name);
@@ -194,10 +196,8 @@ void vlx_fill_else_list(std::int32_t offset) { fill_patches(cs.else_list, offset
 // Enters a rule base that a LOAD switches to, once.
 void vlx_load_rb(const char *rule_base) {
     std::string entry = std::string(rule_base) + ".rbs";
-    for (const std::string &s : cs.rulebases)
-        if (s == entry)
-            return;
-    cs.rulebases.push_back(entry);
+    if (cs.rulebase_names.insert(entry).second)
+        cs.rulebases.push_back(entry);
 }
 
 } // namespace vlx

@@ -52,7 +52,7 @@ void declare(const std::string &name, int region, int var_type) {
     var.flag = region == GLOBAL ? VAR_GLOBAL : 0;
     var.type = static_cast<std::int16_t>(var_type);
     var.num = static_cast<std::uint16_t>(cs.variables.size() - 1);
-    cs.var_index.add(var.name, &var);
+    cs.var_index.add(&var);
 }
 
 } // namespace
@@ -285,10 +285,9 @@ void vlx_add_to_menu_list(const char *var, const char *item) {
     if (v == nullptr)
         return;
     std::int32_t offset = vlx_write_string(item);
-    for (const offset_list_type &m : v->menu_ptr)
-        if (m.offset == offset)
-            return;
-    v->menu_ptr.push_back({offset});
+    std::uint64_t key = (static_cast<std::uint64_t>(v->num) << 32) | static_cast<std::uint32_t>(offset);
+    if (cs.menu_entries.insert(key).second)
+        v->menu_ptr.push_back({offset});
 }
 
 } // namespace vlx

@@ -5,7 +5,10 @@
 
 namespace vlx {
 
-vlx_state cs;
+// Never destroyed: the end of the process returns its memory at once, where
+// destroying the tables one allocation at a time took a tenth of the run on a
+// large rule base. reset() empties it between compilations.
+vlx_state &cs = *new vlx_state;
 
 void vlx_state::reset() {
     vlx_close_files();

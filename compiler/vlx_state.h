@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <deque>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "name_index.h"
@@ -28,7 +28,8 @@ struct vlx_state {
     std::uint8_t dbg_flag = 0; // 1 when "-v" asked for the listing
     std::FILE *file = nullptr; // the compiled rule base, read/write
     std::FILE *asmf = nullptr; // the listing (only with dbg_flag)
-    std::FILE *codef = nullptr; // the code temporary file
+    std::FILE *codef = nullptr; // the code temporary file, written once from `code`
+    long output_pos = -1;       // where the next parse write to `file` goes; -1 until asked
     std::string retstr;        // file name of the last include line
 
     // Diagnostics.
@@ -44,12 +45,16 @@ struct vlx_state {
     // Symbol tables, each in creation order. The deques keep their records in
     // place, so the indexes and the parser may point at them.
     std::deque<var_list_type> variables; // numbered by position
-    name_index<var_list_type> var_index;
+    name_index<var_list_type, &var_list_type::name> var_index;
     std::deque<display_list_type> displays; // numbered by position (first use)
-    name_index<display_list_type> disp_index;
+    name_index<display_list_type, &display_list_type::name> disp_index;
     std::deque<rule_list_type> rules;
-    name_index<rule_list_type> rule_index;
+    name_index<rule_list_type, &rule_list_type::rulename> rule_index;
     std::vector<std::string> rulebases; // the LOAD list, in order of first naming
+    std::unordered_set<std::string> rulebase_names; // the same entries, for the duplicate check
+    // Every (variable number, string offset) of the menu lists, for their
+    // duplicate check; kept here so that the variable records stay small.
+    std::unordered_set<std::uint64_t> menu_entries;
 
     // The rule being compiled; vlx_numrules is its number (the rules finished).
     int vlx_numrules = 0;
@@ -76,7 +81,9 @@ struct vlx_state {
     // Emitter.
     std::uint8_t skip_jump = 0; // set by a statement: no conditional jump may follow
     std::int32_t vlx_this_rule_offset = 0; // where the next rule's code starts
-    std::int32_t code_end = 0;             // the offset of the next instruction
+    // The code, held in memory so that back-patching a jump costs no seek; it
+    // goes to the code file and the output once the parse has ended.
+    std::vector<unsigned char> code;
 
     // String table and the positions of the output's regions.
     std::int32_t string_table_offset = 0;
@@ -85,8 +92,10 @@ struct vlx_state {
     std::int32_t extern_symbol_offset = 0;
     std::int32_t code_offset = 0;
     std::int32_t code_size = 0;
-    std::vector<string_and_offset_list_type> first_strptr; // in the order written
-    std::unordered_map<std::string, std::int32_t> string_offsets; // text -> offset
+    // The texts in the order written (so by ascending offset), kept in place
+    // for their index.
+    std::deque<string_and_offset_list_type> first_strptr;
+    name_index<string_and_offset_list_type, &string_and_offset_list_type::str> string_index;
 
     // Closes every file still open (the scanner's input too), frees what the
     // tables hold and returns every member, and the scanner, to its start.
@@ -94,6 +103,6 @@ struct vlx_state {
 };
 
 // The compilation.
-extern vlx_state cs;
+extern vlx_state &cs;
 
 } // namespace vlx

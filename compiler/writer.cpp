@@ -20,7 +20,10 @@ namespace vlx {
 // The compiler's flag bits and statement codes are those of the file.
 namespace {
 
+// The end of the output, asked of the file; the parse's counted position is
+// no longer used once the tail is written.
 std::int32_t output_end() {
+    cs.output_pos = -1;
     std::fseek(cs.file, 0, SEEK_END);
     return static_cast<std::int32_t>(std::ftell(cs.file));
 }
@@ -173,23 +176,24 @@ void write_consequents(const std::vector<cons_type> &part, unsigned count, const
 
 } // namespace
 
-// Appends the code temporary file to the output byte for byte.
-void vlx_copy_code() {
-    bool failed = std::fflush(cs.codef) != 0 || std::ferror(cs.codef) != 0;
-    failed = std::fclose(cs.codef) != 0 || failed;
+// Writes the code held in memory to the code temporary file in one piece and
+// closes it; false when the file refused the bytes.
+bool vlx_save_code() {
+    std::size_t n = cs.code.size();
+    bool ok = n == 0 || std::fwrite(cs.code.data(), 1, n, cs.codef) == n;
+    ok = std::fflush(cs.codef) == 0 && std::ferror(cs.codef) == 0 && ok;
+    ok = std::fclose(cs.codef) == 0 && ok;
     cs.codef = nullptr;
-    if (failed)
+    return ok;
+}
+
+// Writes the code temporary file, then appends the code to the output.
+void vlx_copy_code() {
+    if (!vlx_save_code())
         vlx_write_failed("temporary code file");
-    cs.codef = std::fopen(CODE_TEMP_FILE, "rb");
-    if (cs.codef == nullptr) {
-        std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to reopen intermediate code file\n");
-        vlx_exit(1);
-    }
     cs.code_offset = output_end();
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, cs.codef)) > 0)
-        std::fwrite(buffer, 1, n, cs.file);
+    if (!cs.code.empty())
+        std::fwrite(cs.code.data(), 1, cs.code.size(), cs.file);
     cs.code_size = output_end() - cs.code_offset;
 }
 

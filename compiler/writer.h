@@ -3,6 +3,7 @@
 // (writer.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ struct string_and_offset_list_type {
     std::int32_t offset = 0;
 };
 
+// The output's position for the next write of the parse, and the append that
+// keeps it: every write to the output before vlx_finish goes through these.
+long vlx_output_position();
+void vlx_output(const char *bytes, std::size_t n);
 // The string offset of `str`, entering it into the string table when new.
 std::int32_t vlx_write_string(const char *str);
 // The string offset of `str` from the index, -1 when absent.
@@ -27,6 +32,9 @@ std::string vlx_read_string(std::int32_t offset);
 // variables, switches, goals, rules, displays and the LOAD list, then the
 // header over its placeholder.
 void vlx_copy_code();
+// Writes the code held so far to the code temporary file and closes it;
+// false when the file refused the bytes.
+bool vlx_save_code();
 void vlx_write_variable_info();
 void vlx_write_switches();
 struct goal_list_type;

@@ -90,6 +90,34 @@ TEST_F(DriverTest, CtrlZAtLineStartEndsTheFile) {
     EXPECT_EQ(dir.read("xxqmtxx.tmp"), "M1\nM2 \x1a\n");
 }
 
+// Text mode line by line: only a CR directly before a LF is dropped, a NUL
+// ends what is copied of its line, a CTRL-Z ends a file only at a line start
+// (an include file too), and a source longer than one read comes whole.
+TEST_F(DriverTest, ExpandedSourceKeepsTextModeReading) {
+    std::string crlf_lines, lf_lines;
+    for (int i = 0; i < 12000; ++i) {
+        crlf_lines += "L" + std::to_string(i) + "\r\n";
+        lf_lines += "L" + std::to_string(i) + "\n";
+    }
+    struct text_case {
+        std::string main, inc, expanded;
+    };
+    const text_case cases[] = {
+        {"A\rB\nC\r\r\nD\r", "", "A\rB\nC\r\nD\r"},
+        {std::string("A\0B\nC\n", 6), "", "AC\n"},
+        {"M1\r\n$INCLUDE inc.rl\r\nM3\n", "I1\n\x1aI2\n", "M1\nI1\nXXQMTXX1\nM3\n"},
+        {"M1\n\r\x1a\n\x1a", "", "M1\n\r\x1a\n"},
+        {crlf_lines, "", lf_lines},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expanded.substr(0, 20));
+        dir.write("main.rl", c.main);
+        dir.write("inc.rl", c.inc);
+        prepare_and_scan();
+        EXPECT_EQ(dir.read("xxqmtxx.tmp"), c.expanded);
+    }
+}
+
 TEST_F(DriverTest, IncludeLineRecognition) {
     struct include_case {
         const char *line;

@@ -43,11 +43,7 @@ int TableFixture::run(const std::function<void()> &action) {
     return -1;
 }
 
-std::vector<unsigned char> TableFixture::code() {
-    std::fflush(vlx::cs.codef);
-    std::string bytes = dir.read("orvvlx.cod");
-    return {bytes.begin(), bytes.end()};
-}
+std::vector<unsigned char> TableFixture::code() { return vlx::cs.code; }
 
 std::string TableFixture::listing() {
     std::fflush(vlx::cs.asmf);

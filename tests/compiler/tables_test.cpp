@@ -265,12 +265,20 @@ TEST_F(TablesTest, QueryRangeAndTemplatesKeepTheFirst) {
 
 TEST_F(TablesTest, MenuHoldsDistinctItemsInOrderOfFirstUse) {
     declare_all();
+    vlx_add_variables(LOCAL, STRING, names({"t"}));
     for (const char *item : {"oak", "pine", "oak", "ash", "pine"})
         vlx_add_to_menu_list("s", item);
-    std::vector<std::string> menu;
-    for (const offset_list_type &m : vlx_get_variable("s")->menu_ptr)
-        menu.push_back(vlx_read_string(m.offset));
-    EXPECT_EQ(menu, (std::vector<std::string>{"oak", "pine", "ash"}));
+    for (const char *item : {"ash", "elm", "oak", "elm"})
+        vlx_add_to_menu_list("t", item);
+    auto menu_of = [](const char *var) {
+        std::vector<std::string> menu;
+        for (const offset_list_type &m : vlx_get_variable(var)->menu_ptr)
+            menu.push_back(vlx_read_string(m.offset));
+        return menu;
+    };
+    EXPECT_EQ(menu_of("s"), (std::vector<std::string>{"oak", "pine", "ash"}));
+    // An item of another variable's menu is still new to this one.
+    EXPECT_EQ(menu_of("t"), (std::vector<std::string>{"ash", "elm", "oak"}));
 }
 
 TEST_F(TablesTest, DisplaysAreNumberedByFirstUse) {
@@ -374,6 +382,7 @@ TEST_F(TablesTest, ResetEmptiesEveryTable) {
     vlx_add_to_next_and_list(2);
     vlx_op_stop();
     vlx_op_load("other");
+    vlx_add_to_menu_list("s", "item");
     vlx_op_end_rule();
     cs.vlx_confidence = 1;
     cs.stmt_flag = 1;
@@ -390,6 +399,9 @@ TEST_F(TablesTest, ResetEmptiesEveryTable) {
     EXPECT_TRUE(cs.displays.empty());
     EXPECT_TRUE(cs.rules.empty());
     EXPECT_TRUE(cs.rulebases.empty());
+    EXPECT_TRUE(cs.rulebase_names.empty());
+    EXPECT_TRUE(cs.menu_entries.empty());
+    EXPECT_EQ(cs.output_pos, -1);
     EXPECT_EQ(vlx_get_variable("b"), nullptr);
     EXPECT_EQ(vlx_get_display("x"), nullptr);
     EXPECT_EQ(vlx_get_rule("r"), nullptr);

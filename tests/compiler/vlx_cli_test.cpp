@@ -153,6 +153,32 @@ TEST(VlxCli, SyntaxErrorLeavesThePlaceholderHeader) {
     EXPECT_EQ(dir.read("base.rbs"), std::string(24, '\xff') + "T\"X\"");
 }
 
+// A run that ends at a fatal error leaves the code file with the code of the
+// rules compiled so far, its jumps patched: the code section of the same rules
+// compiled alone.
+TEST(VlxCli, FatalErrorLeavesTheCodeCompiledSoFar) {
+    const std::string rules = "TITLE T\nBOOLEAN A, B, C\nGOAL A\n"
+                              "RULE R1 IF B OR C AND B THEN A CF 90 ELSE C\n"
+                              "RULE R2 IF A AND B OR C THEN B ELSE A\n";
+    scratch_dir whole;
+    whole.write("base.rl", rules + "END\n");
+    ASSERT_EQ(vlx(whole, {"base"}).status, 0);
+    std::string rbs = whole.read("base.rbs");
+    auto field = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(rbs[at + static_cast<std::size_t>(i)]);
+        return static_cast<std::size_t>(v);
+    };
+    std::string code = rbs.substr(field(16), field(20));
+    ASSERT_FALSE(code.empty());
+    scratch_dir cut;
+    cut.write("base.rl", rules + "RULE R1 IF A THEN B\nEND\n");
+    auto r = vlx(cut, {"base"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(cut.read("orvvlx.cod"), code);
+}
+
 TEST(VlxCli, MissingSourceLeavesAnEmptyExpandedSource) {
     scratch_dir dir;
     vlx(dir, {"base"});
