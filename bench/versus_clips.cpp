@@ -13,8 +13,9 @@
 //    engine computes it); its top confidence in infer.log must equal the
 //    value CLIPS prints. The runs of the two are interleaved, pinned to one
 //    core, and their medians printed per depth 6 to 10 with the time per
-//    rule and the ratio; once with orvante's screens to /dev/null and once
-//    written to a file.
+//    rule (of the whole process, and net of the fixed cost: the depth-1
+//    tree's time) and the ratio; once with orvante's screens to /dev/null
+//    and once written to a file.
 // 2. vlx against luac5.4 -p (Debian's lua5.4) on generated Lua of the same
 //    byte size and shape (one conditional assignment a line), in MB/s.
 //
@@ -203,8 +204,15 @@ void pin_to_one_core() {
         }
 }
 
-// Builds, checks and times one depth; prints one line per output mode.
-void versus(const fs::path &root, int depth, const std::optional<std::string> &clips) {
+// The medians of one depth, screens to /dev/null [0] and to a file [1];
+// CLIPS's are 0 when it is not installed.
+struct timing {
+    double orv[2] = {0, 0};
+    double clp[2] = {0, 0};
+};
+
+// Builds, checks and times one depth.
+timing versus(const fs::path &root, int depth, const std::optional<std::string> &clips) {
     fs::path dir = root / ("d" + num(depth));
     fs::create_directories(dir);
     std::ofstream(dir / "keys") << key_script(depth);
@@ -236,7 +244,7 @@ void versus(const fs::path &root, int depth, const std::optional<std::string> &c
             die("depth " + num(depth) + ": CLIPS printed " + num(top) + ", expected " + num(want));
     }
 
-    long rules = (1L << depth) - 1;
+    timing t;
     for (bool to_file : {false, true}) {
         std::string screens = to_file ? (dir / "screens.txt").string() : "";
         std::vector<double> orv, clp;
@@ -247,16 +255,25 @@ void versus(const fs::path &root, int depth, const std::optional<std::string> &c
             if (clips)
                 clp.push_back(run(dir, clips_args, "", "", &status));
         }
-        double o = median(orv);
-        std::printf("%5d %6ld %-7s %11.2f %10.2f", depth, rules, to_file ? "file" : "null", o * 1e3,
-                    o / rules * 1e6);
-        if (clips) {
-            double c = median(clp);
-            std::printf(" %11.2f %10.2f %7.2f", c * 1e3, c / rules * 1e6, o / c);
-        }
-        std::printf("\n");
-        std::fflush(stdout);
+        t.orv[to_file] = median(orv);
+        t.clp[to_file] = clips ? median(clp) : 0;
     }
+    return t;
+}
+
+// One line per output mode: the medians, the time per rule of the whole
+// process and net of the fixed cost (the depth-1 tree's time), the ratio.
+void print_depth(int depth, const timing &t, const timing &base, bool with_clips) {
+    long rules = (1L << depth) - 1;
+    for (int f = 0; f < 2; ++f) {
+        std::printf("%5d %6ld %-7s %11.2f %10.2f %8.2f", depth, rules, f ? "file" : "null",
+                    t.orv[f] * 1e3, t.orv[f] / rules * 1e6, (t.orv[f] - base.orv[f]) / (rules - 1) * 1e6);
+        if (with_clips)
+            std::printf(" %11.2f %10.2f %8.2f %7.2f", t.clp[f] * 1e3, t.clp[f] / rules * 1e6,
+                        (t.clp[f] - base.clp[f]) / (rules - 1) * 1e6, t.orv[f] / t.clp[f]);
+        std::printf("\n");
+    }
+    std::fflush(stdout);
 }
 
 // Lua of the same shape as the tree's rule base (declarations, then one
@@ -315,10 +332,11 @@ int main() {
     else
         std::printf("CLIPS: %s (batch file, output to /dev/null)\n", clips->c_str());
     std::printf("%d interleaved pairs per line; screens: orvante's standard output\n\n", PAIRS);
-    std::printf("%5s %6s %-7s %11s %10s %11s %10s %7s\n", "depth", "rules", "screens", "orvante ms",
-                "us/rule", "clips ms", "us/rule", "ratio");
+    std::printf("%5s %6s %-7s %11s %10s %8s %11s %10s %8s %7s\n", "depth", "rules", "screens",
+                "orvante ms", "us/rule", "net", "clips ms", "us/rule", "net", "ratio");
+    timing base = versus(root, 1, clips); // the fixed cost of one process
     for (int depth = 6; depth <= 10; ++depth)
-        versus(root, depth, clips);
+        print_depth(depth, versus(root, depth, clips), base, clips.has_value());
     compilers(root);
     fs::remove_all(root);
     return 0;
