@@ -451,6 +451,10 @@ int read_variables() {
     for (unsigned k = 0; k < static_cast<unsigned>(ng) + nl; ++k)
         if (int rc = read_variable(k, sink))
             return rc;
+    // Every global and local has one number, so the map table inverts.
+    ri_state.unmaptable.assign(static_cast<std::size_t>(ng) + nl + 1, 0);
+    for (unsigned k = 0; k < static_cast<unsigned>(ng) + nl; ++k)
+        ri_state.unmaptable[static_cast<std::size_t>(ri_state.maptable[k] + ng)] = static_cast<std::uint16_t>(k);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "control.h"
+#include "interp.h"
 #include "runfile_load.h"
 #include "loadrun.h"
 #include "opstack.h"
@@ -343,6 +344,13 @@ TEST(ManyVariables, RecordsKeepTheirOrderAndGlobalsTheirRecords) {
     EXPECT_EQ(loc[299]->name, "L299");
     EXPECT_EQ(orv::ri_state.globvar_list->var.name, "G299"); // newest first
     EXPECT_EQ(count_globals(), 300);
+    // Each mapped number leads back to its variable number; 0 maps no variable.
+    const std::size_t n = orv::ri_state.maptable.size();
+    for (std::size_t v = 0; v < n; ++v)
+        EXPECT_EQ(orv::reverse_map(orv::ri_state.maptable[v]), v);
+    EXPECT_EQ(orv::reverse_map(0), n);
+    EXPECT_EQ(orv::reverse_map(-301), n);
+    EXPECT_EQ(orv::reverse_map(302), n);
 
     // After a switch the known globals are the first load's records, found
     // by name whatever their order; only the new ones are added.
