@@ -135,7 +135,7 @@ bool volunteered(unsigned v) {
 // Cuts the operand stack back to height h (never raises it) and returns
 // the height now.
 long cut_opstack(long h) {
-    assert(h <= opstack_pos);
+    assert(h <= ri_state.opstack_pos);
     ri_state.opstack_pos = std::min(h, ri_state.opstack_pos);
     return ri_state.opstack_pos;
 }

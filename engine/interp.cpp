@@ -370,7 +370,7 @@ int ri_execute_code(long expected) {
         // Every handler that neither jumps nor returns read exactly the
         // operand the instruction table gives.
         assert(info->code == ops::OP_IF_TRUE || info->code == ops::OP_IF_FALSE ||
-               IP == at + static_cast<std::int32_t>(ops::instruction_size(*info)));
+               ri_state.IP == at + static_cast<std::int32_t>(ops::instruction_size(*info)));
         (void)at;
     }
 }
