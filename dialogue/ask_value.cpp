@@ -41,11 +41,16 @@ menudesc sm;
 namespace {
 
 
+// The text of a format: the format itself when it has no conversion.
+[[gnu::format(printf, 1, 0)]] std::string format_text(const char *fmt, va_list ap) {
+    return std::strchr(fmt, '%') ? pc::vformat(fmt, ap) : std::string(fmt);
+}
+
 // Formats a text of any length and writes it into the Output window.
 [[gnu::format(printf, 1, 2)]] void say(const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    std::string text = pc::vformat(fmt, ap);
+    std::string text = format_text(fmt, ap);
     va_end(ap);
     wputtext(output_window(), text);
 }
@@ -54,7 +59,7 @@ namespace {
 [[gnu::format(printf, 2, 3)]] void say_in(wptr w, const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    std::string text = pc::vformat(fmt, ap);
+    std::string text = format_text(fmt, ap);
     va_end(ap);
     wputtext(w, text);
 }

@@ -57,6 +57,7 @@ const char *ri_earlier_rule_name(const var_type *v) {
 void ri_clear_rbase_info() {
     remember_global_setters();
     release(ri_state.maptable);
+    release(ri_state.unmaptable);
     release(ri_state.globvar);
     release(ri_state.locvar);
     release(ri_state.rulelist);

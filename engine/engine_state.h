@@ -46,6 +46,7 @@ struct engine_state {
     std::vector<var_type *> globvar;       // this rule base's globals, declaration order
     std::vector<var_type *> locvar;        // its locals, declaration order
     std::vector<std::int16_t> maptable;    // variable number -> -k globvar[k-1], +k locvar[k-1]
+    std::vector<std::uint16_t> unmaptable; // the loader's inverse: mapped + globvar count -> variable number
     // The concluding rules' names of globals concluded in rule bases freed since.
     std::map<const var_type *, std::string> earlier_setters;
 

@@ -124,8 +124,16 @@ std::uint8_t var_conf(const var_type &v) {
     }
 }
 
+// The loader's inverse answers at once; a map table set up without one is
+// searched.
 std::uint16_t reverse_map(int mapped) {
     std::size_t n = std::min(ri_state.maptable.size(), ri_num_variables());
+    std::size_t slot = static_cast<std::size_t>(mapped + static_cast<long>(ri_state.globvar.size()));
+    if (slot < ri_state.unmaptable.size()) {
+        std::uint16_t v = ri_state.unmaptable[slot];
+        if (v < n && ri_state.maptable[v] == mapped)
+            return v;
+    }
     for (std::size_t v = 0; v < n; ++v)
         if (ri_state.maptable[v] == mapped)
             return static_cast<std::uint16_t>(v);

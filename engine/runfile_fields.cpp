@@ -1,6 +1,7 @@
 // The run-file reader's primitives: little-endian fields read at the
 // current position of the run file, texts of the string buffer and the
 // menu strings of a STRING variable.
+#include <array>
 #include <cstdio>
 
 #include "runfile_check.h"
@@ -18,38 +19,54 @@ void ri_file_end_error() {
     orv_exit(1);
 }
 
+namespace {
+
+// The next N bytes of the run file, or the end of the program when it has
+// fewer. Nothing else reads the run file while the engine runs, so the
+// bytes are taken without the stream's lock, a call per byte.
+template <std::size_t N> std::array<unsigned char, N> take() {
+    std::array<unsigned char, N> b;
+    std::FILE *f = ri_state.intfptr;
+    if (f == nullptr)
+        ri_file_end_error();
+    for (std::size_t i = 0; i < N; ++i) {
+        int c = getc_unlocked(f);
+        if (c == EOF)
+            ri_file_end_error();
+        b[i] = static_cast<unsigned char>(c);
+    }
+    return b;
+}
+
+} // namespace
+
 // Two bytes, unsigned.
 int ri_read_uint(std::uint16_t *p) {
-    if (ri_state.intfptr == nullptr || !le::get_u16(ri_state.intfptr, *p))
-        ri_file_end_error();
+    *p = le::load_u16(take<2>().data());
     return 1;
 }
 
 // Two bytes, signed.
 int ri_read_int(std::int16_t *p) {
-    if (ri_state.intfptr == nullptr || !le::get_i16(ri_state.intfptr, *p))
-        ri_file_end_error();
+    *p = le::load_i16(take<2>().data());
     return 1;
 }
 
 // Four bytes, signed.
 int ri_read_long(std::int32_t *p) {
-    if (ri_state.intfptr == nullptr || !le::get_i32(ri_state.intfptr, *p))
-        ri_file_end_error();
+    *p = le::load_i32(take<4>().data());
     return 1;
 }
 
 // An IEEE double.
 int ri_read_double(double *p) {
-    if (ri_state.intfptr == nullptr || !le::get_f64(ri_state.intfptr, *p))
-        ri_file_end_error();
+    *p = le::load_f64(take<8>().data());
     return 1;
 }
 
 // One byte.
 int ri_read_char(std::uint8_t *p) {
-    if (ri_state.intfptr == nullptr || !le::get_u8(ri_state.intfptr, *p))
-        ri_file_end_error();
+    *p = take<1>()[0];
     return 1;
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 
 #include "code_check.h"
 #include "control.h"
@@ -379,43 +381,54 @@ int rebind_global(var_type &v, std::uint8_t flags, std::uint8_t type) {
     return 0;
 }
 
-// The known global record of that name, or null.
-var_type *find_global(const std::string &name) {
+// Where read_variable puts the records of one section: the known globals
+// by name (those of earlier loads and those this section adds), and the
+// link that takes the next local record, so every record is found and
+// appended in constant time.
+struct variable_sink {
+    std::unordered_map<std::string_view, var_type *> globals;
+    var_list_type **local_tail = nullptr;
+    unsigned g = 0; // globals read so far
+    unsigned l = 0; // locals read so far
+};
+
+// The index of the known globals and the end of the locals chain.
+void open_sink(variable_sink &sink) {
     for (var_list_type *p = ri_state.globvar_list; p != nullptr; p = p->next_var)
-        if (p->var.name == name)
-            return &p->var;
-    return nullptr;
+        sink.globals.emplace(p->var.name, &p->var); // newest first: the newest of a name wins
+    sink.local_tail = &ri_state.first_locvar;
+    while (*sink.local_tail != nullptr)
+        sink.local_tail = &(*sink.local_tail)->next_var;
 }
 
-// The record of variable number k; g and l count the globals and locals
-// read so far. Returns 0 or 5.
-int read_variable(unsigned k, unsigned &g, unsigned &l) {
+// The record of variable number k. Returns 0 or 5.
+int read_variable(unsigned k, variable_sink &sink) {
     std::uint8_t flags = 0, type = 0;
     ri_read_char(&flags);
     ri_read_char(&type);
     require(rbs::valid_type(type));
     std::string name = ri_read_checked_string();
     if (flags & rbs::F_GLOBAL) {
-        require(g < ri_state.globvar.size());
-        ri_state.maptable[k] = static_cast<std::int16_t>(-static_cast<int>(g + 1));
-        if (var_type *known = find_global(name)) {
-            ri_state.globvar[g++] = known;
-            return rebind_global(*known, flags, type);
+        require(sink.g < ri_state.globvar.size());
+        ri_state.maptable[k] = static_cast<std::int16_t>(-static_cast<int>(sink.g + 1));
+        if (auto known = sink.globals.find(name); known != sink.globals.end()) {
+            ri_state.globvar[sink.g++] = known->second;
+            return rebind_global(*known->second, flags, type);
         }
         auto *node = new var_list_type;
         node->next_var = ri_state.globvar_list;
         ri_state.globvar_list = node;
-        ri_state.globvar[g++] = &node->var;
-        return fill_new_variable(node->var, flags, type, std::move(name));
+        ri_state.globvar[sink.g++] = &node->var;
+        int rc = fill_new_variable(node->var, flags, type, std::move(name));
+        sink.globals[node->var.name] = &node->var;
+        return rc;
     }
-    require(l < ri_state.locvar.size());
-    ri_state.maptable[k] = static_cast<std::int16_t>(l + 1);
+    require(sink.l < ri_state.locvar.size());
+    ri_state.maptable[k] = static_cast<std::int16_t>(sink.l + 1);
     auto *node = new var_list_type;
-    var_list_type **tail = &ri_state.first_locvar;
-    while (*tail != nullptr)
-        tail = &(*tail)->next_var;
-    *tail = node;
-    ri_state.locvar[l++] = &node->var;
+    *sink.local_tail = node;
+    sink.local_tail = &node->next_var;
+    ri_state.locvar[sink.l++] = &node->var;
     return fill_new_variable(node->var, flags, type, std::move(name));
 }
 
@@ -428,10 +441,15 @@ int read_variables() {
     ri_state.globvar.assign(ng, nullptr);
     ri_state.locvar.assign(nl, nullptr);
     ri_state.maptable.assign(static_cast<std::size_t>(ng) + nl, 0);
-    unsigned g = 0, l = 0;
+    variable_sink sink;
+    open_sink(sink);
     for (unsigned k = 0; k < static_cast<unsigned>(ng) + nl; ++k)
-        if (int rc = read_variable(k, g, l))
+        if (int rc = read_variable(k, sink))
             return rc;
+    // Every global and local has one number, so the map table inverts.
+    ri_state.unmaptable.assign(static_cast<std::size_t>(ng) + nl + 1, 0);
+    for (unsigned k = 0; k < static_cast<unsigned>(ng) + nl; ++k)
+        ri_state.unmaptable[static_cast<std::size_t>(ri_state.maptable[k] + ng)] = static_cast<std::uint16_t>(k);
     return 0;
 }
 

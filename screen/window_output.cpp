@@ -32,13 +32,6 @@ void wrap_if_needed(bool line_feed, int a) {
     }
 }
 
-// Stores ch at the cursor, with attribute a unless a is 0.
-void store_at_cursor(unsigned char ch, int a) {
-    std::uint8_t old_ch, old_a;
-    getchatrabs(wherexabs(), whereyabs(), old_ch, old_a);
-    putchatrabs(wherexabs(), whereyabs(), ch, a != 0 ? a : old_a);
-}
-
 // Shows the screen that owns w when another one is shown.
 void show_screen_of(wptr w) {
     const toolkit_host &h = installed_toolkit_host();
@@ -78,18 +71,32 @@ void crlf() {
 }
 
 // Characters go to the cursor one by one; a line feed only moves. With an
-// empty s, n cells take attribute a and keep their characters.
+// empty s, n cells take attribute a and keep their characters. The cursor
+// is followed in (cx, cy), bytes as the platform keeps it, and handed to
+// the platform only where a line ends and at the end.
 void wrthz(int x, int y, const char *s, int a, int n) {
     gotoxyabs(wxul + x, wyul + y);
     if (s && *s) {
+        int cx = wherexabs(), cy = whereyabs();
         for (int i = 0; i < n && s[i]; ++i) {
             bool lf = s[i] == '\n';
             if (!lf) {
-                store_at_cursor(static_cast<unsigned char>(s[i]), a);
-                gotoxyabs(wherexabs() + 1, whereyabs());
+                if (cx < pc::screen_cols && cy < pc::screen_rows) {
+                    texel &c = scrptr[cy * pc::screen_cols + cx];
+                    c.ch = static_cast<unsigned char>(s[i]);
+                    if (a != 0)
+                        c.attr = static_cast<std::uint8_t>(a);
+                }
+                cx = (cx + 1) & 0xFF;
             }
-            wrap_if_needed(lf, wattr);
+            if (cx > wxlr || lf) {
+                gotoxyabs(cx, cy);
+                wrap_if_needed(lf, wattr);
+                cx = wherexabs();
+                cy = whereyabs();
+            }
         }
+        gotoxyabs(cx, cy);
         return;
     }
     for (int i = 0; i < n; ++i) {
@@ -137,10 +144,22 @@ void wprintf(wptr w, const char *fmt, ...) {
     selectwindow(was);
 }
 
+// Each piece is written as wprintf(w, "%s", piece) would write it: up to
+// a NUL, without formatting.
 void wputtext(wptr w, const std::string &text) {
     constexpr std::size_t piece = format_buffer_size - 1;
-    for (std::size_t at = 0; at < text.size(); at += piece)
-        wprintf(w, "%s", text.substr(at, piece).c_str());
+    if (!w)
+        return;
+    for (std::size_t at = 0; at < text.size(); at += piece) {
+        const char *s = text.data() + at;
+        std::size_t n = std::min(piece, text.size() - at);
+        n = static_cast<const char *>(std::memchr(s, '\0', n)) ? std::strlen(s) : n;
+        show_screen_of(w);
+        wptr was = active_window;
+        selectwindow(w);
+        wrthz(ui_wherex(), ui_wherey(), s, 0, static_cast<int>(n));
+        selectwindow(was);
+    }
 }
 
 void wprintf_with_emphasis(const char *s) {

@@ -3,7 +3,11 @@
 // the directory and the load errors with their lines.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "control.h"
+#include "interp.h"
 #include "runfile_load.h"
 #include "loadrun.h"
 #include "opstack.h"
@@ -299,6 +303,76 @@ TEST_F(SharedGlobals, TitleTextIsPrintedWithTabsAsBlanks) {
     o = run_in(dir, [] { orv::ri_read_rbase_info("second"); });
     EXPECT_EQ(o.printed, "");
     EXPECT_EQ(orv::ri_state.title, "SECOND");
+}
+
+// A rule base of many globals and locals, declared interleaved, and a
+// second, loaded from it, that declares the same globals in the reverse order and adds more.
+std::string many_variables(bool reverse, int extra, const std::string &next) {
+    constexpr int N = 300;
+    std::string s = "TITLE MANY\n";
+    for (int i = 0; i < N; ++i) {
+        int g = reverse ? N - 1 - i : i;
+        s += "GLOBAL INTEGER G" + std::to_string(g) + "\nBOOLEAN L" + std::to_string(i) + "\n";
+    }
+    for (int i = 0; i < extra; ++i)
+        s += "GLOBAL INTEGER H" + std::to_string(i) + "\n";
+    return s + "BOOLEAN DONE\nGOAL DONE\nRULE LAST IF G0 > 2 AND L0 THEN DONE" + next + "\nEND\n";
+}
+
+TEST(ManyVariables, RecordsKeepTheirOrderAndGlobalsTheirRecords) {
+    scratch_dir dir;
+    std::string note;
+    ASSERT_TRUE(loadtest::build_runfile(
+        dir, {{"many", many_variables(false, 0, " AND LOAD again")}, {"again", many_variables(true, 5, "")}}, "many", note))
+        << note;
+    outcome o = load_all(dir, {"many"});
+    ASSERT_EQ(o.status, 0) << o.printed;
+    const auto &glob = orv::ri_state.globvar;
+    const auto &loc = orv::ri_state.locvar;
+    ASSERT_EQ(glob.size(), 300u);
+    ASSERT_EQ(loc.size(), 301u);
+    for (std::size_t i = 0; i < glob.size(); ++i)
+        EXPECT_EQ(glob[i]->name, "G" + std::to_string(i));
+    // The locals' chain holds the records of locvar, in declaration order.
+    std::size_t k = 0;
+    for (auto *p = orv::ri_state.first_locvar; p != nullptr; p = p->next_var, ++k) {
+        ASSERT_LT(k, loc.size());
+        EXPECT_EQ(&p->var, loc[k]);
+    }
+    EXPECT_EQ(k, loc.size());
+    EXPECT_EQ(loc[0]->name, "L0");
+    EXPECT_EQ(loc[299]->name, "L299");
+    EXPECT_EQ(orv::ri_state.globvar_list->var.name, "G299"); // newest first
+    EXPECT_EQ(count_globals(), 300);
+    // Each mapped number leads back to its variable number; 0 maps no variable.
+    const std::size_t n = orv::ri_state.maptable.size();
+    for (std::size_t v = 0; v < n; ++v)
+        EXPECT_EQ(orv::reverse_map(orv::ri_state.maptable[v]), v);
+    EXPECT_EQ(orv::reverse_map(0), n);
+    EXPECT_EQ(orv::reverse_map(-301), n);
+    EXPECT_EQ(orv::reverse_map(302), n);
+
+    // After a switch the known globals are the first load's records, found
+    // by name whatever their order; only the new ones are added.
+    std::map<std::string, orv::var_type *> before;
+    o = run_in(dir, [&before] {
+        ASSERT_EQ(orv::ri_read_initial_info(), 0);
+        ASSERT_EQ(orv::ri_read_rbase_info("many"), 0);
+        for (orv::var_type *v : orv::ri_state.globvar)
+            before[v->name] = v;
+        orv::ri_clear_rbase_info();
+        ASSERT_EQ(orv::ri_read_rbase_info("again"), 0);
+    });
+    ASSERT_EQ(o.status, 0) << o.printed;
+    ASSERT_EQ(glob.size(), 305u);
+    EXPECT_EQ(count_globals(), 305);
+    for (std::size_t i = 0; i < 300; ++i) {
+        EXPECT_EQ(glob[i]->name, "G" + std::to_string(299 - i));
+        EXPECT_EQ(glob[i], before.at(glob[i]->name));
+    }
+    EXPECT_EQ(orv::ri_state.globvar_list->var.name, "H4");
+    EXPECT_EQ(glob[304]->name, "H4");
+    orv::ri_state.reset(orv::reset_depth::start);
 }
 
 TEST(ReadErrors, EveryCodeHasItsLine) {
