@@ -16,17 +16,9 @@ namespace {
 // Back to a program that has read no run file: the directory, the run
 // file, the buffers, the operand stack's entries and every setting.
 void reset_to_start(engine_state &s) {
-    ri_close_files();
-    while (s.rbase_list_ptr != nullptr) {
-        rbase_list *next = s.rbase_list_ptr->next;
-        delete s.rbase_list_ptr;
-        s.rbase_list_ptr = next;
-    }
-    std::vector<char>().swap(s.string_ptr);
-    std::vector<unsigned char>().swap(s.code_ptr);
+    ri_release_directory();
     std::vector<char>().swap(s.temp_frm_value);
     std::vector<opstack_struct>().swap(s.opstack_ptr);
-    s.size_string = s.size_code = 0;
     s.title.clear();
     s.conf_on = 0;
     s.threshold = 50;

@@ -57,18 +57,6 @@ void seek_to(std::int64_t pos) {
 // Section-relative position of the next byte.
 std::int64_t section_pos() { return static_cast<std::int64_t>(std::ftell(ri_state.intfptr)) - sect.R; }
 
-// Frees the directory, the buffers and the run file of an earlier start.
-void release_directory() {
-    ri_close_files();
-    while (ri_state.rbase_list_ptr != nullptr) {
-        rbase_list *next = ri_state.rbase_list_ptr->next;
-        delete ri_state.rbase_list_ptr;
-        ri_state.rbase_list_ptr = next;
-    }
-    std::vector<char>().swap(ri_state.string_ptr);
-    std::vector<unsigned char>().swap(ri_state.code_ptr);
-    ri_state.size_string = ri_state.size_code = 0;
-}
 
 // Reads one buffer size and allocates the buffer zero-filled.
 template <class Buffer> int allocate_buffer(Buffer &buf) {
@@ -145,7 +133,7 @@ int read_initial() {
 
 // Opens "runfile" and reads its directory: 0, or load error 1, 2 or 3.
 int ri_read_initial_info() {
-    release_directory();
+    ri_release_directory();
     ri_state.intfptr = std::fopen(rbs::RUNFILE_NAME, "rb");
     if (ri_state.intfptr == nullptr)
         return LOAD_NO_FILE;
@@ -643,6 +631,19 @@ int ri_read_rbase_info(const std::string &name) {
     } catch (const ri_load_failure &f) {
         return f.code;
     }
+}
+
+// Frees the directory, the buffers and the run file of an earlier start.
+void ri_release_directory() {
+    ri_close_files();
+    while (ri_state.rbase_list_ptr != nullptr) {
+        rbase_list *next = ri_state.rbase_list_ptr->next;
+        delete ri_state.rbase_list_ptr;
+        ri_state.rbase_list_ptr = next;
+    }
+    std::vector<char>().swap(ri_state.string_ptr);
+    std::vector<unsigned char>().swap(ri_state.code_ptr);
+    ri_state.size_string = ri_state.size_code = 0;
 }
 
 } // namespace orv

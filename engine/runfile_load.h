@@ -61,4 +61,7 @@ void ri_free_menuitems(std::vector<std::string> &items, int n);
 // Closes the run file (the engine's part of "close all files").
 void ri_close_files();
 
+// Frees the directory, the string and code buffers and the run file.
+void ri_release_directory();
+
 } // namespace orv

@@ -1,6 +1,7 @@
 // The two console implementations behind console.h.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -29,5 +30,9 @@ std::unique_ptr<console_backend> make_terminal_backend();
 // go out before a read of it would wait.
 std::unique_ptr<console_backend> make_headless_backend(std::istream &script, std::ostream &screen,
                                                        int script_fd = -1, int screen_fd = -1);
+
+// Writes all n bytes of s to fd, resuming after interruptions; stops at an
+// error. Async-signal-safe, so the signal handlers of both backends use it.
+void write_all(int fd, const char *s, std::size_t n);
 
 } // namespace pc

@@ -44,19 +44,6 @@ volatile sig_atomic_t signal_fd = -1;
 struct sigaction old_actions[std::size(fatal_signals)];
 std::terminate_handler old_terminate = nullptr;
 
-// Writes all of s to fd, resuming after interruptions.
-void write_all(int fd, const char *s, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, s, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return;
-        s += w;
-        n -= static_cast<size_t>(w);
-    }
-}
-
 // Async-signal-safe: writes out what is buffered, once.
 void write_out_now() {
     const std::string *b = signal_buffer;

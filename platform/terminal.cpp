@@ -52,25 +52,12 @@ std::terminate_handler old_terminate = nullptr;
 // Plain attributes, autowrap on, cursor shown, below the screen.
 constexpr char signal_restore[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\r\n";
 
-// Writes all of s to standard output, resuming after interruptions.
-void write_all(const char *s, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(STDOUT_FILENO, s, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return;
-        s += w;
-        n -= static_cast<size_t>(w);
-    }
-}
-
 // Async-signal-safe: puts the terminal back and forgets that it was raw.
 void restore_now() {
     if (!raw_active)
         return;
     raw_active = 0;
-    write_all(signal_restore, sizeof signal_restore - 1);
+    write_all(STDOUT_FILENO, signal_restore, sizeof signal_restore - 1);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes);
 }
 
@@ -182,7 +169,7 @@ public:
     void flush() override {
         out_.clear();
         update(out_);
-        write_all(out_.data(), out_.size());
+        write_all(STDOUT_FILENO, out_.data(), out_.size());
     }
 
     // Shows the screen, then waits for bytes until they make a key. While
@@ -221,7 +208,7 @@ public:
         tcflush(STDIN_FILENO, TCIFLUSH);
     }
 
-    void beep() override { write_all("\a", 1); }
+    void beep() override { write_all(STDOUT_FILENO, "\a", 1); }
 
     // Last screen, cursor back where the program left it, modes restored.
     // A terminal too small for the last screen is left cleared, the cursor
@@ -236,7 +223,7 @@ public:
         } else {
             writer_.leave(out_, std::min(cursor_x(), screen_cols - 1), std::min(cursor_y(), screen_rows - 1));
         }
-        write_all(out_.data(), out_.size());
+        write_all(STDOUT_FILENO, out_.data(), out_.size());
         raw_active = 0;
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes);
         remove_handlers();
@@ -268,7 +255,7 @@ private:
         if (!small_)
             return;
         std::string notice = vt_notice(term_small_notice(ws->ws_col, ws->ws_row), ws->ws_col, ws->ws_row);
-        write_all(notice.data(), notice.size());
+        write_all(STDOUT_FILENO, notice.data(), notice.size());
     }
 
     // After a size change: the notice, or the whole screen at once, so no
