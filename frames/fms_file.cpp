@@ -238,6 +238,13 @@ bool load_frame(token_reader &in) {
 
 void fmslow_dump_demon(std::FILE *stream, const fms_demon_type *demon) { put_demon(stream, demon); }
 
+bool fmslow_load_demon(std::FILE *stream, FMS_ATTR *attr, int type) {
+    if (!attr->slot(type))
+        return false;
+    token_reader in(stream);
+    return fms_guarded([&] { return load_demon(in, attr, type); });
+}
+
 int fmslow_dump_frames(std::FILE *stream) {
     return fms_guarded([&] {
         std::fputs("RFMS\n", stream);

@@ -18,6 +18,10 @@ int fmslow_dump_frames(std::FILE *stream);
 // that does not fit (what was read stays). No demon fires.
 int fmslow_load_frames(std::FILE *stream);
 
+// One demon element: written with its flag; read after its flag 1 into the
+// slot of `type`, which the demon takes; false when the element is cut
+// short or holds a token that does not fit.
 void fmslow_dump_demon(std::FILE *stream, const fms_demon_type *demon);
+bool fmslow_load_demon(std::FILE *stream, FMS_ATTR *attr, int type);
 
 } // namespace orv

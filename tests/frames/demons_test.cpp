@@ -17,9 +17,9 @@ using framestest::values_of;
 
 namespace {
 
-class demons : public framestest::frames_test {};
+class FrameDemons : public framestest::frames_test {};
 
-TEST_F(demons, ProcedureTextsParse) {
+TEST_F(FrameDemons, ProcedureTextsParse) {
     struct parse_case {
         const char *text;
         bool made;
@@ -49,7 +49,7 @@ TEST_F(demons, ProcedureTextsParse) {
     EXPECT_EQ(fmslow_construct_demon(long_name + "(a)")->name, std::string(99, 'n'));
 }
 
-TEST_F(demons, ArgumentsAreClassed) {
+TEST_F(FrameDemons, ArgumentsAreClassed) {
     const std::pair<const char *, int> cases[] = {
         {"-12", FMS_ARG_INTEGER}, {"3.5", FMS_ARG_DOUBLE},        {"1-2", FMS_ARG_STRING},
         {"wall.height", FMS_ARG_FRAME_REF}, {" 7", FMS_ARG_STRING}, {"-0.5", FMS_ARG_DOUBLE},
@@ -60,7 +60,7 @@ TEST_F(demons, ArgumentsAreClassed) {
     EXPECT_EQ(fmslow_get_attr_name(12), "attr12");
 }
 
-TEST_F(demons, SlotsReplaceAndEmpty) {
+TEST_F(FrameDemons, SlotsReplaceAndEmpty) {
     fms_add_attr("f", "a", FMS_INTEGER);
     EXPECT_EQ(fms_add_demon("f", "a", IF_ADDED, "one(1)"), 1);
     EXPECT_EQ(fms_add_demon("f", "a", IF_ADDED, "two(2)"), 1);
@@ -77,7 +77,7 @@ TEST_F(demons, SlotsReplaceAndEmpty) {
     EXPECT_EQ(fms_delete_demon("g", "a", IF_ADDED), -1);
 }
 
-TEST_F(demons, AFrameReferenceBuildsFmsSysdataAskingWhenMissing) {
+TEST_F(FrameDemons, AFrameReferenceBuildsFmsSysdataAskingWhenMissing) {
     fms_add_attr("wall", "height", FMS_DOUBLE);
     fms_add_attr("f", "a", FMS_INTEGER);
     fms_add_demon("f", "a", IF_ADDED, "p(wall.height,-12,3.5,x y)");
@@ -99,7 +99,7 @@ TEST_F(demons, AFrameReferenceBuildsFmsSysdataAskingWhenMissing) {
     EXPECT_EQ(fmslow_activate_demon("f", "a", IF_ADDED), -1); // no procedure of that name
 }
 
-TEST_F(demons, AMissingReferencedFrameLeavesTheArgumentOut) {
+TEST_F(FrameDemons, AMissingReferencedFrameLeavesTheArgumentOut) {
     fms_add_attr("f", "a", FMS_INTEGER);
     fms_add_demon("f", "a", IF_ADDED, "p(5,nowhere.x,6)");
     EXPECT_EQ(fms_insert_val("f", "a", fms_int_value(1), 1), 1);
@@ -120,7 +120,7 @@ void build_call_frame() {
     fms_insert_val("orvante_sysdata", "attr3", fms_string_value("x"), 1);
 }
 
-TEST_F(demons, OrvUnloadArgsCopiesByType) {
+TEST_F(FrameDemons, OrvUnloadArgsCopiesByType) {
     EXPECT_EQ(ORV_unload_args({}), -1); // no argument frame
     build_call_frame();
     std::int16_t i = 0;
@@ -132,7 +132,7 @@ TEST_F(demons, OrvUnloadArgsCopiesByType) {
     EXPECT_EQ(s, "x");
 }
 
-TEST_F(demons, AWrongCountOrTypeEndsWithAMessage) {
+TEST_F(FrameDemons, AWrongCountOrTypeEndsWithAMessage) {
     build_call_frame();
     std::int16_t i = 0, j = 0;
     double d = 0;
@@ -165,7 +165,7 @@ TEST_F(demons, AWrongCountOrTypeEndsWithAMessage) {
     }
 }
 
-TEST_F(demons, AMissingArgumentAnswersMinusOneAfterTheEarlierOnes) {
+TEST_F(FrameDemons, AMissingArgumentAnswersMinusOneAfterTheEarlierOnes) {
     build_call_frame();
     fms_del_attr("orvante_sysdata", "attr2");
     fms_add_attr("orvante_sysdata", "attr9", FMS_FLOAT);
@@ -180,9 +180,9 @@ TEST_F(demons, AMissingArgumentAnswersMinusOneAfterTheEarlierOnes) {
     EXPECT_EQ(i, 6);
 }
 
-class moldar_policy : public framestest::moldar_test {};
+class MoldarFrames : public framestest::moldar_test {};
 
-TEST_F(moldar_policy, AMissingValueAnswersMinusOneAndNobodyIsAsked) {
+TEST_F(MoldarFrames, AMissingValueAnswersMinusOneAndNobodyIsAsked) {
     fms_add_attr("bay", "width", FMS_DOUBLE);
     fms_add_attr("f", "a", FMS_INTEGER);
     fms_add_demon("f", "a", IF_ADDED, "p(bay.width)");
@@ -197,7 +197,7 @@ TEST_F(moldar_policy, AMissingValueAnswersMinusOneAndNobodyIsAsked) {
     EXPECT_EQ(v.value.Double, 3);
 }
 
-TEST_F(moldar_policy, NoBasesAndFilesByPath) {
+TEST_F(MoldarFrames, NoBasesAndFilesByPath) {
     EXPECT_EQ(fms_create_framebase("kb"), -1);
     EXPECT_EQ(fms_select_framebase("kb"), -1);
     auto dir = std::filesystem::temp_directory_path() / ("frames_moldar_" + std::to_string(getpid()));
@@ -215,7 +215,7 @@ TEST_F(moldar_policy, NoBasesAndFilesByPath) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(moldar_policy, StringArgumentsGoIntoTheCallersBuffer) {
+TEST_F(MoldarFrames, StringArgumentsGoIntoTheCallersBuffer) {
     fms_add_attr("fms_sysdata", "attr1", FMS_STRING);
     fms_insert_val("fms_sysdata", "attr1", fms_string_value(std::string(120, 'q')), 1);
     std::string buffer;

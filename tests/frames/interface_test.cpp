@@ -28,7 +28,7 @@ int counting_demon() {
 }
 const FMS_userfn counting_table[] = {{"count", counting_demon}, {"END_MARKER", nullptr}};
 
-class interface : public framestest::frames_test {
+class FrameInterface : public framestest::frames_test {
 protected:
     void SetUp() override {
         frames_test::SetUp();
@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(interface, CreateAndAddReplaceRecordsOfTheSameName) {
+TEST_F(FrameInterface, CreateAndAddReplaceRecordsOfTheSameName) {
     fms_create_frame("a");
     fms_add_attr("a", "x", FMS_INTEGER);
     fms_insert_val("a", "x", fms_int_value(1), 1);
@@ -61,7 +61,7 @@ TEST_F(interface, CreateAndAddReplaceRecordsOfTheSameName) {
     EXPECT_EQ(fms_del_attr("c", "y"), -1);
 }
 
-TEST_F(interface, DemonsFireOnlyAfterAChangeThatSucceeded) {
+TEST_F(FrameInterface, DemonsFireOnlyAfterAChangeThatSucceeded) {
     fms_add_attr("f", "a", FMS_INTEGER);
     ASSERT_EQ(fms_add_demon("f", "a", IF_ADDED, "count(7)"), 1);
     ASSERT_EQ(fms_add_demon("f", "a", IF_DELETED, "count(8)"), 1);
@@ -92,7 +92,7 @@ TEST_F(interface, DemonsFireOnlyAfterAChangeThatSucceeded) {
     }
 }
 
-TEST_F(interface, SelectAThenBThenARestoresAsFrames) {
+TEST_F(FrameInterface, SelectAThenBThenARestoresAsFrames) {
     fms_create_frame("loose");
     ASSERT_EQ(fms_create_framebase("A"), 1);
     ASSERT_EQ(fms_create_framebase("B"), 1);
@@ -112,7 +112,7 @@ TEST_F(interface, SelectAThenBThenARestoresAsFrames) {
     EXPECT_EQ(frame_names(), std::vector<std::string>{"b1"});
 }
 
-TEST_F(interface, DeletingTheCurrentBaseLeavesNoneCurrent) {
+TEST_F(FrameInterface, DeletingTheCurrentBaseLeavesNoneCurrent) {
     fms_create_framebase("A");
     fms_create_framebase("B");
     fms_select_framebase("B");
@@ -132,10 +132,10 @@ TEST_F(interface, DeletingTheCurrentBaseLeavesNoneCurrent) {
 }
 
 // Runs in a scratch folder: bases are saved to files named like them.
-class base_files : public interface {
+class FrameBaseFiles : public FrameInterface {
 protected:
     void SetUp() override {
-        interface::SetUp();
+        FrameInterface::SetUp();
         dir = std::filesystem::temp_directory_path() / ("frames_test_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         old = std::filesystem::current_path();
@@ -144,12 +144,12 @@ protected:
     void TearDown() override {
         std::filesystem::current_path(old);
         std::filesystem::remove_all(dir);
-        interface::TearDown();
+        FrameInterface::TearDown();
     }
     std::filesystem::path dir, old;
 };
 
-TEST_F(base_files, SaveAndReloadMovesTheBaseToTheEnd) {
+TEST_F(FrameBaseFiles, SaveAndReloadMovesTheBaseToTheEnd) {
     fms_create_framebase("kb.fbs");
     fms_create_framebase("other");
     fms_select_framebase("kb.fbs");
@@ -174,7 +174,7 @@ TEST_F(base_files, SaveAndReloadMovesTheBaseToTheEnd) {
     EXPECT_EQ(frame_names(), std::vector<std::string>{});
 }
 
-TEST_F(base_files, LoadingAnswersByWhetherTheFileOpens) {
+TEST_F(FrameBaseFiles, LoadingAnswersByWhetherTheFileOpens) {
     EXPECT_EQ(fms_load_fr_base("missing.fbs"), -1);
     EXPECT_EQ(fms_chk_fr_base_exists("missing.fbs"), -1);
     framestest::write_file("plain.txt", "hello\n1\nx\n0\n0\n");
@@ -187,7 +187,7 @@ TEST_F(base_files, LoadingAnswersByWhetherTheFileOpens) {
     EXPECT_EQ(values_of("wall", "height"), std::vector<std::string>{"2.500000"});
 }
 
-TEST_F(base_files, AnUnwritableSaveAnswersMinusOneWithTheListIntact) {
+TEST_F(FrameBaseFiles, AnUnwritableSaveAnswersMinusOneWithTheListIntact) {
     std::filesystem::create_directory("dir.fbs"); // a folder cannot be opened for writing
     fms_create_framebase("dir.fbs");
     fms_select_framebase("dir.fbs");
@@ -198,7 +198,7 @@ TEST_F(base_files, AnUnwritableSaveAnswersMinusOneWithTheListIntact) {
     EXPECT_EQ(values_of("f", "a"), std::vector<std::string>{"3"});
 }
 
-TEST_F(interface, MissingValuesAreAskedInTheConsultationScreen) {
+TEST_F(FrameInterface, MissingValuesAreAskedInTheConsultationScreen) {
     fms_add_attr("w", "n", FMS_INTEGER);
     fms_add_attr("w", "h", FMS_DOUBLE);
     fms_add_attr("w", "s", FMS_STRING);
@@ -229,7 +229,7 @@ TEST_F(interface, MissingValuesAreAskedInTheConsultationScreen) {
     EXPECT_EQ(values_of("w", "n"), std::vector<std::string>{"42"});
 }
 
-TEST_F(interface, AnAllocationFailureInsideAnOperationSaysMallocFailed) {
+TEST_F(FrameInterface, AnAllocationFailureInsideAnOperationSaysMallocFailed) {
     static const FMS_userfn hungry[] = {{"eat", [] () -> int { throw std::bad_alloc(); }},
                                         {"END_MARKER", nullptr}};
     fms_state.userfn_table = hungry;

@@ -22,7 +22,7 @@ namespace {
 
 const std::string golden_dir = GOLDEN_DIR;
 
-class rfms : public framestest::frames_test {};
+class RfmsFile : public framestest::frames_test {};
 
 // Every value type, every demon slot, texts that need quoting.
 void build_all_types() {
@@ -45,13 +45,13 @@ void build_all_types() {
     fms_create_frame("empty frame");
 }
 
-TEST_F(rfms, AnEmptyListIsMagicAndZero) {
+TEST_F(RfmsFile, AnEmptyListIsMagicAndZero) {
     EXPECT_EQ(dump_text(), read_file(golden_dir + "/empty.fbs"));
     EXPECT_EQ(load_text(read_file(golden_dir + "/empty.fbs")), 1);
     EXPECT_EQ(frame_names(), std::vector<std::string>{});
 }
 
-TEST_F(rfms, EveryValueTypeRoundTripsByteForByte) {
+TEST_F(RfmsFile, EveryValueTypeRoundTripsByteForByte) {
     build_all_types();
     const std::string golden = read_file(golden_dir + "/all_types.fbs");
     EXPECT_EQ(dump_text(), golden);
@@ -67,7 +67,7 @@ TEST_F(rfms, EveryValueTypeRoundTripsByteForByte) {
     EXPECT_EQ(label->ifneeded->type, IF_NEEDED);
 }
 
-TEST_F(rfms, TheReaderTakesTokensAndTheRulesOfTheFormat) {
+TEST_F(RfmsFile, TheReaderTakesTokensAndTheRulesOfTheFormat) {
     int calls = 0;
     static int *counter;
     counter = &calls;
@@ -97,7 +97,7 @@ TEST_F(rfms, TheReaderTakesTokensAndTheRulesOfTheFormat) {
     EXPECT_EQ(fmslow_chk_attr_exists(second, "n")->type, 9);
 }
 
-TEST_F(rfms, AWrongMagicReadsNothing) {
+TEST_F(RfmsFile, AWrongMagicReadsNothing) {
     fms_create_frame("kept");
     for (const char *text : {"", "RFM", "RFM\nS 0\n", "rfms\n0\n", "XRFMS\n0\n", "RFMX\n1\nw\n0\n0\n"}) {
         SCOPED_TRACE(text);
@@ -107,7 +107,7 @@ TEST_F(rfms, AWrongMagicReadsNothing) {
     EXPECT_EQ(load_text("RFMS"), -1); // the magic but no list
 }
 
-TEST_F(rfms, ATokenThatDoesNotFitStopsTheReader) {
+TEST_F(RfmsFile, ATokenThatDoesNotFitStopsTheReader) {
     const std::pair<const char *, std::vector<std::string>> cases[] = {
         {"RFMS\n1\na\n1\nx\n0\n0\n0\n0\n1\n5\n1\nfive\n0\n0\n0\n", {"5"}},
         {"RFMS\n1\na\n1\nx\n2\n0\n0\n0\n1\n2.5x\n0\n0\n0\n", {}},
@@ -123,7 +123,7 @@ TEST_F(rfms, ATokenThatDoesNotFitStopsTheReader) {
     }
 }
 
-TEST_F(rfms, ATruncatedFileAnswersMinusOneAtEveryByte) {
+TEST_F(RfmsFile, ATruncatedFileAnswersMinusOneAtEveryByte) {
     const std::string golden = read_file(golden_dir + "/all_types.fbs");
     ASSERT_GT(golden.size(), 100u);
     for (std::size_t n = 0; n + 2 < golden.size(); ++n) {
@@ -135,7 +135,7 @@ TEST_F(rfms, ATruncatedFileAnswersMinusOneAtEveryByte) {
     EXPECT_EQ(load_text(golden.substr(0, golden.size() - 1)), 1); // only the last line end is missing
 }
 
-TEST_F(rfms, MutatedFilesNeverCrash) {
+TEST_F(RfmsFile, MutatedFilesNeverCrash) {
     const std::string golden = read_file(golden_dir + "/all_types.fbs");
     const std::string alphabet = "0123456789 \n\"\\-.RFMSab";
     std::mt19937 rng(20261226);
@@ -157,6 +157,38 @@ TEST_F(rfms, MutatedFilesNeverCrash) {
         std::string again = dump_text(); // whatever was read can be written
         EXPECT_EQ(again.rfind("RFMS\n", 0), 0u);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RfmsFile, OneDemonElementWritesAndReads) {
+    auto demon = fmslow_construct_demon("note(a,b)");
+    demon->type = IF_ADDED;
+    char *buf = nullptr;
+    std::size_t size = 0;
+    std::FILE *out = open_memstream(&buf, &size);
+    fmslow_dump_demon(out, demon.get());
+    fmslow_dump_demon(out, nullptr);
+    std::fclose(out);
+    std::string text(buf, size);
+    std::free(buf);
+    EXPECT_EQ(text, "1\nnote\n11\n1\na\n1\nb\n0\n0\n");
+
+    FMS_ATTR attr;
+    std::string element = text.substr(2); // after the flag 1
+    std::FILE *in = fmemopen(element.data(), element.size(), "r");
+    EXPECT_TRUE(fmslow_load_demon(in, &attr, IF_DELETED));
+    std::fclose(in);
+    ASSERT_NE(attr.ifdeleted, nullptr);
+    EXPECT_EQ(attr.ifdeleted->type, IF_DELETED);
+    EXPECT_EQ(attr.ifdeleted->first_arg, (std::vector<std::string>{"a", "b"}));
+    std::string cut = "note\n11\n1\n";
+    in = fmemopen(cut.data(), cut.size(), "r");
+    EXPECT_FALSE(fmslow_load_demon(in, &attr, IF_ADDED));
+    std::fclose(in);
+    EXPECT_EQ(attr.ifadded, nullptr);
 }
 
 } // namespace

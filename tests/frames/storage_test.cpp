@@ -61,9 +61,9 @@ const std::vector<position_case> position_cases = {
      {std::string(99, 'y')}, ""},
 };
 
-class storage : public framestest::frames_test {};
+class FrameStorage : public framestest::frames_test {};
 
-TEST_F(storage, PositionAndFloatRules) {
+TEST_F(FrameStorage, PositionAndFloatRules) {
     for (const position_case &c : position_cases) {
         SCOPED_TRACE(c.what);
         fms_start(fms_policy::orvante);
@@ -95,7 +95,7 @@ TEST_F(storage, PositionAndFloatRules) {
     }
 }
 
-TEST_F(storage, StringsAreCopiedWholeAndComparedExactly) {
+TEST_F(FrameStorage, StringsAreCopiedWholeAndComparedExactly) {
     FMS_ATTR *a = fmslow_add_attr(fmslow_create_frame("f"), "s", FMS_STRING);
     std::string long_text(300, 'z');
     ASSERT_EQ(fmslow_insert_val(a, fms_string_value("Wall"), 1), 1);
@@ -109,7 +109,7 @@ TEST_F(storage, StringsAreCopiedWholeAndComparedExactly) {
     EXPECT_EQ(a->no_val(), 1);
 }
 
-TEST_F(storage, DeletingAttributesAndFrames) {
+TEST_F(FrameStorage, DeletingAttributesAndFrames) {
     FMS_FRAME *f = fmslow_create_frame("f");
     fmslow_add_attr(f, "a", FMS_INTEGER);
     fmslow_add_attr(f, "b", FMS_INTEGER);
@@ -134,7 +134,7 @@ TEST_F(storage, DeletingAttributesAndFrames) {
     EXPECT_EQ(fmslow_del_frame("f"), -1);
 }
 
-TEST_F(storage, DuplicateNamesAreShadowedInOrder) {
+TEST_F(FrameStorage, DuplicateNamesAreShadowedInOrder) {
     FMS_FRAME *first = fmslow_create_frame("w");
     FMS_FRAME *second = fmslow_create_frame("w");
     EXPECT_EQ(fmslow_chk_frame_exists("w"), first);
@@ -142,7 +142,7 @@ TEST_F(storage, DuplicateNamesAreShadowedInOrder) {
     EXPECT_EQ(fmslow_chk_frame_exists("w"), second);
 }
 
-TEST_F(storage, AllocatorFailureSaysMallocFailed) {
+TEST_F(FrameStorage, AllocatorFailureSaysMallocFailed) {
     EXPECT_EQ(fmslow_malloc(0), nullptr);
     EXPECT_NE(fmslow_malloc(100), nullptr);
     try {
