@@ -207,6 +207,7 @@ TEST_F(MoldarFrames, NoBasesAndFilesByPath) {
     fms_insert_val("bay", "n", fms_int_value(2), 1);
     EXPECT_EQ(fms_save_fr_base(path), 1);
     EXPECT_EQ(fms_save_fr_base((dir / "no" / "such").string()), -1);
+    EXPECT_EQ(fms_save_fr_base("/dev/full"), -1);
     EXPECT_EQ(fms_load_fr_base(path), 1);
     EXPECT_EQ(fms_load_fr_base(path), 1);
     EXPECT_EQ(framestest::frame_names(), (std::vector<std::string>{"bay", "bay", "bay"}));

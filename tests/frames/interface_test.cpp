@@ -196,6 +196,12 @@ TEST_F(FrameBaseFiles, AnUnwritableSaveAnswersMinusOneWithTheListIntact) {
     EXPECT_EQ(fms_save_fr_base("dir.fbs"), -1);
     EXPECT_EQ(frame_names(), std::vector<std::string>{"f"});
     EXPECT_EQ(values_of("f", "a"), std::vector<std::string>{"3"});
+    // A file that opens but cannot take the bytes is no success either.
+    fms_create_framebase("/dev/full");
+    fms_select_framebase("/dev/full");
+    fms_add_attr("g", "a", FMS_INTEGER);
+    EXPECT_EQ(fms_save_fr_base("/dev/full"), -1);
+    EXPECT_EQ(frame_names(), std::vector<std::string>{"g"});
 }
 
 TEST_F(FrameInterface, MissingValuesAreAskedInTheConsultationScreen) {
