@@ -3,8 +3,11 @@
 #include "dialogue.h"
 
 #include "ask_value.h"
+#include "console.h"
 #include "dialogue_host.h"
 #include "explain.h"
+#include "fms_host.h"
+#include "interp.h"
 #include "scrnio.h"
 #include "tty.h"
 #include "window_io.h"
@@ -19,6 +22,25 @@ int read_key() {
     int k = 0;
     getkey(k);
     return k;
+}
+
+// The frame system's questions for a missing value, in the consultation
+// screen's windows; its fatal errors end the run as the engine's do.
+int frame_read_integer() { return ri_get_integer(1); }
+std::string frame_read_line() {
+    const char *line = wgets(input_window(), 0);
+    return line != nullptr ? line : "";
+}
+void frame_fatal(const std::string &message) { report_internal_error(message.c_str()); }
+
+void install_frame_dialogue() {
+    fms_host host;
+    host.output = ri_output_text;
+    host.read_integer = frame_read_integer;
+    host.read_line = frame_read_line;
+    host.beep = pc::beep;
+    host.fatal = frame_fatal;
+    fms_install_host(host);
 }
 
 } // namespace
@@ -53,6 +75,7 @@ void install_dialogue(const dialogue_shell &s) {
     host.next_command = s.get_and_convert_key;
     host.choose_rule_base = s.get_rulebase_to_Load;
     ri_install_dialogue(host);
+    install_frame_dialogue();
 }
 
 } // namespace orv

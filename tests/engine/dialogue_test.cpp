@@ -7,6 +7,8 @@
 #include "ask_value.h"
 #include "chain.h"
 #include "explain.h"
+#include "fms.h"
+#include "fms_state.h"
 #include "interp.h"
 #include "runfile_load.h"
 #include "screens.h"
@@ -351,6 +353,31 @@ TEST(GroupMembers, AppendKeepsOrderAndDuplicates) {
     EXPECT_EQ(g.info.group.first_value[2].value, "x");
     EXPECT_EQ(g.info.group.first_value[2].conf, 30);
     EXPECT_EQ(g.info.group.first_value[1].value, "y");
+}
+
+// A frame value that is missing is asked in the consultation screen's
+// windows: the prompt in the Output window, the answer in the Input window;
+// a DOUBLE answer that is no number is asked again.
+TEST_F(Asking, MissingFrameValuesAreAskedInTheConsultationWindows) {
+    orv::fms_start(orv::fms_policy::orvante);
+    ASSERT_EQ(orv::fms_create_frame("wall"), 1);
+    ASSERT_EQ(orv::fms_add_attr("wall", "height", 0), 1);
+    ASSERT_EQ(orv::fms_add_attr("wall", "width", 2), 1);
+    keys("42\nwide\n2.5\n");
+    orv::fms_value_buffer height, width;
+    EXPECT_EQ(run([&] {
+                  EXPECT_EQ(orv::fms_get_val("wall", "height", 1, height), 0);
+                  EXPECT_EQ(orv::fms_get_val("wall", "width", 1, width), 2);
+              }),
+              0);
+    EXPECT_EQ(height.value.Int, 42);
+    EXPECT_EQ(width.value.Double, 2.5);
+    std::string out = output_text();
+    EXPECT_NE(out.find("Input frame value(INT): wall.height"), std::string::npos) << out;
+    auto first = out.find("Input frame value(DBL): wall.width");
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find("Input frame value(DBL): wall.width", first + 1), std::string::npos) << out;
+    orv::fms_start(orv::fms_policy::orvante);
 }
 
 } // namespace
