@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mld_core.h"
+#include "mld.h"
 #include "mld_model.h"
 #include "synth_support.h"
 
@@ -345,5 +346,39 @@ TEST(MldChecks, FunctionAvailability) {
         EXPECT_EQ(s.messages(), "");
     }
 }
+
+} // namespace
+
+namespace {
+
+TEST(MldDriver, ParserErrorsPrintTheLineAndEndTheRun) {
+    synthtest::mld_session s;
+    mld::line_num = 3;
+    EXPECT_EQ(synthtest::status_of([] { yyerror("syntax error"); }), 1);
+    EXPECT_EQ(s.messages(), "syntax error\nsyntax error on line no: 3 ");
+    EXPECT_STREQ(mld::mld_parser_message("memory exhausted"), "yacc stack overflow");
+    EXPECT_STREQ(mld::mld_parser_message("syntax error"), "syntax error");
+    EXPECT_EQ(yywrap(), 1);
+}
+
+TEST(MldDriver, OptionWords) {
+    EXPECT_EQ(mld::mld_option_of("-dump"), mld::OPT_DUMP);
+    EXPECT_EQ(mld::mld_option_of("-CHK"), mld::OPT_COMPILE);
+    EXPECT_EQ(mld::mld_option_of("-Chk"), mld::OPT_NONE);
+    EXPECT_EQ(mld::mld_option_of("-ask "), mld::OPT_NONE);
+}
+
+TEST(MldCore, AZeroByteRequestIsNull) {
+    EXPECT_EQ(mld::mld_malloc(0), nullptr);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(MldCore, ExhaustedMemoryEndsTheRun) {
+    synthtest::mld_session s;
+    EXPECT_EQ(synthtest::status_of([] { mld::mld_malloc(static_cast<std::size_t>(-1) / 2); }), 1);
+    EXPECT_EQ(s.messages(), "Insufficient Memory\n");
+    EXPECT_TRUE(s.listing_closed());
+}
+#endif
 
 } // namespace
