@@ -7,6 +7,8 @@
 
 #include "mld_core.h"
 #include "mld_emit.h"
+#include "mld_functions.h"
+#include "mld_parse_actions.h"
 #include "mld_scan.h"
 #include "mld_synthesis.h"
 
@@ -202,6 +204,8 @@ void mld_reset_all() {
     ds.reset();
     ss.reset();
     ms.reset();
+    parse::ps.reset();
+    fn_ptr = nullptr;
     line_num = 1;
     mld_scanner_reset();
 }

@@ -16,7 +16,12 @@ namespace {
 using testsupport::run_program;
 using testsupport::scratch_dir;
 
+// The smallest decomposition, and what compiling it prints before its end.
+const std::string DEC = "TITLE t\nSYSTEM top\nDECOMPOSITION\nSYSTEM top\n  k ONE_OF a, b\nEND_SYSTEM\nEND\n";
+const std::string DEC_BODY = "SYSTEM top\nDECOMPOSITION\nSYSTEM top\n  k ONE_OF a, b\nEND_SYSTEM\nEND\n";
+const std::string PRE = "PRECONDITIONS\n  x = 1\n";
 const std::string COMPILING = "\n => Compiling the decomposition file\n";
+const std::string TITLED = COMPILING + "\n TITLE: t\n";
 const std::string PRECONDITIONS = "\n => Compiling the preconditions file\n";
 const std::string SYNTHESISED = "\n\n => synthesising ...\n time taken by synthesiser is < 1 second \n";
 const std::string USAGE = "USAGE: moldar <decomposition file> [precondition file] [option]";
@@ -45,10 +50,10 @@ TEST(MoldarCli, NoArgument) {
 
 TEST(MoldarCli, OneArgumentSynthesises) {
     scratch_dir dir;
-    dir.write("gear.dec", "TITLE gear box\n");
+    dir.write("gear.dec", "TITLE gear box 2\n" + DEC_BODY);
     auto r = moldar(dir, {"gear.dec"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, COMPILING + "\r" + SYNTHESISED);
+    EXPECT_EQ(r.out, COMPILING + "\n TITLE: gear box 2\n\r" + SYNTHESISED);
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"gear.dec", "moldar.cod", "moldar.dbg", "static.fil"}));
     EXPECT_EQ(dir.read("moldar.dbg"), LISTING_HEAD + LISTING_PARSED + LISTING_SYNTHESIS);
     EXPECT_EQ(dir.read("moldar.cod"), "");
@@ -70,7 +75,7 @@ TEST(MoldarCli, DecompositionFileThatCannotBeOpened) {
     for (const missing_case &c : cases) {
         SCOPED_TRACE(c.args[0] + " " + std::to_string(c.args.size()));
         scratch_dir dir;
-        dir.write("gear.dec", "TITLE gear\n");
+        dir.write("gear.dec", DEC);
         auto r = moldar(dir, c.args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, c.out);
@@ -89,23 +94,23 @@ TEST(MoldarCli, OptionWordsAreMatchedExactly) {
     for (const option_case &c : cases) {
         SCOPED_TRACE(c.word);
         scratch_dir dir;
-        dir.write("d", "TITLE t\n");
+        dir.write("d", DEC);
         auto r = moldar(dir, {"d", c.word});
         EXPECT_EQ(r.status, c.status);
         if (c.status == 1) {
-            EXPECT_EQ(r.out, COMPILING + "\r" + " => Compilation successfully completed\n");
+            EXPECT_EQ(r.out, TITLED + "\r" + " => Compilation successfully completed\n");
             EXPECT_EQ(dir.read("moldar.dbg"), LISTING_HEAD + LISTING_PARSED);
             EXPECT_FALSE(dir.exists("static.fil"));
         } else {
-            EXPECT_EQ(r.out, COMPILING + "\r" + SYNTHESISED);
+            EXPECT_EQ(r.out, TITLED + "\r" + SYNTHESISED);
         }
         // as the last of three words
         scratch_dir dir3;
-        dir3.write("d", "TITLE t\n");
-        dir3.write("p", "x = 1\n");
+        dir3.write("d", DEC);
+        dir3.write("p", PRE);
         auto r3 = moldar(dir3, {"d", "p", c.word});
         EXPECT_EQ(r3.status, c.status);
-        EXPECT_EQ(r3.out.substr(0, COMPILING.size() + 1 + PRECONDITIONS.size()), COMPILING + "\r" + PRECONDITIONS);
+        EXPECT_EQ(r3.out.substr(0, TITLED.size() + 1 + PRECONDITIONS.size()), TITLED + "\r" + PRECONDITIONS);
     }
 }
 
@@ -114,24 +119,24 @@ TEST(MoldarCli, ASecondWordThatIsNoOptionNamesThePreconditionFile) {
     for (const char *word : words) {
         SCOPED_TRACE(word);
         scratch_dir dir;
-        dir.write("d", "TITLE t\n");
+        dir.write("d", DEC);
         auto r = moldar(dir, {"d", word});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, COMPILING + "\r" + "\n FATAL ERROR: unable to open preconditions file " + word);
+        EXPECT_EQ(r.out, TITLED + "\r" + "\n FATAL ERROR: unable to open preconditions file " + word);
         EXPECT_EQ(dir.read("moldar.dbg"), LISTING_HEAD);
     }
     scratch_dir dir;
-    dir.write("d", "TITLE t\n");
-    dir.write("-Syn", "x = 1\n");
+    dir.write("d", DEC);
+    dir.write("-Syn", PRE);
     auto r = moldar(dir, {"d", "-Syn"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, COMPILING + "\r" + PRECONDITIONS + SYNTHESISED);
+    EXPECT_EQ(r.out, TITLED + "\r" + PRECONDITIONS + SYNTHESISED);
 }
 
 TEST(MoldarCli, AThirdWordMustBeAnOption) {
     scratch_dir dir;
-    dir.write("d", "TITLE t\n");
-    dir.write("p", "x = 1\n");
+    dir.write("d", DEC);
+    dir.write("p", PRE);
     auto r = moldar(dir, {"d", "p", "-Syn"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "FATAL ERROR: Unknown option");
@@ -140,7 +145,7 @@ TEST(MoldarCli, AThirdWordMustBeAnOption) {
 
 TEST(MoldarCli, MoreThanThreeWords) {
     scratch_dir dir;
-    dir.write("d", "TITLE t\n");
+    dir.write("d", DEC);
     auto r = moldar(dir, {"d", "p", "-c", "-s"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "FATAL ERROR: Too many arguments\n" + USAGE);
@@ -148,14 +153,14 @@ TEST(MoldarCli, MoreThanThreeWords) {
 
 TEST(MoldarCli, APreconditionFileNamedQuellarinIsNeverRead) {
     scratch_dir dir;
-    dir.write("d", "TITLE t\n");
+    dir.write("d", DEC);
     dir.write("quellarin", "/* never closed\n");
     auto r = moldar(dir, {"d", "quellarin"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, COMPILING + "\r" + SYNTHESISED);
+    EXPECT_EQ(r.out, TITLED + "\r" + SYNTHESISED);
     auto r3 = moldar(dir, {"d", "quellarin", "-s"});
     EXPECT_EQ(r3.status, 0);
-    EXPECT_EQ(r3.out, COMPILING + "\r" + SYNTHESISED);
+    EXPECT_EQ(r3.out, TITLED + "\r" + SYNTHESISED);
 }
 
 TEST(MoldarCli, StaleSolutionFilesAreRemovedEvenWhenTheRunFails) {
@@ -163,7 +168,7 @@ TEST(MoldarCli, StaleSolutionFilesAreRemovedEvenWhenTheRunFails) {
     for (const auto &args : runs) {
         SCOPED_TRACE(args.size());
         scratch_dir dir;
-        dir.write("d", "TITLE t\n");
+        dir.write("d", DEC);
         dir.write("solution.fil", "old design\n");
         dir.write("static.fil", "old lines\n");
         dir.write("int.fil", "kept\n");
@@ -180,7 +185,7 @@ TEST(MoldarCli, RunFilesThatCannotBeCreated) {
     for (const char *name : blocked) {
         SCOPED_TRACE(name);
         scratch_dir dir;
-        dir.write("d", "TITLE t\n");
+        dir.write("d", DEC);
         // A folder of that name, not empty, so that it is neither removed nor opened.
         std::filesystem::create_directory(dir.path() / name);
         dir.write(std::string(name) + "/x", "");
@@ -192,7 +197,7 @@ TEST(MoldarCli, RunFilesThatCannotBeCreated) {
 
 TEST(MoldarCli, AnUnwritableFolder) {
     scratch_dir dir;
-    dir.write("d", "TITLE t\n");
+    dir.write("d", DEC);
     ::chmod(dir.path().c_str(), 0555);
     bool writable = std::ofstream(dir.path() / "probe").good();
     if (writable) {
@@ -208,11 +213,14 @@ TEST(MoldarCli, AnUnwritableFolder) {
 
 TEST(MoldarCli, CrLfFilesEchoOnlyTheClosingCarriageReturn) {
     scratch_dir dir;
-    dir.write("d", "TITLE t\r\nSYSTEM a\r\n");
-    dir.write("p", "x = 1\r\n");
+    std::string crlf;
+    for (char c : DEC)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    dir.write("d", crlf);
+    dir.write("p", "PRECONDITIONS\r\n  x = 1\r\n");
     auto r = moldar(dir, {"d", "p"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, COMPILING + "\r" + PRECONDITIONS + SYNTHESISED);
+    EXPECT_EQ(r.out, TITLED + "\r" + PRECONDITIONS + SYNTHESISED);
 }
 
 TEST(MoldarCli, CommentErrorsEndTheRun) {
@@ -243,10 +251,10 @@ TEST(MoldarCli, CommentErrorsEndTheRun) {
 
 TEST(MoldarCli, CharactersNoRuleTakesAreEchoed) {
     scratch_dir dir;
-    dir.write("d", "TITLE t \"x\" # @\n");
+    dir.write("d", "TITLE t \"x\" # @\n" + DEC_BODY);
     auto r = moldar(dir, {"d"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, COMPILING + "\"\"#@\r" + SYNTHESISED);
+    EXPECT_EQ(r.out, COMPILING + "\"\"#@\n TITLE: t x\n\r" + SYNTHESISED);
 }
 
 } // namespace
