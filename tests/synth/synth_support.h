@@ -26,8 +26,9 @@ public:
     // The listing was closed by a failing check.
     bool listing_closed() const { return mld::io.asmf == nullptr; }
 
-    // A file of the session's scratch folder.
+    // A file of the session's scratch folder, and writing one.
     std::string path(const std::string &name) const;
+    void write(const std::string &name, const std::string &content) const { dir_.write(name, content); }
 
 private:
     testsupport::scratch_dir dir_;
