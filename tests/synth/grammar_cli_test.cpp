@@ -36,6 +36,16 @@ TEST(MoldarGrammar, AGearBoxAgainstItsListing) {
     EXPECT_EQ(code.substr(0, 16), std::string("\x0Ep\0\x0Eq\0\x0Er\0\x0B\x02\0\x28\x29\x2C\x32", 16));
 }
 
+TEST(MoldarGrammar, ATallBuildingAgainstItsListing) {
+    scratch_dir dir;
+    dir.write("tower.dec", fixture("tower.dec"));
+    auto r = run_program({MOLDAR_PATH, "tower.dec", "-CHK"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, COMPILING + "\n TITLE: tall building layout\n\r" + DONE);
+    EXPECT_EQ(dir.read("moldar.dbg"), fixture("tower.dbg.golden"));
+    EXPECT_EQ(dir.read("moldar.cod").size(), 188u);
+}
+
 const std::string H = "TITLE t\nSYSTEM top, sub\nPROGRAM prog\nPROCEDURE f\nDECOMPOSITION\n";
 
 std::string top(const std::string &attrs, const std::string &rest = "END\n") {
