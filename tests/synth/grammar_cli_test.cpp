@@ -118,6 +118,33 @@ TEST(MoldarGrammar, BadInputs) {
         {"a referred function never defined", top(" k PROCEDURE f\n"),
          "\rUnknown error in the syntax of function code of one or more functions\n"
          "probably mismatch of opening and closing braces in functions\n"},
+        {"a REPEAT of a system not its own", top(" s SUBSYSTEM sub\n FOR i = 1, 2 REPEAT top\n", SUB + "END\n"),
+         "error in REPEAT planning rule of system 'top'\n"
+         "cannot repeat system 'top' since it does not belong to this system\n"},
+        {"a RESCHEDULE naming an attribute twice", top(" a ONE_OF p\n b ONE_OF q\n IF (a == 1) THEN RESCHEDULE a, a\n"),
+         "error in RESCHEDULE planning rule of system top. Unknown attribute in attribute list\n"},
+        {"a shared subsystem with subsystems",
+         "TITLE t\nSYSTEM top, x, y, sub, leaf\nDECOMPOSITION\nSYSTEM top\n s ONE_OF x, y\nEND_SYSTEM\n"
+         "SYSTEM x\n a SUBSYSTEM sub\nEND_SYSTEM\nSYSTEM y\n b SUBSYSTEM sub\nEND_SYSTEM\n"
+         "SYSTEM sub\n c SUBSYSTEM leaf\nEND_SYSTEM\nSYSTEM leaf\n d ONE_OF p\nEND_SYSTEM\nEND\n",
+         "Error in Decomposition! Infinite loop involving system sub"},
+        {"two systems containing each other",
+         "TITLE t\nSYSTEM top, x, y\nDECOMPOSITION\nSYSTEM top\n s SUBSYSTEM x\nEND_SYSTEM\n"
+         "SYSTEM x\n a SUBSYSTEM y\nEND_SYSTEM\nSYSTEM y\n b SUBSYSTEM x\nEND_SYSTEM\nEND\n",
+         "Error in Decomposition! Infinite loop involving system x"},
+        {"a loop the chains do not follow",
+         "TITLE t\nSYSTEM top, x, y\nDECOMPOSITION\nSYSTEM top\n s SUBSYSTEM x\nEND_SYSTEM\n"
+         "SYSTEM x\n a SUBSYSTEM y\n b ONE_OF y, top\nEND_SYSTEM\nSYSTEM y\n c ONE_OF p\nEND_SYSTEM\nEND\n",
+         "Error in Decomposition! Infinite loop involving system top"},
+        {"one of two functions defined",
+         "TITLE t\nSYSTEM top\nPROCEDURE f, g\nDECOMPOSITION\nSYSTEM top\n a PROCEDURE f\n b PROCEDURE g\n"
+         "END_SYSTEM\nEND\nf() { RETURN(1); }\n",
+         "\rerror in decomposition! the code for function 'g' is not available\n"},
+        {"DEACTIVATE of an alternative",
+         "TITLE t\nSYSTEM top, x, y\nDECOMPOSITION\nSYSTEM top\n s ONE_OF x, y\nEND_SYSTEM\n"
+         "SYSTEM x\n a ONE_OF p\nEND_SYSTEM\nSYSTEM y\n b ONE_OF q\nEND_SYSTEM\nEND\nPRECONDITIONS\n DEACTIVATE y\n",
+         "error(15): cannot deactivate a system in a ONE_OF list\n"
+         "try limiting the choice by giving a constraint as <path> == <name>"},
         {"IS", top(" k ONE_OF a\n", "IS\nEND\n"), "syntax error\nsyntax error on line no: 9 "},
         {"a path in a longer right side", top(" k PROCEDURE f\n", "END\nf() { INTEGER x; x = top.k + 1; }\n"),
          "syntax error\nsyntax error on line no: 10 "},
