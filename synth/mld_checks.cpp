@@ -1,6 +1,7 @@
 // The checks after the last system has been parsed (system links, planning
 // rules, loops) and after the whole parse (function availability). Every
 // failure is printed, written into the listing, and ends the run.
+#include <unordered_map>
 #include <vector>
 
 #include "mld_core.h"
@@ -108,28 +109,19 @@ void check_chains(system_type *top) {
 // a cycle, which synthesis would expand for ever.
 void check_cycles(const system_type *top) {
     enum class state : char { unseen, open, done };
-    std::vector<const system_type *> seen;
-    std::vector<state> marks;
-    auto mark_of = [&](const system_type *s) -> state & {
-        for (std::size_t i = 0; i < seen.size(); ++i)
-            if (seen[i] == s)
-                return marks[i];
-        seen.push_back(s);
-        marks.push_back(state::unseen);
-        return marks.back();
-    };
+    std::unordered_map<const system_type *, state> marks;
     struct frame {
         const system_type *sys;
         const attr_type *attr;
         const value_type *val;
     };
     std::vector<frame> stack{{top, top->first_attr, nullptr}};
-    mark_of(top) = state::open;
+    marks[top] = state::open;
     while (!stack.empty()) {
         frame &f = stack.back();
         if (f.val == nullptr) {
             if (f.attr == nullptr) {
-                mark_of(f.sys) = state::done;
+                marks[f.sys] = state::done;
                 stack.pop_back();
                 continue;
             }
@@ -142,7 +134,7 @@ void check_cycles(const system_type *top) {
         if (v->type != T_SYSTEM || v->value.System == nullptr)
             continue;
         const system_type *s = v->value.System;
-        state &m = mark_of(s);
+        state &m = marks[s];
         if (m == state::open)
             report_loop(s);
         if (m == state::unseen) {

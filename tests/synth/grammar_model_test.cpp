@@ -3,6 +3,7 @@
 // links of their statements.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,18 @@ TEST(MldGrammarModel, ExpressionsInPostfixOrder) {
     EXPECT_EQ(s.listing(), "0: OP_VAL x\n3: OP_INT 2\n6: OP_POW\n7: OP_NEG\n8: OP_INT 3\n11: OP_MUL\n"
                            "12: OP_VAL a.b\n17: OP_SIN\n18: OP_INT 4464\n21: OP_MOD\n22: OP_ADD\n23: OP_END\n"
                            "24: OP_INT 1\n27: OP_INT 2\n30: OP_SUB\n31: OP_DOU 35.000000\n40: OP_SUB\n41: OP_END\n");
+}
+
+TEST(MldGrammarModel, RandomInputEndsWithAMessage) {
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        std::mt19937 gen(seed);
+        std::string bytes(4000, '\0');
+        for (char &c : bytes)
+            c = static_cast<char>(gen() & 0xFF);
+        synthtest::mld_session s;
+        EXPECT_EQ(parse(s, "TITLE t\n" + bytes), 1) << seed;
+        EXPECT_FALSE(s.messages().empty());
+    }
 }
 
 } // namespace
