@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -199,16 +199,20 @@ TEST(MoldarCli, AnUnwritableFolder) {
     scratch_dir dir;
     dir.write("d", DEC);
     ::chmod(dir.path().c_str(), 0555);
-    bool writable = std::ofstream(dir.path() / "probe").good();
-    if (writable) {
-        std::filesystem::remove(dir.path() / "probe");
-        ::chmod(dir.path().c_str(), 0755);
-        GTEST_SKIP() << "this user writes into read-only folders";
+    // The superuser writes anywhere: it runs moldar as nobody instead.
+    std::vector<std::string> args{MOLDAR_PATH, "d"};
+    if (::geteuid() == 0) {
+        if (!std::filesystem::exists("/usr/bin/setpriv")) {
+            ::chmod(dir.path().c_str(), 0755);
+            GTEST_SKIP() << "no setpriv to run as another user";
+        }
+        args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     }
-    auto r = moldar(dir, {"d"});
+    auto r = run_program(args, dir.path());
     ::chmod(dir.path().c_str(), 0755);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Unknown disk error -- unable to open moldar files\n");
+    EXPECT_EQ(dir.files(), std::vector<std::string>{"d"});
 }
 
 TEST(MoldarCli, CrLfFilesEchoOnlyTheClosingCarriageReturn) {
