@@ -13,7 +13,6 @@
 
 using mld::yylex;
 using namespace mld::parse;
-void yyerror(const char *text);
 
 // The parser stack holds 150 entries, the initial state included: pushing a
 // 151st entry reports "yacc stack overflow". (The generated parser counts a
