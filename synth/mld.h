@@ -1,0 +1,61 @@
+// moldar, the design synthesiser: the driver's state, its phases and the
+// hooks the generated scanner and parser call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mld_model.h"
+
+// The parser's hooks (generated parser and scanner; global namespace).
+int yyparse();
+[[noreturn]] void yyerror(const char *text);
+extern "C" int yywrap(void);
+
+namespace mld {
+
+// The run modes of the option words.
+enum run_option : std::int16_t {
+    OPT_NONE = 0,  // no option word: as OPT_SYNTHESISE
+    OPT_SYNTHESISE = 1,
+    OPT_COMPILE = 2,
+    OPT_ASK = 3,   // ask after each design
+    OPT_DUMP = 4,  // ask and offer a frame dump
+};
+
+// The option of an option word, matched exactly; 0 for no option word.
+int mld_option_of(const std::string &word);
+
+inline constexpr const char *USAGE = "USAGE: moldar <decomposition file> [precondition file] [option]";
+
+// The driver's state: the run mode, the code held in memory and the work
+// stacks, each starting at its first capacity.
+struct driver_state {
+    std::int16_t option = OPT_NONE;
+    std::int16_t sol_att_num = 0;
+    std::vector<unsigned char> code; // the code file and one zero byte; empty when no code
+    std::vector<char> fr_val;        // 100 bytes for values fetched from frames
+    std::vector<whlst> whlstk;       // while stack, 25 entries at start
+    std::vector<opstack_struct> opstack;
+    std::vector<goal_struct> goal_stack;
+    std::vector<opstack_struct> argstack;
+
+    // The code, or null when the code file was empty.
+    const unsigned char *code_ptr() const { return code.empty() ? nullptr : code.data(); }
+    void reset();
+};
+extern driver_state ds;
+
+// The whole run: the command line, compiling, checking, loading the code and
+// synthesising. Returns the exit status.
+int mld_main(int argc, char **argv);
+
+// The parser's message for bison's own texts ("memory exhausted" is the
+// stack overflow).
+const char *mld_parser_message(const char *msg);
+
+// Forgets every subsystem's state (driver, scanner, model, files).
+void mld_reset_all();
+
+} // namespace mld

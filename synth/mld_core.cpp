@@ -1,0 +1,90 @@
+// Files, messages, the exit and the allocator of moldar (see mld_core.h).
+#include "mld_core.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <vector>
+
+namespace mld {
+
+mld_files io;
+int line_num = 1;
+
+namespace {
+
+struct owned_record {
+    void *p;
+    void (*destroy)(void *);
+};
+
+std::vector<owned_record> &records() {
+    static std::vector<owned_record> list;
+    return list;
+}
+
+void close_file(std::FILE *&f) {
+    if (f != nullptr)
+        std::fclose(f);
+    f = nullptr;
+}
+
+} // namespace
+
+void mld_files::close_all() {
+    close_file(fp_dec);
+    close_file(fp_pre);
+    close_file(fp);
+    close_file(asmf);
+    close_file(sf);
+    close_file(work);
+}
+
+void mld_exit(int status) {
+    std::fflush(io.out);
+    throw exit_request{status};
+}
+
+void mld_print(const char *fmt, ...) {
+    std::va_list ap;
+    va_start(ap, fmt);
+    std::vfprintf(io.out, fmt, ap);
+    va_end(ap);
+}
+
+void mld_list(const char *fmt, ...) {
+    if (io.asmf == nullptr)
+        return;
+    std::va_list ap;
+    va_start(ap, fmt);
+    std::vfprintf(io.asmf, fmt, ap);
+    va_end(ap);
+}
+
+void mld_close_listing() { close_file(io.asmf); }
+
+void *mld_malloc(std::size_t size) {
+    if (size == 0)
+        return nullptr;
+    void *p = std::malloc(size);
+    if (p == nullptr) {
+        mld_print("Insufficient Memory\n");
+        close_file(io.asmf);
+        close_file(io.sf);
+        close_file(io.work);
+        mld_exit(1);
+    }
+    return p;
+}
+
+void mld_own(void *p, void (*destroy)(void *)) { records().push_back({p, destroy}); }
+
+void mld_free_records() {
+    auto &list = records();
+    while (!list.empty()) {
+        owned_record r = list.back();
+        list.pop_back();
+        r.destroy(r.p);
+    }
+}
+
+} // namespace mld

@@ -1,0 +1,74 @@
+// The synthesiser's common ground: its files, the source line counter, the
+// way out of the program and the allocator every module of moldar uses.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <utility>
+
+namespace mld {
+
+// The files of a run. Null when not open.
+struct mld_files {
+    std::FILE *fp_dec = nullptr; // the decomposition file, the scanner's first input
+    std::FILE *fp_pre = nullptr; // the precondition file, while the scanner reads it
+    std::FILE *fp = nullptr;     // "moldar.cod", the expression code
+    std::FILE *asmf = nullptr;   // "moldar.dbg", the code listing and the synthesis log
+    std::FILE *sf = nullptr;     // "static.fil"
+    std::FILE *work = nullptr;   // "moldar.tmp", the work file of outside programs
+    std::FILE *out = stdout;     // where the program's messages go
+
+    // Closes every open file (the message stream stays).
+    void close_all();
+};
+extern mld_files io;
+
+// The source line of every compile message; the scanner keeps it.
+extern int line_num;
+
+// Fixed file names of a run.
+inline constexpr const char *CODE_FILE = "moldar.cod";
+inline constexpr const char *LISTING_FILE = "moldar.dbg";
+inline constexpr const char *STATIC_FILE = "static.fil";
+inline constexpr const char *INT_FILE = "int.fil";
+inline constexpr const char *SOLUTION_FILE = "solution.fil";
+
+// Ending the program: every "end with status N" throws this; main catches it,
+// closes what is still open and returns the status.
+struct exit_request {
+    int status;
+};
+[[noreturn]] void mld_exit(int status);
+
+// Prints a message on the message stream.
+void mld_print(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// Writes a line into the listing file, when it is open.
+void mld_list(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// Closes the listing file (checks that fail close it before the program ends).
+void mld_close_listing();
+
+// A block of `size` bytes, null for 0. When memory runs out: "Insufficient
+// Memory", the listing, "static.fil" and the work file closed, status 1.
+void *mld_malloc(std::size_t size);
+
+// Records live until the model is reset; each is registered here with the
+// function that destroys it.
+void mld_own(void *p, void (*destroy)(void *));
+// Destroys every record made by mld_new, newest first.
+void mld_free_records();
+
+// A new record of type T through mld_malloc, owned until mld_free_records.
+template <class T, class... Args> T *mld_new(Args &&...args) {
+    void *mem = mld_malloc(sizeof(T));
+    T *obj = new (mem) T(std::forward<Args>(args)...);
+    mld_own(obj, [](void *p) {
+        static_cast<T *>(p)->~T();
+        std::free(p);
+    });
+    return obj;
+}
+
+} // namespace mld

@@ -1,0 +1,236 @@
+// The driver of moldar: the command line, the files of a run, the phases in
+// their order with their listing lines, and the parser's hooks.
+#include "mld.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "mld_core.h"
+#include "mld_emit.h"
+#include "mld_functions.h"
+#include "mld_parse_actions.h"
+#include "mld_scan.h"
+#include "mld_synthesis.h"
+
+namespace mld {
+
+driver_state ds;
+
+namespace {
+
+struct option_word {
+    const char *word;
+    run_option option;
+};
+
+constexpr option_word option_words[] = {
+    {"-S", OPT_SYNTHESISE}, {"-s", OPT_SYNTHESISE}, {"-SYN", OPT_SYNTHESISE}, {"-syn", OPT_SYNTHESISE},
+    {"-C", OPT_COMPILE},    {"-c", OPT_COMPILE},    {"-CHK", OPT_COMPILE},    {"-chk", OPT_COMPILE},
+    {"-A", OPT_ASK},        {"-a", OPT_ASK},        {"-ASK", OPT_ASK},        {"-ask", OPT_ASK},
+    {"-D", OPT_DUMP},       {"-d", OPT_DUMP},       {"-DUMP", OPT_DUMP},      {"-dump", OPT_DUMP},
+};
+
+constexpr const char *DISK_ERROR = "Unknown disk error -- unable to open moldar files\n";
+
+// Step 1 and 2: the code file and the listing, and no solution files of an
+// earlier run.
+void open_run_files() {
+    io.fp = std::fopen(CODE_FILE, "wb+");
+    io.asmf = std::fopen(LISTING_FILE, "w");
+    if (io.fp == nullptr || io.asmf == nullptr) {
+        mld_print("%s", DISK_ERROR);
+        mld_exit(1);
+    }
+    std::remove(SOLUTION_FILE);
+    std::remove(STATIC_FILE);
+}
+
+void open_decomposition(const char *name, const char *failure) {
+    io.fp_dec = std::fopen(name, "r");
+    if (io.fp_dec == nullptr) {
+        mld_print(failure, name);
+        mld_exit(1);
+    }
+}
+
+// Step 4: the arguments by their count.
+void read_arguments(int argc, char **argv) {
+    const char *fatal_open = "FATAL ERROR: Unable to open decomposition file : %s \n";
+    switch (argc) {
+    case 0:
+    case 1:
+        mld_print("FATAL ERROR: Decomposition file name not specified\n");
+        mld_print("%s", USAGE);
+        mld_exit(1);
+    case 2:
+        open_decomposition(argv[1], fatal_open);
+        break;
+    case 3:
+        open_decomposition(argv[1], fatal_open);
+        ds.option = static_cast<std::int16_t>(mld_option_of(argv[2]));
+        if (ds.option == OPT_NONE) {
+            ds.option = OPT_SYNTHESISE;
+            ss.precond_file_name = argv[2];
+        }
+        break;
+    case 4:
+        open_decomposition(argv[1], "Unable to open decomposition file : %s \n");
+        ds.option = static_cast<std::int16_t>(mld_option_of(argv[3]));
+        if (ds.option == OPT_NONE) {
+            mld_print("FATAL ERROR: Unknown option");
+            mld_exit(1);
+        }
+        ss.precond_file_name = argv[2];
+        break;
+    default:
+        mld_print("FATAL ERROR: Too many arguments\n");
+        mld_print("%s", USAGE);
+        mld_exit(1);
+    }
+}
+
+// Steps 5 to 9: one parser run over both files.
+void compile() {
+    mld_list("Opcodes for all expressions in the entire knowledge base\n\n");
+    mld_print("\n => Compiling the decomposition file\n");
+    ds.whlstk.reserve(25);
+    mld_scanner_reset();
+    yyparse();
+    mld_list("\nEnd of expression code\n\n\n\n\n");
+    mld_list("SYNTHESIS LOG\n");
+    mld_list("--------------\n\n");
+}
+
+// Steps 12 and 13: the whole code file into memory, followed by a zero byte.
+void load_code() {
+    long size = std::ftell(io.fp);
+    std::fclose(io.fp);
+    io.fp = nullptr;
+    if (size > MAX_CODE_SIZE) {
+        mld_print("code file of %ld bytes is longer than %ld bytes\n", size, MAX_CODE_SIZE);
+        mld_exit(1);
+    }
+    io.fp = std::fopen(CODE_FILE, "rb");
+    if (io.fp == nullptr) {
+        mld_print("error reading codefile\n");
+        mld_exit(1);
+    }
+    if (size > 0) {
+        ds.code.assign(static_cast<std::size_t>(size) + 1, 0);
+        std::rewind(io.fp);
+        if (std::fread(ds.code.data(), 1, static_cast<std::size_t>(size), io.fp) != static_cast<std::size_t>(size)) {
+            mld_print("error reading codefile\n");
+            mld_exit(1);
+        }
+    }
+    std::fclose(io.fp);
+    io.fp = nullptr;
+}
+
+// Steps 14 to 20: the goal tree, its counters, the stacks and "static.fil".
+system_type *prepare_synthesis() {
+    mld_list("--evaluating the reschedule planning rules\n");
+    mld_apply_reschedule_rules();
+    mld_list("--generating the goal tree\n");
+    system_type *root = mld_generate_goal_tree();
+    mld_list("--assigning counters and cycle values to goal tree\n");
+    mld_assign_counters(root);
+    ds.fr_val.assign(100, 0);
+    ds.opstack.reserve(100);
+    ds.goal_stack.reserve(1000);
+    ds.argstack.reserve(25);
+    io.sf = std::fopen(STATIC_FILE, "w+");
+    if (io.sf == nullptr) {
+        mld_print("%s", DISK_ERROR);
+        mld_exit(1);
+    }
+    return root;
+}
+
+// Steps 21 to 24: every combination of the root, and the time taken.
+void synthesise(system_type *root) {
+    int combinations = mld_system_combinations(root);
+    if (root != nullptr)
+        root->file_offset = 0;
+    mld_list("\nSTARTING SYNTHESIS...\n");
+    mld_list("------------------------\n\n");
+    ds.sol_att_num = 1;
+    mld_list("\n\n solution attempt no: %d\n", ds.sol_att_num);
+    mld_list("-------------------------------\n");
+    mld_print("\n\n => synthesising ...\n");
+    std::time_t start = std::time(nullptr);
+    for (int i = 0; i < combinations; ++i)
+        mld_synthesise_system(root, i, nullptr, nullptr);
+    double elapsed = static_cast<double>(static_cast<std::int32_t>(std::time(nullptr) - start));
+    if (!(elapsed > 0))
+        mld_print(" time taken by synthesiser is < 1 second \n");
+    else
+        mld_print(" time taken by synthesiser is %lf seconds \n", elapsed);
+    mld_list("SYNTHESIS ENDS HERE!!!");
+    mld_close_listing();
+}
+
+void run(int argc, char **argv) {
+    open_run_files();
+    ss.precond_file_name = NO_PRECONDITIONS;
+    read_arguments(argc, argv);
+    compile();
+    mld_check_func_availability();
+    if (ds.option == OPT_COMPILE) {
+        mld_print(" => Compilation successfully completed\n");
+        mld_exit(1);
+    }
+    load_code();
+    synthesise(prepare_synthesis());
+}
+
+} // namespace
+
+void driver_state::reset() { *this = driver_state{}; }
+
+int mld_option_of(const std::string &word) {
+    for (const option_word &o : option_words)
+        if (word == o.word)
+            return o.option;
+    return OPT_NONE;
+}
+
+const char *mld_parser_message(const char *msg) {
+    return std::strcmp(msg, "memory exhausted") == 0 ? "yacc stack overflow" : msg;
+}
+
+void mld_reset_all() {
+    io.close_all();
+    ds.reset();
+    ss.reset();
+    ms.reset();
+    parse::ps.reset();
+    fn_ptr = nullptr;
+    line_num = 1;
+    mld_scanner_reset();
+}
+
+int mld_main(int argc, char **argv) {
+    mld_reset_all();
+    int status = 0;
+    try {
+        run(argc, argv);
+    } catch (const exit_request &e) {
+        status = e.status;
+    }
+    std::fflush(io.out);
+    mld_reset_all();
+    return status;
+}
+
+} // namespace mld
+
+// Prints the parser's message and the line, and ends the run.
+void yyerror(const char *text) {
+    mld::mld_print("%s\n", text);
+    mld::mld_print("syntax error on line no: %d ", mld::line_num);
+    mld::mld_exit(1);
+}
+
+// No further input is offered at the end of the scanner's input.
+extern "C" int yywrap(void) { return 1; }

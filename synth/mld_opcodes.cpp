@@ -1,0 +1,117 @@
+// The instruction table, the listing lines and the disassembler of the
+// expression code (see mld_opcodes.h).
+#include "mld_opcodes.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "lerecord.h"
+
+namespace mld {
+
+namespace {
+
+constexpr opinfo table[] = {
+#define MLD_OPCODE_INFO(name, mnemonic, code, operand, effect) {code, mnemonic, operand_kind::operand, effect},
+    MLD_OPCODES(MLD_OPCODE_INFO)
+#undef MLD_OPCODE_INFO
+};
+
+// printf into a string of any length.
+std::string sformat(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string sformat(const char *fmt, ...) {
+    std::va_list ap, again;
+    va_start(ap, fmt);
+    va_copy(again, ap);
+    int n = std::vsnprintf(nullptr, 0, fmt, ap);
+    va_end(ap);
+    std::string s(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    std::vsnprintf(s.data(), s.size() + 1, fmt, again);
+    va_end(again);
+    return s;
+}
+
+} // namespace
+
+std::span<const opinfo> instruction_table() { return table; }
+
+const opinfo *lookup(int code) {
+    for (const opinfo &i : table)
+        if (i.code == code)
+            return &i;
+    return nullptr;
+}
+
+const opinfo &info_of(opcode code) { return *lookup(code); }
+
+std::string listing_line(const opinfo &info, long offset, const operand &value) {
+    switch (info.operand) {
+    case operand_kind::none:
+        return sformat("%ld: %s\n", offset, info.name);
+    case operand_kind::i16:
+        return sformat("%ld: %s %d\n", offset, info.name, static_cast<int>(value.i));
+    case operand_kind::f64:
+        return sformat("%ld: %s %lf\n", offset, info.name, value.d);
+    case operand_kind::text:
+        break;
+    }
+    // Texts may be of any length; OP_STR's line has a blank before its end.
+    std::string line = sformat("%ld: %s ", offset, info.name) + value.text;
+    return line + (info.code == OP_STR ? " \n" : "\n");
+}
+
+instruction decode(const unsigned char *code, std::size_t size, std::size_t offset) {
+    instruction in;
+    in.offset = static_cast<long>(offset);
+    if (offset >= size)
+        return in;
+    const opinfo *info = lookup(code[offset]);
+    if (info == nullptr)
+        return in;
+    const unsigned char *p = code + offset + 1;
+    std::size_t left = size - offset - 1;
+    switch (info->operand) {
+    case operand_kind::none:
+        in.size = 1;
+        break;
+    case operand_kind::i16:
+        if (left < 2)
+            return in;
+        in.value.i = le::load_i16(p);
+        in.size = 3;
+        break;
+    case operand_kind::f64:
+        if (left < 8)
+            return in;
+        in.value.d = le::load_f64(p);
+        in.size = 9;
+        break;
+    case operand_kind::text: {
+        const void *nul = std::memchr(p, 0, left);
+        if (nul == nullptr)
+            return in;
+        std::size_t len = static_cast<std::size_t>(static_cast<const unsigned char *>(nul) - p);
+        in.value.text.assign(reinterpret_cast<const char *>(p), len);
+        in.size = len + 2;
+        break;
+    }
+    }
+    in.info = info;
+    return in;
+}
+
+std::string disassemble(const unsigned char *code, std::size_t size) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < size) {
+        instruction in = decode(code, size, at);
+        if (in.info == nullptr)
+            return out + std::to_string(at) + ": ?\n";
+        out += listing_line(*in.info, in.offset, in.value);
+        at += in.size;
+    }
+    return out;
+}
+
+} // namespace mld

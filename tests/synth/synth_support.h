@@ -1,0 +1,50 @@
+// In-process runs of moldar's parts for the tests: the message stream, the
+// listing and the code file are temporary files read back afterwards.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "mld_core.h"
+#include "runprog.h"
+
+namespace synthtest {
+
+// Gives the synthesiser fresh state and temporary message, listing and code
+// files; resets everything again when it ends.
+class mld_session {
+public:
+    mld_session();
+    ~mld_session();
+    mld_session(const mld_session &) = delete;
+    mld_session &operator=(const mld_session &) = delete;
+
+    std::string messages() const;
+    // The listing as written so far, also after a check closed it.
+    std::string listing() const;
+    std::string code() const;
+    // The listing was closed by a failing check.
+    bool listing_closed() const { return mld::io.asmf == nullptr; }
+
+    // A file of the session's scratch folder, and writing one.
+    std::string path(const std::string &name) const;
+    void write(const std::string &name, const std::string &content) const { dir_.write(name, content); }
+
+private:
+    testsupport::scratch_dir dir_;
+    std::FILE *out_;
+};
+
+std::string file_text(std::FILE *f);
+
+// Runs `step`; the exit status it ended with, or -1 when it returned.
+template <class F> int status_of(F step) {
+    try {
+        step();
+    } catch (const mld::exit_request &e) {
+        return e.status;
+    }
+    return -1;
+}
+
+} // namespace synthtest
