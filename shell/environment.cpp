@@ -240,6 +240,8 @@ int activate_environment(int mode) {
     print_watch_values();
     ri_state.goal_list_ptr = ri_get_goal_list();
     int r = ri_start_inferencing();
+    if (ri_state.logfile != nullptr)
+        std::fflush(ri_state.logfile); // the whole trace is in "infer.log" while the user looks on
     switchto(1);
     print_watch_values();
     return r;
