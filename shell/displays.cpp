@@ -2,7 +2,7 @@
 // ignoring other keys, then discards pending input and goes.
 #include "displays.h"
 
-#include <cstring>
+#include <cstdint>
 #include <string>
 
 #include "chain.h"

@@ -170,7 +170,7 @@ TEST_F(DialogsTest, WatchLines) {
 
 // Define Variable on COUNT (no range): a value beyond 16 bits or a long
 // line of digits is out of range, never wrapped; a confidence beyond an
-// int likewise; the confidence is cut to 0..100.
+// int likewise; the confidence is cut to 0..100; Esc does not leave.
 TEST_F(DialogsTest, DefineChecksTypedNumbers) {
     struct {
         const char *lines;
@@ -181,6 +181,7 @@ TEST_F(DialogsTest, DefineChecksTypedNumbers) {
         {"99999999999999999999 [50]\n-32768 [150]\n", -32768, 100, true, false},
         {"1 [99999999999]\n1 [-5]\n", 1, 0, true, false},
         {"\n7\n32767 [1]\n", 32767, 1, false, true},
+        {"<Esc>\n3 [5]\n", 3, 5, false, true}, // Esc is ignored there, the empty line is invalid
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lines);
