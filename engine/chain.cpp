@@ -18,6 +18,15 @@ var_type *ri_get_variable_pointer(unsigned v) { return &variable_by_number(v); }
 
 const char *ri_get_variable_name(unsigned v) { return variable_by_number(v).name.c_str(); }
 
+var_type *get_var_pointer(const std::string &name) {
+    for (std::size_t v = 0; v < ri_num_variables() && v < ri_state.maptable.size(); ++v) {
+        var_type *p = ri_get_variable_pointer(static_cast<unsigned>(v));
+        if (p->name == name)
+            return p;
+    }
+    return nullptr;
+}
+
 const char *ri_get_rule_name(unsigned r) {
     return r < ri_state.rulelist.size() ? ri_state.rulelist[r].rule_name.c_str() : nullptr;
 }

@@ -41,6 +41,10 @@ std::uint16_t get_this_antc_opstk_ht(std::uint16_t r);
 var_type *ri_get_variable_pointer(unsigned v);
 const char *ri_get_variable_name(unsigned v);
 
+// The first variable of the loaded rule base, by number, whose name is
+// exactly `name`; null when there is none.
+var_type *get_var_pointer(const std::string &name);
+
 // The value text of variable v, e.g. "5 [CF:80]"; valid until the next
 // call, at most 499 characters.
 const char *ri_get_variable_value(unsigned v);

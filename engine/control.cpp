@@ -75,6 +75,8 @@ void ri_clear_global_variables() {
         v = nullptr;
 }
 
+void undefine_variable(var_type *v) { ri_undefine_variable(v); }
+
 void ri_undefine_variable(unsigned number) { ri_undefine_variable(ri_get_variable_pointer(number)); }
 
 namespace {

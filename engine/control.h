@@ -27,6 +27,9 @@ void ri_undefine_infered_variables();
 // Undefines the variable of a record (see the variable-number form below).
 void ri_undefine_variable(var_type *v);
 
+// The environment's Undefine Variable on a record: as ri_undefine_variable.
+void undefine_variable(var_type *v);
+
 // Before What If re-runs a forward or hybrid consultation: every rule is
 // "not yet tried" again.
 void ri_what_if_reset_rules();

@@ -22,6 +22,7 @@
 #include "tty.h"
 #include "video.h"
 #include "viewer.h"
+#include "watches.h"
 
 namespace orv {
 
@@ -236,9 +237,13 @@ int activate_environment(int mode) {
     if (current != env)
         switchto(1);
     showfile(ri_state.curr_rbase + ".rl");
+    print_watch_values();
     ri_state.goal_list_ptr = ri_get_goal_list();
     int r = ri_start_inferencing();
+    if (ri_state.logfile != nullptr)
+        std::fflush(ri_state.logfile); // the whole trace is in "infer.log" while the user looks on
     switchto(1);
+    print_watch_values();
     return r;
 }
 

@@ -11,6 +11,7 @@
 #include "command_codes.h"
 #include "console.h"
 #include "dialogue.h"
+#include "displays.h"
 #include "environment.h"
 #include "explain.h"
 #include "interp.h"
@@ -19,17 +20,21 @@
 #include "orvexit.h"
 #include "runfile_load.h"
 #include "scrnio.h"
+#include "settings_dialogs.h"
 #include "shellvars.h"
 #include "toolkit_host.h"
 #include "tty.h"
+#include "var_dialogs.h"
 #include "video.h"
 #include "viewer.h"
+#include "watches.h"
 #include "window_io.h"
 
 namespace orv {
 
 screen_type *env = nullptr, *usr = nullptr, *ext = nullptr, *current = nullptr, *prev = nullptr;
 wptr woutput = nullptr, winput = nullptr, kbwindow = nullptr, watchwindow = nullptr;
+wptr orvmsg = nullptr;
 std::int16_t cursor_status = 0;
 
 namespace {
@@ -206,31 +211,13 @@ int get_and_convert_key() {
 
 namespace {
 
-// The commands whose dialogs and displays are not in the program yet, by
-// the menu item or key that gives them.
+// The commands whose dialogs are not in the program yet, by the menu item
+// or key that gives them.
 struct pending_command {
     int code;
     const char *name;
 };
 constexpr pending_command pending_commands[] = {
-    {CMD_CLEAR, "Variables Clear"},
-    {CMD_HIDE, "Variables Hide"},
-    {CMD_VOLUNTEER, "Variables Volunteer"},
-    {CMD_OVERRIDE, "Variables Over ride"},
-    {CMD_DEFINE, "Variables Define"},
-    {CMD_UNDEFINE, "Variables Undefine"},
-    {CMD_EXPAND, "Variables Expand"},
-    {CMD_SHOW, "Variables Show"},
-    {CMD_CHAIN_MODE, "Settings cHain mode"},
-    {CMD_CONFIDENCE, "Settings Confidence"},
-    {CMD_THRESHOLD, "Settings Threshold"},
-    {CMD_GOALSELECT, "Settings Goalselect"},
-    {CMD_TAB_SPACING, "Settings taB spacing"},
-    {CMD_STATUS, "Display Status"},
-    {CMD_GOALSTACK, "Display Goalstack"},
-    {CMD_RULELIST, "Display Rulelist"},
-    {CMD_ADD_WATCH, "Watch Add watch"},
-    {CMD_DEL_WATCH, "Watch Del watch"},
     {CMD_FRAME_EDITOR, "Frame editor"},
 };
 
@@ -280,11 +267,27 @@ int process_key(int code) {
     }
     if (const char *name = pending_name(code)) {
         not_available(name);
-        if (code == CMD_TAB_SPACING)
-            redraw_view();
-        return code == CMD_DEL_WATCH ? CMD_DEL_WATCH : 0; // no watch can be set yet
+        return 0;
     }
     switch (code) {
+    case CMD_CLEAR:
+    case CMD_HIDE:
+    case CMD_VOLUNTEER:
+    case CMD_OVERRIDE:
+    case CMD_DEFINE:
+    case CMD_UNDEFINE:
+    case CMD_EXPAND:
+    case CMD_SHOW:
+    case CMD_ADD_WATCH: variable_command(code); return 0;
+    case CMD_DEL_WATCH: return del_watch() ? 0 : CMD_DEL_WATCH;
+    case CMD_CHAIN_MODE:
+    case CMD_CONFIDENCE:
+    case CMD_THRESHOLD:
+    case CMD_GOALSELECT: settings_command(code); return 0;
+    case CMD_TAB_SPACING: settings_command(code); redraw_view(); return 0;
+    case CMD_STATUS: print_status_info(); return 0;
+    case CMD_GOALSTACK: print_goalstack_info(); return 0;
+    case CMD_RULELIST: print_rulelist_info(); return 0;
     case CMD_LOAD: return CMD_LOAD; // the engine's stop loop asks for the rule base
     case CMD_OS_SHELL: os_shell(); return 0;
     case CMD_RESET: return CMD_RESET; // the caller resets
@@ -295,7 +298,7 @@ int process_key(int code) {
     case CMD_SHOW_CONSULTATION: peek_consultation(); return 0;
     case CMD_GOTO_CURSOR: goto_cursor(); return 0;
     case CMD_BREAKPOINT: toggle_breakpoint(); return 0;
-    case CMD_STEP: show_active_line(); return 0;
+    case CMD_STEP: show_active_line(); print_watch_values(); return 0;
     default: return code;
     }
 }

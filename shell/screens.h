@@ -27,6 +27,10 @@ extern screen_type *env, *usr, *ext, *current, *prev;
 // source and watch of the environment screen.
 extern wptr woutput, winput, kbwindow, watchwindow;
 
+// The dialog window of the Variables, Settings and Watch commands, opened
+// and removed by each of them; null while none is open.
+extern wptr orvmsg;
+
 // 1 in the interactive environment, 0 in run mode.
 extern std::int16_t env_flag;
 

@@ -96,7 +96,7 @@ const consultation consultations[] = {
      "globals and starts an empty infer.log; the next pass reloads gear; then Alt-X"},
     {"environment_commands", {"gear", "housing"}, {},
      "the environment's commands: each pull-down of the menu bar opened (Right wraps to File) and "
-     "closed; Variables Clear from the menu and Expand (Ctrl-F1) say they are not available yet; "
+     "closed; Variables Clear from the menu and Expand (Ctrl-F1) ask for a name, Esc cancels them; "
      "Os shell runs nothing headless and notes it; Load and Reset while browsing do nothing; a "
      "breakpoint on RULE TWO STAGE (F2) stops the run (F9) there; Load at the stop refuses GEAR "
      "and takes gear, whose pass starts afresh; ratio 12 LOADs housing, STOP ends; the reset "
