@@ -236,6 +236,10 @@ const program_case building_cases[] = {
      "268 4\n-1"},
     {"YelbrinZeroFloorArea", "yelbrin", "269 1000.000000\n269 10.000000\n269 10.000000\n269 100.000000\n-1\n",
      no_files_written},
+    // 1e30 floors is no number of floors an integer holds.
+    {"YelbrinFloorsBeyondAnInteger", "yelbrin",
+     "269 1000000000000000000000000000000.000000\n269 1.000000\n269 1.000000\n269 0.000000\n-1\n",
+     no_files_written},
     {"YelbrinShortWorkFile", "yelbrin", "269 1000.000000\n269 20.000000\n269 10.000000\n-1\n",
      no_files_written},
 
@@ -259,6 +263,39 @@ class BuildingPrograms : public testing::TestWithParam<program_case> {};
 TEST_P(BuildingPrograms, RewriteTheWorkFile) { run_case(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Table, BuildingPrograms, testing::ValuesIn(building_cases), case_name);
+
+// A data file that cannot be read (here a folder of that name) gives no
+// result, and the side files are not written.
+TEST(DesignPrograms, UnreadableDataFileGivesNoResult) {
+    struct {
+        const char *program, *table, *work, *side;
+    } cases[] = {
+        {"velkor", "tables.dat", "269 1450.000000\n269 100.000000\n-1\n", "rat_data.dat"},
+        {"module", "mo_table.dat", "269 0.100000\n269 20.000000\n269 0.030000\n-1\n", "put_mod.dat"},
+    };
+    for (const auto &c : cases) {
+        scratch_dir dir;
+        fs::create_directory(dir.path() / c.table);
+        dir.write("moldar.tmp", c.work);
+        run_result r = run_program({std::string(PROGRAMS_DIR) + "/" + c.program}, dir.path());
+        EXPECT_EQ(r.status, 0) << c.program << r.err;
+        EXPECT_EQ(dir.read("moldar.tmp"), "") << c.program;
+        EXPECT_FALSE(dir.exists(c.side)) << c.program;
+    }
+}
+
+// A work file that cannot be read is left as it is: the programs end quietly.
+TEST(DesignPrograms, UnreadableWorkFileEndsQuietly) {
+    for (const char *prog : {"velkor", "pasmit", "module", "halvesk", "sarbok", "miltren", "yelbrin", "taviro",
+                             "lusmar"}) {
+        scratch_dir dir;
+        fs::create_directory(dir.path() / "moldar.tmp");
+        run_result r = run_program({std::string(PROGRAMS_DIR) + "/" + prog}, dir.path());
+        EXPECT_EQ(r.status, 0) << prog << r.err;
+        EXPECT_EQ(r.out + r.err, "") << prog;
+        EXPECT_EQ(dir.files(), std::vector<std::string>{"moldar.tmp"}) << prog;
+    }
+}
 
 // ---- The shipped data files --------------------------------------------------
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -53,6 +55,22 @@ TEST(ReadmePrograms, VelkorByHandPrintsWhatTheReadmeShows) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, blocks[i + 1].second);
     EXPECT_TRUE(fs::exists(top.path() / "gears" / "vel_data.dat"));
+}
+
+// Installing puts the nine programs into bin/ beside the others and the data
+// files with the examples.
+TEST(InstallPrograms, DesignProgramsAndTheirDataAreInstalled) {
+    scratch_dir prefix;
+    run_result r = run_program({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix.path().string()},
+                               prefix.path());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    for (const char *prog : {"velkor", "pasmit", "module", "halvesk", "sarbok", "miltren", "yelbrin", "taviro",
+                             "lusmar", "vlx"})
+        EXPECT_EQ(access((prefix.path() / "bin" / prog).c_str(), X_OK), 0) << prog;
+    for (const char *data : {"tables.dat", "mo_table.dat"})
+        EXPECT_EQ(read_file(prefix.path() / "share/orvante/examples" / data),
+                  read_file(fs::path(EXAMPLES_DIR) / data))
+            << data;
 }
 
 } // namespace
