@@ -8,13 +8,14 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ext {
 
 inline constexpr const char *work_file_name = "moldar.tmp";
 
-// A file read whole and scanned the way the scanf family does it: numbers and
+// A file's text scanned the way the scanf family does it: numbers and
 // words skip the white space before them. A failed read makes every later one
 // fail too, so a program reads all it needs and checks ok() once.
 class scan_reader {

@@ -3,8 +3,8 @@
 // writes the number of floors to it.
 #include "ext_workfile.h"
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 
 int main() {
     float req_area = 0, bld_l = 0, bld_w = 0, ser_area = 0;
@@ -15,12 +15,16 @@ int main() {
         ext::ext_no_result();
         return 0;
     }
-    // In single precision, as read; the floor area left for use per floor.
+    // In single precision, as read: the area of a floor less its service area.
     float floor_area = bld_l * bld_w - ser_area;
-    float per_floor = floor_area == 0.0f ? 0.0f : req_area / floor_area;
-    double floors = std::trunc(per_floor + 1.0);
-    if (floor_area == 0.0f || !std::isfinite(floors) || floors < INT_MIN || floors > INT_MAX) {
+    if (floor_area == 0.0f) {
         ext::ext_no_result(); // no number of floors without a floor area
+        return 0;
+    }
+    float per_floor = req_area / floor_area;
+    double floors = std::trunc(per_floor + 1.0);
+    if (!std::isfinite(floors) || floors < INT_MIN || floors > INT_MAX) {
+        ext::ext_no_result(); // more floors than an integer holds
         return 0;
     }
     ext::ext_result_integer(static_cast<int>(floors));
