@@ -1,0 +1,30 @@
+// taviro: the number of bents of a building frame. Reads the number of bays
+// and the end framing word ("masonry_wall" or "end_braced_frame") from the
+// work file and writes the number of bents to it.
+#include "ext_workfile.h"
+
+#include <string>
+
+namespace {
+
+constexpr std::size_t line_max = 29; // the rest of the framing word's line looked at
+
+} // namespace
+
+int main() {
+    int no_bays = 0, code;
+    std::string end_framing;
+    auto in = ext::scan_reader::open(ext::work_file_name);
+    if (!in || !in->integer(code).integer(no_bays).integer(code).rest_of_line(end_framing, line_max).ok()) {
+        ext::ext_no_result();
+        return 0;
+    }
+    // The whole rest of the line, with the blank before the word and its line feed.
+    if (end_framing == " masonry_wall\n")
+        ext::ext_result_integer(no_bays - 1);
+    else if (end_framing == " end_braced_frame\n")
+        ext::ext_result_integer(no_bays + 1);
+    else
+        ext::ext_no_result(); // another framing has no number of bents
+    return 0;
+}
