@@ -20,14 +20,15 @@ std::string fixture(const std::string &name) { return read_file(fs::path(FIXTURE
 std::string golden(const std::string &name) { return read_file(fs::path(GOLDEN_DIR) / name); }
 
 // Compiles `source` as `base`.rl in dir, links it and runs it in run mode
-// to the end of the session (Exit Session after the last key).
-run_result run_base(const scratch_dir &dir, const std::string &base, const std::string &source) {
+// on `keys`, by default to the end of the session (Exit Session).
+run_result run_base(const scratch_dir &dir, const std::string &base, const std::string &source,
+                    const std::string &keys = " 4\n") {
     dir.write(base + ".rl", source);
     auto c = run_program({VLX_PATH, base}, dir.path());
     EXPECT_EQ(c.status, 0) << c.out;
     auto l = run_program({VLXLINK_PATH, base}, dir.path());
     EXPECT_EQ(l.status, 0) << l.err;
-    return run_program({ORVANTE_PATH, "-r"}, dir.path(), " 4\n");
+    return run_program({ORVANTE_PATH, "-r"}, dir.path(), keys);
 }
 
 // The text of the last screen, trailing blank rows dropped.
@@ -175,6 +176,18 @@ TEST(FrameRun, FatalEndsNameTheStatementFrameAndAttribute) {
         EXPECT_EQ(r.err, ""); // the program ended, not the key script
         EXPECT_EQ(end_screen(r.out), c.screen);
     }
+}
+
+TEST(FrameRun, AMissingValueIsAskedOnceAndStored) {
+    scratch_dir dir;
+    auto r = run_base(dir, "ask",
+                      one_rule({"FADD_ATTR t, FINTEGER, count", "N = FRAME(t, count, 1)",
+                                "WRITE out NUMERIC: N, FRAME(t, count, 1)"}),
+                      "5\n 4\n");
+    EXPECT_EQ(r.err, "");
+    std::string first = r.out.substr(r.out.find("=== key 1 ==="), 400);
+    EXPECT_NE(first.find("│Input frame value(INT): t.count "), std::string::npos) << first;
+    EXPECT_EQ(dir.read("out"), "5\n5\n");
 }
 
 TEST(UserFunctions, EveryRowCalledFromARule) {
