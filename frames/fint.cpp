@@ -45,13 +45,15 @@ const opstack_struct &expect(long depth, std::uint8_t type) {
     return e;
 }
 
+// At most `max` characters of a text.
 std::string cut(const char *text, std::size_t max) { return std::string(text, strnlen(text, max)); }
 
+// The string and integer operands at `depth`, checked for their type.
 std::string text_at(long depth, std::size_t max) { return cut(expect(depth, OPS_STRING).data.Char, max); }
 
 int int_at(long depth) { return expect(depth, OPS_INT).data.Int; }
 
-// A count N of a name list, checked against the stack below it.
+// The count N of a name list; a negative one is damaged code.
 int count_at(long depth) {
     int n = int_at(depth);
     if (n < 0)
@@ -59,20 +61,25 @@ int count_at(long depth) {
     return n;
 }
 
+// Ends the run for a frame operation that failed, naming the statement.
 [[noreturn]] void fail(const std::string &what) {
     report_internal_error((std::string(current_mnemonic) + ": " + what).c_str());
 }
 
+// "[frame -> attribute]" of the messages.
 std::string pair(const std::string &frame, const std::string &attr) { return "[" + frame + " -> " + attr + "]"; }
 
 // ---- The frame value buffer ----------------------------------------------
 
+// The engine's frame value buffer, 100 bytes; values are staged in it in
+// the attribute's type on their way to and from the frame interface.
 char *value_buffer() {
     if (ri_state.temp_frm_value.size() < frame_value_size)
         ri_state.temp_frm_value.assign(frame_value_size, 0);
     return ri_state.temp_frm_value.data();
 }
 
+// An integer or a double through the buffer, as the frame interface gets it.
 fms_value_buffer stage_int(std::int16_t v) {
     char *b = value_buffer();
     std::memcpy(b, &v, sizeof v);
