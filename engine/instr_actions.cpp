@@ -16,6 +16,7 @@
 #include "interp.h"
 #include "opcodes.h"
 #include "runfile_load.h"
+#include "services_host.h"
 #include "shellvars.h"
 #include "video.h"
 
@@ -360,8 +361,35 @@ void exec_op_show(std::int32_t file) {
     note_action_result();
 }
 
-[[noreturn]] void exec_op_call(std::int32_t) {
-    report_internal_error("CALL statement: user functions are not part of this program yet");
+// Builds the argument frame from the n arguments on the stack, calls the
+// function on the operating-system screen and pushes its result.
+void exec_op_call(std::int32_t name_offset) {
+    const char *name = checked_string(name_offset);
+    if (ri_services().make_call_frame == nullptr)
+        report_internal_error("CALL statement: user functions are not part of this program yet");
+    if (type_top_opstack() != OPS_INT || data_top_opstack().Int < 0)
+        report_internal_error("unknown error");
+    int n = data_top_opstack().Int;
+    pop_opstack();
+    ri_services().make_call_frame(n);
+    orv_funcptr_type f = orv_get_proc(name);
+    if (f == nullptr)
+        report_opstack_error("user function [%s] not found", name);
+    ri_dialogue().select_screen(3);
+    pc::clear_screen();
+    int type = f();
+    ri_dialogue().select_screen(0);
+    switch (type) {
+    case OPS_INT: push_opstack(OPS_INT, int_data(orv_proc_value.Int), 100); break;
+    case OPS_DOUBLE: push_double(orv_proc_value.Double); break;
+    case OPS_STRING: {
+        // The function's text, whole but never read beyond the buffer.
+        std::string text(orv_proc_value.String, strnlen(orv_proc_value.String, sizeof orv_proc_value.String));
+        push_opstack(OPS_STRING, text_data(text.c_str()), 100);
+        break;
+    }
+    default: report_internal_error("user function did not return valid value");
+    }
 }
 
 } // namespace orv

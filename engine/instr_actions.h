@@ -32,8 +32,8 @@ void exec_op_read(std::int32_t file);
 void exec_op_write(std::int32_t file);
 void exec_op_show(std::int32_t file);
 
-// CALL needs the argument frame and the user functions, which are not
-// part of the program yet: it ends the run with a message that says so.
-[[noreturn]] void exec_op_call(std::int32_t name);
+// CALL: the argument frame is built by the installed services; without
+// them the run ends with a message that says so.
+void exec_op_call(std::int32_t name);
 
 } // namespace orv

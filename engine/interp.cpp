@@ -17,6 +17,7 @@
 #include "opcodes.h"
 #include "orvexit.h"
 #include "runfile_load.h"
+#include "services_host.h"
 #include "shellvars.h"
 #include "text_output.h"
 #include "tty.h"
@@ -31,6 +32,7 @@ constexpr ORV_userfn no_user_functions[] = {{"END_MARKER", nullptr}};
 } // namespace
 
 std::span<const ORV_userfn> ORV_userfn_Rec = no_user_functions;
+orv_proc_value_type orv_proc_value{};
 
 // ---- Fatal end -----------------------------------------------------------
 
@@ -254,13 +256,19 @@ void *ie_malloc(std::size_t size) {
 
 namespace {
 
-// Whether the program carries out instruction `code`: the DBMS and frame
-// instructions end it instead, before their operands are read.
+bool is_frame_instruction(std::uint8_t code) {
+    using namespace ops;
+    return code == OP_FDEL_FBASE || (code >= OP_FCREATE_FRAME && code <= OP_FCREATE_FBASE);
+}
+
+// Whether the program carries out instruction `code`: the DBMS
+// instruction, and the frame instructions while no executor is installed,
+// end it instead, before their operands are read.
 void check_supported(std::uint8_t code) {
     using namespace ops;
     if (code == OP_DBMS)
         report_internal_error("DBMS statement: the database is not part of this program yet");
-    if (code == OP_FDEL_FBASE || (code >= OP_FCREATE_FRAME && code <= OP_FCREATE_FBASE))
+    if (is_frame_instruction(code) && ri_services().frame_interpreter == nullptr)
         report_internal_error("frame instruction: the frame system is not part of this program yet");
 }
 
@@ -341,11 +349,17 @@ int dispatch(const ops::opinfo &info) {
     case OP_DISPLAY: exec_op_display(u16); break;
     case OP_READ: exec_op_read(x.i); break;
     case OP_WRITE: exec_op_write(x.i); break;
-    case OP_CALL: exec_op_call(x.i);
+    case OP_CALL: exec_op_call(x.i); break;
     case OP_END_RULE: exec_op_end_rule(); return EXEC_RULE_ENDED;
     case OP_LNUM: return exec_op_lnum(u16);
     case OP_SHOW: exec_op_show(x.i); break;
-    default: report_internal_error("unknown opcode"); // every code of the table is handled
+    default:
+        if (!is_frame_instruction(info.code))
+            report_internal_error("unknown opcode"); // every code of the table is handled
+        // The executor fetches the opcode itself and takes its operands
+        // from the stack; its result is not used.
+        ri_state.IP -= 1;
+        ri_services().frame_interpreter();
     }
     return EXEC_CONTINUE;
 }

@@ -75,6 +75,15 @@ struct ORV_userfn {
 };
 extern std::span<const ORV_userfn> ORV_userfn_Rec;
 
+// The result of a user function, written by the function before it
+// returns its type: 3 Int, 4 Double, 5 String.
+union orv_proc_value_type {
+    std::int16_t Int;
+    double Double;
+    char String[500];
+};
+extern orv_proc_value_type orv_proc_value;
+
 // The function registered under `name`, or null.
 orv_funcptr_type orv_get_proc(const char *name);
 

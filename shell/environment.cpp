@@ -12,6 +12,7 @@
 #include "control.h"
 #include "interp.h"
 #include "explain.h"
+#include "fint.h"
 #include "runfile_load.h"
 #include "orvexit.h"
 #include "popup.h"
@@ -20,6 +21,7 @@
 #include "shellvars.h"
 #include "strlst.h"
 #include "tty.h"
+#include "userfns.h"
 #include "video.h"
 #include "viewer.h"
 #include "watches.h"
@@ -285,6 +287,8 @@ int orvante_main(int argc, char **argv) {
         pc::pc_open();
         install_toolkit_host();
         install_shell_dialogue();
+        fint_install_services();
+        orv_install_userfns();
         start_up();
         if (argc > 1 && std::strcmp(argv[1], "-r") == 0)
             run_mode();
