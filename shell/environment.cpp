@@ -10,6 +10,7 @@
 #include "command_codes.h"
 #include "console.h"
 #include "control.h"
+#include "dbms.h"
 #include "interp.h"
 #include "explain.h"
 #include "runfile_load.h"
@@ -280,6 +281,7 @@ int orvante_main(int argc, char **argv) {
         pc::pc_open();
         install_toolkit_host();
         install_shell_dialogue();
+        db_install_dbms_host();
         start_up();
         if (argc > 1 && std::strcmp(argv[1], "-r") == 0)
             run_mode();
