@@ -87,31 +87,32 @@ bool read_description_file(std::string &text) {
     return true;
 }
 
-// Reads the description at the first statement of the run; then creates
-// the relations the run starts with when none exists.
-void first_execution() {
-    dbms_state.entry_flag = 1;
-    std::string text;
-    if (!read_description_file(text))
-        fatal_error("Missing database information file: orvinf.db\n");
-    if (!db_parse_description(text, dbms_state.first_rel))
-        fatal_error("Invalid or Corrupt file: orvinf.db\n");
-    dbms_state.nrel = static_cast<int>(dbms_state.first_rel.size());
-    if (db_state.db_first_relation == nullptr)
-        dbms_state.load_databases();
-}
-
 // ---- The statement ----------------------------------------------------------
 
 // Ends the statement: the message with `a` and `b` for its "%s", the
-// relation files deleted.
-[[noreturn]] void dbms_fatal(const char *format, const std::string &a, const std::string &b = "") {
+// relation files deleted (on every end of the statement, so that none is
+// left even before the process's own clean-up).
+[[noreturn]] void dbms_fatal(const char *format, const std::string &a = "", const std::string &b = "") {
     std::string text = format;
     for (const std::string *arg : {&a, &b})
         if (auto at = text.find("%s"); at != std::string::npos)
             text.replace(at, 2, *arg);
     db_clean_up();
     fatal_error(text.c_str());
+}
+
+// Reads the description at the first statement of the run; then creates
+// the relations the run starts with when none exists.
+void first_execution() {
+    dbms_state.entry_flag = 1;
+    std::string text;
+    if (!read_description_file(text))
+        dbms_fatal("Missing database information file: orvinf.db\n");
+    if (!db_parse_description(text, dbms_state.first_rel))
+        dbms_fatal("Invalid or Corrupt file: orvinf.db\n");
+    dbms_state.nrel = static_cast<int>(dbms_state.first_rel.size());
+    if (db_state.db_first_relation == nullptr)
+        dbms_state.load_databases();
 }
 
 // The top entry, which must be of type `type`, popped.

@@ -10,6 +10,7 @@
 namespace dbtest {
 
 void database::SetUp() {
+    orv::db_install_dbms_host();
     orv::db_state.reset();
     orv::dbms_state.reset();
     pc::temp_folder_remove();
