@@ -128,9 +128,11 @@ std::int32_t db_array_number(void *address, bool add) {
 int db_insert_tuple(relation_type *rel, const VALUE *values) {
     db_state.db_function = DB_INSERT_TUPLE;
     db_file_use file(rel);
-    auto free_slot = std::find(rel->tuple_index.begin(), rel->tuple_index.end(), DB_FREE);
-    unsigned slot = static_cast<unsigned>(free_slot - rel->tuple_index.begin());
-    if (free_slot == rel->tuple_index.end())
+    const void *free_slot = std::memchr(rel->tuple_index.data(), DB_FREE, rel->tuple_index.size());
+    unsigned slot = rel->max_tuples;
+    if (free_slot != nullptr)
+        slot = static_cast<unsigned>(static_cast<const char *>(free_slot) - rel->tuple_index.data());
+    else
         grow_relation(rel);
     std::vector<unsigned char> buf(rel->tuple_size);
     encode_tuple(*rel, values, buf.data());
