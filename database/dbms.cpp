@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "db_cond.h"
 #include "db_relation.h"
@@ -108,7 +109,13 @@ void first_execution() {
     std::string text;
     if (!read_description_file(text))
         dbms_fatal("Missing database information file: orvinf.db\n");
-    if (!db_parse_description(text, dbms_state.first_rel))
+    bool ok = false;
+    try {
+        ok = db_parse_description(text, dbms_state.first_rel);
+    } catch (const std::bad_alloc &) {
+        dbms_fatal("Out of Memory\n");
+    }
+    if (!ok)
         dbms_fatal("Invalid or Corrupt file: orvinf.db\n");
     dbms_state.nrel = static_cast<int>(dbms_state.first_rel.size());
     if (db_state.db_first_relation == nullptr)

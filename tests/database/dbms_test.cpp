@@ -206,6 +206,16 @@ TEST_F(Dbms, EveryFailureEndsWithItsMessageAndLeavesNoFile) {
     }
 }
 
+TEST_F(Dbms, AVariableDescribedBeyondTheRelationsAttributesIsSkipped) {
+    make_parts();
+    scratch_dir dir;
+    auto o = run_statement(dir, "RULE GET IF DBMS(parts; ; COUNT, OTHER) THEN DONE",
+                           "1\nparts 6\n3 COUNT\n4 WEIGHT\n5 LABEL\n3 SERIAL\n4 RATIO\n3 OTHER\n");
+    EXPECT_EQ(o.status, 0) << o.printed;
+    EXPECT_EQ(interp::var("COUNT").info.intnum.value, 4);
+    EXPECT_EQ(interp::var("OTHER").info.intnum.value, 3);
+}
+
 TEST_F(Dbms, WideRelationsAndFullTextsOverrunNothing) {
     // 30 INTEGER attributes and a STRING of 100, 30 variables named like
     // them; the text is cut to 99 characters.
