@@ -52,8 +52,8 @@ double condition_number(const CONDITION &k) {
     }
 }
 
-// The comparison `op` of a and b; `type_name` names the attribute's type
-// in the message for a code it does not allow.
+// The comparison `op` of a and b; a code that is none of the six ends
+// with `message`.
 bool compare_numbers(double a, double b, int op, const char *message) {
     switch (op) {
     case DB_LESS: return a < b;

@@ -3,6 +3,7 @@
 // assigning the retrieved tuple to the variables named like attributes.
 #include "dbms.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -90,9 +91,8 @@ bool read_description_file(std::string &text) {
 
 // ---- The statement ----------------------------------------------------------
 
-// Ends the statement: the message with `a` and `b` for its "%s", the
-// relation files deleted (on every end of the statement, so that none is
-// left even before the process's own clean-up).
+// Ends the statement: the message with `a` and `b` for its "%s", after
+// the relation files are deleted.
 [[noreturn]] void dbms_fatal(const char *format, const std::string &a = "", const std::string &b = "") {
     std::string text = format;
     for (const std::string *arg : {&a, &b})

@@ -313,3 +313,51 @@ TEST(DescriptionReader, RandomInput) {
 }
 
 } // namespace
+
+namespace {
+
+// Mutated description files through the statement itself: every run
+// either retrieves or ends with one of the statement's messages.
+TEST_F(Dbms, RandomDescriptionFilesThroughTheStatement) {
+    scratch_dir dir;
+    std::string note;
+    ASSERT_TRUE(interp::load_source(
+        dir, std::string(declarations) + "RULE GET IF DBMS(parts; COUNT > 0, LABEL IS bolt; COUNT, WEIGHT, LABEL, "
+                                         "SERIAL, RATIO) THEN DONE\nEND\n",
+        note))
+        << note;
+    std::mt19937 rng(4711);
+    const char alphabet[] = "012345 \n-COUNTLABELparts";
+    const std::string accepted[] = {"Invalid or Corrupt file: orvinf.db\n", "Could not locate database: parts\n"};
+    int retrieved = 0, ended = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::string text = parts_description;
+        for (int e = 1 + static_cast<int>(rng() % 6); e > 0; --e) {
+            std::size_t at = rng() % text.size();
+            if (rng() % 2)
+                text[at] = alphabet[rng() % (sizeof alphabet - 1)];
+            else
+                text.erase(at, 1 + rng() % 3);
+            if (text.empty())
+                text = "1";
+        }
+        make_parts();
+        dir.write("orvinf.db", text);
+        interp::outcome o = interp::run_rule(dir, 0);
+        SCOPED_TRACE(text);
+        ++(o.status == 0 ? retrieved : ended);
+        if (o.status != 0) {
+            bool known = o.printed.rfind("attribute [", 0) == 0 || o.printed.find("ERROR in TESSAR:") != std::string::npos;
+            for (const std::string &a : accepted)
+                known = known || o.printed == a;
+            EXPECT_TRUE(known) << o.printed;
+        }
+        ri_clear_opstack(); // what a fatal end left
+        db_state.reset();
+        dbms_state.reset();
+    }
+    EXPECT_GT(retrieved, 0);
+    EXPECT_GT(ended, 0);
+}
+
+} // namespace
