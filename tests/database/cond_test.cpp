@@ -152,15 +152,11 @@ TEST_F(Conditions, AnotherAttributeIsReadAfreshForEachTuple) {
 
 TEST_F(Conditions, Refusals) {
     relation_type *r = make("refuse", "nopqrs\x05n", 1);
-    relation_type *s = make("text_then_num", "\x05", 1);
     std::vector<VALUE> v(8);
     char word[] = "word";
     v[4].Relation = r;
     v[6].Char = word;
     db_insert_tuple(r, v.data());
-    VALUE w{};
-    w.Char = word;
-    db_insert_tuple(s, &w);
     std::int16_t i = 1;
     std::int16_t text_attr = 6;
     struct refusal {
@@ -194,7 +190,6 @@ TEST_F(Conditions, Refusals) {
     }
     auto f = catch_fatal([&] { cond(0, DB_EQUAL, 'z', &i); });
     EXPECT_EQ(f.printed, tessar("cond", "Invalid Attribute"));
-    (void)s;
 }
 
 } // namespace

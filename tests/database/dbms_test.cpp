@@ -81,10 +81,6 @@ TEST_F(Dbms, RetrievesTheFirstMatchIntoEveryType) {
                            "OTHER) THEN DONE",
                            parts_description);
     EXPECT_EQ(o.status, 0) << o.printed;
-    struct expect {
-        const char *name;
-        double value;
-    };
     EXPECT_EQ(interp::var("COUNT").info.intnum.value, 12);
     EXPECT_EQ(interp::var("COUNT").info.intnum.conf, 100);
     EXPECT_EQ(interp::var("WEIGHT").info.doublenum.value, 0.75);
