@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "dbms_host.h"
 #include "dialogue_host.h"
 #include "instr_actions.h"
 #include "instr_values.h"
@@ -261,13 +262,10 @@ bool is_frame_instruction(std::uint8_t code) {
     return code == OP_FDEL_FBASE || (code >= OP_FCREATE_FRAME && code <= OP_FCREATE_FBASE);
 }
 
-// Whether the program carries out instruction `code`: the DBMS
-// instruction, and the frame instructions while no executor is installed,
-// end it instead, before their operands are read.
+// Whether the program carries out instruction `code`: the frame
+// instructions end it while no executor is installed, before their
+// operands are read.
 void check_supported(std::uint8_t code) {
-    using namespace ops;
-    if (code == OP_DBMS)
-        report_internal_error("DBMS statement: the database is not part of this program yet");
     if (is_frame_instruction(code) && ri_services().frame_interpreter == nullptr)
         report_internal_error("frame instruction: the frame system is not part of this program yet");
 }
@@ -353,6 +351,7 @@ int dispatch(const ops::opinfo &info) {
     case OP_END_RULE: exec_op_end_rule(); return EXEC_RULE_ENDED;
     case OP_LNUM: return exec_op_lnum(u16);
     case OP_SHOW: exec_op_show(x.i); break;
+    case OP_DBMS: ri_dbms().exec_op_dbms(x.i); break; // goes on whether a tuple was found or not
     default:
         if (!is_frame_instruction(info.code))
             report_internal_error("unknown opcode"); // every code of the table is handled

@@ -10,12 +10,13 @@
 #include "command_codes.h"
 #include "console.h"
 #include "control.h"
-#include "interp.h"
+#include "dbms.h"
 #include "explain.h"
 #include "fint.h"
-#include "runfile_load.h"
+#include "interp.h"
 #include "orvexit.h"
 #include "popup.h"
+#include "runfile_load.h"
 #include "screens.h"
 #include "scrnio.h"
 #include "shellvars.h"
@@ -289,6 +290,7 @@ int orvante_main(int argc, char **argv) {
         install_shell_dialogue();
         fint_install_services();
         orv_install_userfns();
+        db_install_dbms_host();
         start_up();
         if (argc > 1 && std::strcmp(argv[1], "-r") == 0)
             run_mode();

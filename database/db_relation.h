@@ -1,0 +1,154 @@
+// The relational database: relation descriptors, the value union through
+// which tuples pass, the attribute type codes, relation files with the
+// trailer written on close, the relation list, the error reporter and the
+// clean-up. Relation files are temporary files of the platform layer.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+// Attribute type codes; 1 to 100 is a STRING of that many characters.
+enum ATTR_TYPE : signed char {
+    DB_STRING_MAX = 100,
+    DB_ATTR_OTHER = 'm', // another attribute of the tuple (conditions only)
+    DB_INTEGER = 'n',
+    DB_LONG = 'o',
+    DB_FLOAT = 'p',
+    DB_DOUBLE = 'q',
+    DB_REL_NAME = 'r',
+    DB_ARRAY = 's',
+};
+
+// Slot marks.
+constexpr char DB_FREE = 'Q';
+constexpr char DB_USED = 'R';
+
+// Slot numbers are 16-bit: the highest is 32767.
+constexpr unsigned DB_MAX_SLOTS = 32768;
+
+// Bytes of a relation file's descriptor.
+constexpr unsigned DB_DESCRIPTOR_SIZE = 159;
+
+struct relation_type;
+
+// One attribute's value passed in or out.
+union all_types {
+    std::int16_t Int;
+    std::int32_t Long;
+    float Float;
+    double Double;
+    char *Char;
+    relation_type *Relation;
+    void *Array;
+};
+using VALUE = all_types;
+using data_union = all_types;
+
+// A relation: its numbers, its slot marks in memory while it is open, and
+// its file.
+struct relation_type {
+    int number = 0;
+    char ident[4] = {'V', 'Q', 'Z', '\0'};
+    char name[21] = {};
+    unsigned status = 1;
+    unsigned no_attr = 0;
+    unsigned max_tuples = 0;
+    unsigned tuple_size = 0;
+    std::vector<unsigned> attr_val_start;
+    std::vector<char> tuple_index;
+    std::vector<signed char> attr_type;
+    std::FILE *f_hand = nullptr;
+    std::string f_name;
+    relation_type *prev_relation = nullptr;
+    relation_type *next_relation = nullptr;
+};
+using RELATION = relation_type;
+
+// Operation codes, whose names db_error prints.
+enum db_operation : int {
+    DB_SAVE_DATABASE = 1,
+    DB_LOAD_DATABASE = 2,
+    DB_CREATE_RELATION = 21,
+    DB_PROJECT_RELATION = 24,
+    DB_SELECT_RELATION = 25,
+    DB_DELETE_RELATION = 26,
+    DB_SAVE_AND_DELETE_RELATION = 27,
+    DB_JOIN_RELATION = 28,
+    DB_EXPAND_RELATION = 29,
+    DB_INSERT_TUPLE = 51,
+    DB_RETRIEVE_TUPLE = 52,
+    DB_DELETE_TUPLE = 53,
+    DB_COUNT_TUPLE = 54,
+    DB_GET_ATTR = 81,
+    DB_SET_ATTR = 82,
+    DB_SET_ATTR_IN_TUPLE = 83,
+    DB_INCREMENT_ATTR = 84,
+    DB_MULTIPLY_ATTR = 85,
+    DB_GET_MAX_ATTR = 86,
+    DB_COND = 111,
+    DB_OR = 112,
+    DB_AND = 113,
+    DB_FREE_COND = 114,
+};
+
+// The relation list and the operation under way. An ARRAY value is kept in
+// a tuple as a 4-byte number standing for the address (index + 1 in
+// `arrays`, 0 for null), since addresses are wider than 4 bytes here.
+struct db_state_type {
+    relation_type *db_first_relation = nullptr;
+    relation_type *db_last_relation = nullptr;
+    unsigned db_curr_relnum = 0;
+    int db_function = 0;
+    std::vector<void *> arrays;
+
+    // Deletes every relation with its file; numbers start at 0 again.
+    void reset();
+};
+
+extern db_state_type db_state;
+
+// The width in a tuple of an attribute of type `code`; 0 for no type.
+unsigned db_attr_width(int code);
+
+relation_type *db_create_rel(const char *name, unsigned no_attr, const char *attr_types, unsigned max_tuples);
+relation_type *db_create_relation(unsigned no_attr, const char *attr_types, unsigned max_tuples);
+// The newest relation named `name`, or null.
+relation_type *get_relation(const char *name);
+// The relation numbered `number`, or null.
+relation_type *db_relation_by_number(int number);
+int db_close_relation(relation_type *rel);
+void db_open_relation(relation_type *rel);
+unsigned db_number_defined_tuples(relation_type *rel);
+int db_check_valid_relation(const relation_type *rel);
+std::FILE *db_rel_fopen(const char *file_name, const char *mode);
+void *db_malloc(unsigned size);
+// Prints "\nERROR in TESSAR:", the operation's name and the message in
+// double quotes, and ends the program with status 1.
+[[noreturn]] void db_error(const char *message);
+// Deletes the file of every relation; the records stay.
+void db_clean_up();
+
+// Access to a relation's file for one operation: checks the relation,
+// reloads its marks when it is closed, and opens its file when no handle is
+// open, closing it again when the operation ends.
+class db_file_use {
+public:
+    explicit db_file_use(relation_type *rel);
+    ~db_file_use();
+    db_file_use(const db_file_use &) = delete;
+    db_file_use &operator=(const db_file_use &) = delete;
+
+    // Reads or writes slot `slot` whole; a failure ends the program.
+    void read_slot(unsigned slot, unsigned char *buf);
+    void write_slot(unsigned slot, const unsigned char *buf);
+
+private:
+    relation_type *rel_;
+    bool opened_ = false;
+};
+
+} // namespace orv
