@@ -23,8 +23,7 @@ bool is_end_of_input(int c) { return c == EOF || c == 0; }
 // Token texts handed to the parser live in the state's pool until the
 // compilation ends.
 const char *vlx_save_text(const char *text, std::size_t len) {
-    cs.token_pool.emplace_back(text, len);
-    return cs.token_pool.back().c_str();
+    return cs.token_pool.save(text, len);
 }
 
 // Returns the next token's code and fills yylval as the parser expects.
