@@ -19,12 +19,9 @@ constexpr const char *INCLUDE_KEYWORD = "$INCLUDE";
 constexpr const char *INCLUDE_NAME_CHARS =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890.!@#$%^&*()_-+=~`";
 
-// Stream buffers of 64 KB, so that the expanded source and the output move in
-// few system calls: the input buffer serves the scanner's input, the output
-// buffer the output (before it, the expanded source) of the one compilation
-// under way. A source file is read whole, in pieces of the same size.
+// The output's stream buffer of 64 KB, so that it moves in few system calls.
+// A source file is read whole, in pieces of the same size.
 constexpr std::size_t STREAM_BUFFER = 1 << 16;
-char input_buffer[STREAM_BUFFER];
 char output_buffer[STREAM_BUFFER];
 
 // Gives a freshly opened stream a buffer of STREAM_BUFFER bytes.
@@ -59,6 +56,14 @@ bool next_text_line(const std::string &text, std::size_t &pos, std::string &line
     return true;
 }
 
+// Writes the expanded source to its file and closes it; false when the file
+// did not take every byte.
+bool write_expanded(std::FILE *f, const std::string &text) {
+    bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fflush(f) == 0 && std::ferror(f) == 0 && ok;
+    return std::fclose(f) == 0 && ok;
+}
+
 void close_file(std::FILE *&f) {
     if (f != nullptr)
         std::fclose(f);
@@ -87,20 +92,25 @@ void vlx_initialise_compiler() {
         std::fprintf(cs.yyerrfp, "Unable to open temporary files\n");
         vlx_exit(1);
     }
-    buffer_stream(expanded, output_buffer);
+    // The expanded source is built in memory and written in one piece; the
+    // scanner then reads the same bytes from memory (see vlx_read_input).
+    std::string &text = cs.expanded_source;
+    text.clear();
     try {
-        create_input_file(cs.vlx_filename, expanded, 0);
+        create_input_file(cs.vlx_filename, text, 0);
     } catch (const exit_request &) {
-        std::fclose(expanded);
+        write_expanded(expanded, text);
         throw;
     }
-    std::fclose(expanded);
+    bool whole = write_expanded(expanded, text);
     yyin = std::fopen(EXPANDED_SOURCE, "r");
     if (yyin == nullptr) {
         std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open temporary file\n");
         vlx_exit(1);
     }
-    buffer_stream(yyin, input_buffer);
+    // Should the file have refused bytes, the scanner reads what it holds.
+    cs.expanded_input = whole ? yyin : nullptr;
+    cs.expanded_read = 0;
     std::fprintf(cs.yyerrfp, "%s\n", cs.vlx_filename.c_str());
     cs.file = std::fopen(cs.vlx_outfile.c_str(), "w+b");
     if (cs.file == nullptr) {
@@ -128,7 +138,7 @@ void vlx_initialise_compiler() {
 
 // Copies the file `name` into `out`, replacing each include line by the text
 // of the file it names followed by a marker line with that file's line count.
-void create_input_file(const std::string &name, std::FILE *out, int nesting_depth) {
+void create_input_file(const std::string &name, std::string &out, int nesting_depth) {
     std::FILE *in = std::fopen(name.c_str(), "r");
     if (in == nullptr) {
         std::fprintf(cs.yyerrfp, "Unable to open file '%s'\n", name.c_str());
@@ -158,13 +168,14 @@ void create_input_file(const std::string &name, std::FILE *out, int nesting_dept
             create_input_file(include_name, out, nesting_depth + 1);
             continue;
         }
-        std::fputs(line.c_str(), out);
+        // A line is copied up to a NUL in it, as a C string.
+        out.append(line.c_str());
         // The marker must start a line of its own to be recognised.
         if (nesting_depth == 1 && line.back() != '\n')
-            std::fputc('\n', out);
+            out.push_back('\n');
     }
     if (nesting_depth == 1)
-        std::fprintf(out, "XXQMTXX%d\n", line_count);
+        out += "XXQMTXX" + std::to_string(line_count) + "\n";
 }
 
 // Returns the file name of an include line (kept in retstr), or null.

@@ -71,6 +71,11 @@ struct vlx_state {
     std::FILE *codef = nullptr; // the code temporary file, written once from `code`
     long output_pos = -1;       // where the next parse write to `file` goes; -1 until asked
     std::string retstr;        // file name of the last include line
+    // The expanded source as written to its file, which the scanner reads
+    // from here while yyin is `expanded_input`; `expanded_read` bytes so far.
+    std::string expanded_source;
+    std::FILE *expanded_input = nullptr;
+    std::size_t expanded_read = 0;
 
     // Diagnostics.
     int errors = 0;                // errors reported so far
