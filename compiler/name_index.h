@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +66,15 @@ private:
         T *record = nullptr;
     };
 
-    static std::size_t hash_of(std::string_view name) { return std::hash<std::string_view>{}(name); }
+    // FNV-1a, folded so that the high bits reach the mask: the names are short,
+    // and a byte costs two instructions where the library's hash costs a call
+    // of some fifty.
+    static std::size_t hash_of(std::string_view name) {
+        std::uint64_t h = 0xcbf29ce484222325u;
+        for (char c : name)
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
 
     // Enters a slot at the first free place of its probe sequence.
     void put(const slot &entry) {
