@@ -152,6 +152,7 @@ void create_input_file(const std::string &name, std::string &out, int nesting_de
     }
     std::string text = read_whole(in);
     std::fclose(in);
+    out.reserve(out.size() + text.size() + 16); // the copy grows without moving
     std::size_t pos = 0;
     int line_count = 0;
     std::string line;
