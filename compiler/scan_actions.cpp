@@ -92,16 +92,21 @@ void vlx_skip_till_comclose() {
 // output and hands the parser the offset of its first character.
 void vlx_copy_quoted_text() {
     yylval.Long = static_cast<std::int32_t>(vlx_output_position());
+    // The text goes to the output in one piece, also when it is not closed.
+    std::string &text = cs.quoted_text;
+    text.clear();
     for (;;) {
         int c = vlx_input();
         if (is_end_of_input(c)) {
+            vlx_output(text.data(), text.size());
             std::fprintf(cs.yyerrfp, "Quote not closed\n");
             vlx_exit(1);
         }
-        char ch = static_cast<char>(c);
-        vlx_output(&ch, 1);
-        if (c == '"')
+        text.push_back(static_cast<char>(c));
+        if (c == '"') {
+            vlx_output(text.data(), text.size());
             return;
+        }
     }
 }
 

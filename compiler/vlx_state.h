@@ -85,6 +85,7 @@ struct vlx_state {
     // Scanner: the text of the last token, and the token texts handed to the
     // parser, kept until the compilation ends.
     std::string vlx_token_text;
+    std::string quoted_text; // the quoted text being copied, kept for its room
     text_pool token_pool;
 
     // Symbol tables, each in creation order. The deques keep their records in
