@@ -31,12 +31,13 @@ void flush_tail() {
     tail.clear();
 }
 
-// The end of the output, asked of the file; the parse's counted position is
-// no longer used once the tail is written.
+// The end of the output, where the stream stands: everything is appended,
+// and a look back at a text returns to where writing stood. (Seeking to the
+// end made the stream read back the last block of the file each time.) The
+// parse's counted position is no longer used once the tail is written.
 std::int32_t output_end() {
     flush_tail();
     cs.output_pos = -1;
-    std::fseek(cs.file, 0, SEEK_END);
     return static_cast<std::int32_t>(std::ftell(cs.file));
 }
 
