@@ -2,6 +2,8 @@
 // files, the output, listing and code files, and the wind-up.
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "lerecord.h"
 #include "rbs_format.h"
 #include "vlx.h"
@@ -27,16 +29,22 @@ char output_buffer[STREAM_BUFFER];
 // Gives a freshly opened stream a buffer of STREAM_BUFFER bytes.
 void buffer_stream(std::FILE *f, char *buffer) { std::setvbuf(f, buffer, _IOFBF, STREAM_BUFFER); }
 
-// The bytes of a file from its current position to its end (or to a read error).
+// The bytes of a file from its current position to its end (or to a read
+// error): in pieces of the file's size and a byte more, so that a file that
+// keeps its size is read in one piece, without room cleared that is not used.
 std::string read_whole(std::FILE *f) {
+    std::size_t piece = STREAM_BUFFER;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && st.st_size > 0)
+        piece = static_cast<std::size_t>(st.st_size) + 1;
     std::string text;
     std::size_t n;
     do {
         std::size_t at = text.size();
-        text.resize(at + STREAM_BUFFER);
-        n = std::fread(text.data() + at, 1, STREAM_BUFFER, f);
+        text.resize(at + piece);
+        n = std::fread(text.data() + at, 1, piece, f);
         text.resize(at + n);
-    } while (n == STREAM_BUFFER);
+    } while (n == piece);
     return text;
 }
 
