@@ -1,6 +1,7 @@
 // Preparation and end of a compilation: the expanded source with its include
 // files, the output, listing and code files, and the wind-up.
 #include <cstring>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -70,6 +71,16 @@ bool write_expanded(std::FILE *f, const std::string &text) {
     bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = std::fflush(f) == 0 && std::ferror(f) == 0 && ok;
     return std::fclose(f) == 0 && ok;
+}
+
+// True when the line-by-line copy of the main file would give the text
+// itself: no include line, and no CR, NUL or CTRL-Z for the copy to drop.
+bool copies_unchanged(const std::string &text) {
+    for (char c : {'\r', '\0', static_cast<char>(CTRL_Z)})
+        if (std::memchr(text.data(), c, text.size()) != nullptr)
+            return false;
+    std::string_view keyword = INCLUDE_KEYWORD;
+    return !text.starts_with(keyword) && text.find("\n" + std::string(keyword)) == std::string::npos;
 }
 
 void close_file(std::FILE *&f) {
@@ -160,6 +171,10 @@ void create_input_file(const std::string &name, std::string &out, int nesting_de
     }
     std::string text = read_whole(in);
     std::fclose(in);
+    if (nesting_depth == 0 && out.empty() && copies_unchanged(text)) {
+        out = std::move(text);
+        return;
+    }
     out.reserve(out.size() + text.size() + 16); // the copy grows without moving
     std::size_t pos = 0;
     int line_count = 0;
