@@ -36,10 +36,29 @@ struct string_list_guard {
 template <class T, std::string T::*Name> class name_index {
 public:
     T *find(const char *name) const { return find(std::string_view(name)); }
-    T *find(std::string_view name) const {
+    T *find(std::string_view name) const { return find(name, hash_of(name)); }
+    // Enters `record` under its name, unless a record of that name is in.
+    void add(T *record) {
+        const std::string &name = record->*Name;
+        std::size_t h = hash_of(name);
+        if (find(name, h) != nullptr)
+            return;
+        if ((count_ + 1) * 10 > slots_.size() * 7)
+            grow();
+        put({h, record});
+        ++count_;
+    }
+
+private:
+    struct slot {
+        std::size_t hash = 0;
+        T *record = nullptr;
+    };
+
+    // The record under `name`, whose hash is `h`.
+    T *find(std::string_view name, std::size_t h) const {
         if (slots_.empty())
             return nullptr;
-        std::size_t h = hash_of(name);
         std::size_t mask = slots_.size() - 1;
         for (std::size_t i = h & mask;; i = (i + 1) & mask) {
             const slot &s = slots_[i];
@@ -49,22 +68,6 @@ public:
                 return s.record;
         }
     }
-    // Enters `record` under its name, unless a record of that name is in.
-    void add(T *record) {
-        const std::string &name = record->*Name;
-        if (find(name) != nullptr)
-            return;
-        if ((count_ + 1) * 10 > slots_.size() * 7)
-            grow();
-        put({hash_of(name), record});
-        ++count_;
-    }
-
-private:
-    struct slot {
-        std::size_t hash = 0;
-        T *record = nullptr;
-    };
 
     // FNV-1a, folded so that the high bits reach the mask: the names are short,
     // and a byte costs two instructions where the library's hash costs a call
