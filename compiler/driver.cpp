@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string_view>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "lerecord.h"
 #include "rbs_format.h"
@@ -83,6 +85,21 @@ bool copies_unchanged(const std::string &text) {
     return !text.starts_with(keyword) && text.find("\n" + std::string(keyword)) == std::string::npos;
 }
 
+// Opens the output for reading and writing, creating it as fopen's "w+b"
+// would but leaving an earlier output's bytes in place: the compile writes
+// over them and cuts the file after its last byte (vlx_cut_output) wherever
+// the output is left. Truncating to nothing made the file system wait for
+// the writing back of the previous output, a few milliseconds per compile.
+std::FILE *open_output(const char *name) {
+    int fd = open(name, O_RDWR | O_CREAT, 0666);
+    if (fd < 0)
+        return nullptr;
+    std::FILE *f = fdopen(fd, "r+b");
+    if (f == nullptr)
+        close(fd);
+    return f;
+}
+
 void close_file(std::FILE *&f) {
     if (f != nullptr)
         std::fclose(f);
@@ -131,7 +148,7 @@ void vlx_initialise_compiler() {
     cs.expanded_input = whole ? yyin : nullptr;
     cs.expanded_read = 0;
     std::fprintf(cs.yyerrfp, "%s\n", cs.vlx_filename.c_str());
-    cs.file = std::fopen(cs.vlx_outfile.c_str(), "w+b");
+    cs.file = open_output(cs.vlx_outfile.c_str());
     if (cs.file == nullptr) {
         std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open output file `%s`\n", cs.vlx_outfile.c_str());
         vlx_exit(1);
@@ -247,10 +264,22 @@ void vlx_write_failed(const char *what) {
     vlx_exit(1);
 }
 
+// Cuts the output after the position writing stands at, its end: what an
+// earlier output left behind goes.
+void vlx_cut_output() {
+    if (cs.file == nullptr || std::fflush(cs.file) != 0)
+        return;
+    long end = std::ftell(cs.file);
+    if (end >= 0 && ftruncate(fileno(cs.file), end) != 0) {
+        // Not a regular file (a device, say): there is nothing to cut.
+    }
+}
+
 // Closes whatever is still open, leaving every file as written; the code file
 // gets the code compiled so far.
 void vlx_close_files() {
     close_file(yyin);
+    vlx_cut_output();
     close_file(cs.file);
     close_file(cs.asmf);
     if (cs.codef != nullptr)

@@ -39,6 +39,8 @@ const char *chk_for_includes(const std::string &line);
 void vlx_wind_up();
 void vlx_finish();
 void vlx_close_files();
+// Cuts the output after the position writing stands at (its end).
+void vlx_cut_output();
 
 // Diagnostics. error, fatal and bug do not return.
 void message(const char *fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -439,6 +439,7 @@ void vlx_finish() {
     vlx_write_rules();
     vlx_write_display();
     vlx_write_chained_rb();
+    vlx_cut_output();
     vlx_write_header();
     if (std::fflush(cs.file) != 0 || std::ferror(cs.file) != 0)
         vlx_write_failed(("output file `" + cs.vlx_outfile + "`").c_str());
