@@ -1,6 +1,11 @@
 // Preparation and end of a compilation: the expanded source with its include
 // files, the output, listing and code files, and the wind-up.
 #include <cstring>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "lerecord.h"
 #include "rbs_format.h"
@@ -19,27 +24,30 @@ constexpr const char *INCLUDE_KEYWORD = "$INCLUDE";
 constexpr const char *INCLUDE_NAME_CHARS =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890.!@#$%^&*()_-+=~`";
 
-// Stream buffers of 64 KB, so that the expanded source and the output move in
-// few system calls: the input buffer serves the scanner's input, the output
-// buffer the output (before it, the expanded source) of the one compilation
-// under way. A source file is read whole, in pieces of the same size.
+// The output's stream buffer of 64 KB, so that it moves in few system calls.
+// A source file is read whole, in pieces of the same size.
 constexpr std::size_t STREAM_BUFFER = 1 << 16;
-char input_buffer[STREAM_BUFFER];
 char output_buffer[STREAM_BUFFER];
 
 // Gives a freshly opened stream a buffer of STREAM_BUFFER bytes.
 void buffer_stream(std::FILE *f, char *buffer) { std::setvbuf(f, buffer, _IOFBF, STREAM_BUFFER); }
 
-// The bytes of a file from its current position to its end (or to a read error).
+// The bytes of a file from its current position to its end (or to a read
+// error): in pieces of the file's size and a byte more, so that a file that
+// keeps its size is read in one piece, without room cleared that is not used.
 std::string read_whole(std::FILE *f) {
+    std::size_t piece = STREAM_BUFFER;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && st.st_size > 0)
+        piece = static_cast<std::size_t>(st.st_size) + 1;
     std::string text;
     std::size_t n;
     do {
         std::size_t at = text.size();
-        text.resize(at + STREAM_BUFFER);
-        n = std::fread(text.data() + at, 1, STREAM_BUFFER, f);
+        text.resize(at + piece);
+        n = std::fread(text.data() + at, 1, piece, f);
         text.resize(at + n);
-    } while (n == STREAM_BUFFER);
+    } while (n == piece);
     return text;
 }
 
@@ -57,6 +65,39 @@ bool next_text_line(const std::string &text, std::size_t &pos, std::string &line
     if (n >= 2 && line[n - 1] == '\n' && line[n - 2] == '\r')
         line.erase(n - 2, 1);
     return true;
+}
+
+// Writes the expanded source to its file and closes it; false when the file
+// did not take every byte.
+bool write_expanded(std::FILE *f, const std::string &text) {
+    bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fflush(f) == 0 && std::ferror(f) == 0 && ok;
+    return std::fclose(f) == 0 && ok;
+}
+
+// True when the line-by-line copy of the main file would give the text
+// itself: no include line, and no CR, NUL or CTRL-Z for the copy to drop.
+bool copies_unchanged(const std::string &text) {
+    for (char c : {'\r', '\0', static_cast<char>(CTRL_Z)})
+        if (std::memchr(text.data(), c, text.size()) != nullptr)
+            return false;
+    std::string_view keyword = INCLUDE_KEYWORD;
+    return !text.starts_with(keyword) && text.find("\n" + std::string(keyword)) == std::string::npos;
+}
+
+// Opens the output for reading and writing, creating it as fopen's "w+b"
+// would but leaving an earlier output's bytes in place: the compile writes
+// over them and cuts the file after its last byte (vlx_cut_output) wherever
+// the output is left. Truncating to nothing made the file system wait for
+// the writing back of the previous output, a few milliseconds per compile.
+std::FILE *open_output(const char *name) {
+    int fd = open(name, O_RDWR | O_CREAT, 0666);
+    if (fd < 0)
+        return nullptr;
+    std::FILE *f = fdopen(fd, "r+b");
+    if (f == nullptr)
+        close(fd);
+    return f;
 }
 
 void close_file(std::FILE *&f) {
@@ -87,22 +128,27 @@ void vlx_initialise_compiler() {
         std::fprintf(cs.yyerrfp, "Unable to open temporary files\n");
         vlx_exit(1);
     }
-    buffer_stream(expanded, output_buffer);
+    // The expanded source is built in memory and written in one piece; the
+    // scanner then reads the same bytes from memory (see vlx_read_input).
+    std::string &text = cs.expanded_source;
+    text.clear();
     try {
-        create_input_file(cs.vlx_filename, expanded, 0);
+        create_input_file(cs.vlx_filename, text, 0);
     } catch (const exit_request &) {
-        std::fclose(expanded);
+        write_expanded(expanded, text);
         throw;
     }
-    std::fclose(expanded);
+    bool whole = write_expanded(expanded, text);
     yyin = std::fopen(EXPANDED_SOURCE, "r");
     if (yyin == nullptr) {
         std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open temporary file\n");
         vlx_exit(1);
     }
-    buffer_stream(yyin, input_buffer);
+    // Should the file have refused bytes, the scanner reads what it holds.
+    cs.expanded_input = whole ? yyin : nullptr;
+    cs.expanded_read = 0;
     std::fprintf(cs.yyerrfp, "%s\n", cs.vlx_filename.c_str());
-    cs.file = std::fopen(cs.vlx_outfile.c_str(), "w+b");
+    cs.file = open_output(cs.vlx_outfile.c_str());
     if (cs.file == nullptr) {
         std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open output file `%s`\n", cs.vlx_outfile.c_str());
         vlx_exit(1);
@@ -128,7 +174,7 @@ void vlx_initialise_compiler() {
 
 // Copies the file `name` into `out`, replacing each include line by the text
 // of the file it names followed by a marker line with that file's line count.
-void create_input_file(const std::string &name, std::FILE *out, int nesting_depth) {
+void create_input_file(const std::string &name, std::string &out, int nesting_depth) {
     std::FILE *in = std::fopen(name.c_str(), "r");
     if (in == nullptr) {
         std::fprintf(cs.yyerrfp, "Unable to open file '%s'\n", name.c_str());
@@ -142,6 +188,11 @@ void create_input_file(const std::string &name, std::FILE *out, int nesting_dept
     }
     std::string text = read_whole(in);
     std::fclose(in);
+    if (nesting_depth == 0 && out.empty() && copies_unchanged(text)) {
+        out = std::move(text);
+        return;
+    }
+    out.reserve(out.size() + text.size() + 16); // the copy grows without moving
     std::size_t pos = 0;
     int line_count = 0;
     std::string line;
@@ -158,13 +209,14 @@ void create_input_file(const std::string &name, std::FILE *out, int nesting_dept
             create_input_file(include_name, out, nesting_depth + 1);
             continue;
         }
-        std::fputs(line.c_str(), out);
+        // A line is copied up to a NUL in it, as a C string.
+        out.append(line.c_str());
         // The marker must start a line of its own to be recognised.
         if (nesting_depth == 1 && line.back() != '\n')
-            std::fputc('\n', out);
+            out.push_back('\n');
     }
     if (nesting_depth == 1)
-        std::fprintf(out, "XXQMTXX%d\n", line_count);
+        out += "XXQMTXX" + std::to_string(line_count) + "\n";
 }
 
 // Returns the file name of an include line (kept in retstr), or null.
@@ -212,10 +264,22 @@ void vlx_write_failed(const char *what) {
     vlx_exit(1);
 }
 
+// Cuts the output after the position writing stands at, its end: what an
+// earlier output left behind goes.
+void vlx_cut_output() {
+    if (cs.file == nullptr || std::fflush(cs.file) != 0)
+        return;
+    long end = std::ftell(cs.file);
+    if (end >= 0 && ftruncate(fileno(cs.file), end) != 0) {
+        // Not a regular file (a device, say): there is nothing to cut.
+    }
+}
+
 // Closes whatever is still open, leaving every file as written; the code file
 // gets the code compiled so far.
 void vlx_close_files() {
     close_file(yyin);
+    vlx_cut_output();
     close_file(cs.file);
     close_file(cs.asmf);
     if (cs.codef != nullptr)

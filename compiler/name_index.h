@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,27 +36,16 @@ struct string_list_guard {
 template <class T, std::string T::*Name> class name_index {
 public:
     T *find(const char *name) const { return find(std::string_view(name)); }
-    T *find(std::string_view name) const {
-        if (slots_.empty())
-            return nullptr;
-        std::size_t h = hash_of(name);
-        std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-            const slot &s = slots_[i];
-            if (s.record == nullptr)
-                return nullptr;
-            if (s.hash == h && s.record->*Name == name)
-                return s.record;
-        }
-    }
+    T *find(std::string_view name) const { return find(name, hash_of(name)); }
     // Enters `record` under its name, unless a record of that name is in.
     void add(T *record) {
         const std::string &name = record->*Name;
-        if (find(name) != nullptr)
+        std::size_t h = hash_of(name);
+        if (find(name, h) != nullptr)
             return;
         if ((count_ + 1) * 10 > slots_.size() * 7)
             grow();
-        put({hash_of(name), record});
+        put({h, record});
         ++count_;
     }
 
@@ -66,7 +55,29 @@ private:
         T *record = nullptr;
     };
 
-    static std::size_t hash_of(std::string_view name) { return std::hash<std::string_view>{}(name); }
+    // The record under `name`, whose hash is `h`.
+    T *find(std::string_view name, std::size_t h) const {
+        if (slots_.empty())
+            return nullptr;
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const slot &s = slots_[i];
+            if (s.record == nullptr)
+                return nullptr;
+            if (s.hash == h && s.record->*Name == name)
+                return s.record;
+        }
+    }
+
+    // FNV-1a, folded so that the high bits reach the mask: the names are short,
+    // and a byte costs two instructions where the library's hash costs a call
+    // of some fifty.
+    static std::size_t hash_of(std::string_view name) {
+        std::uint64_t h = 0xcbf29ce484222325u;
+        for (char c : name)
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
 
     // Enters a slot at the first free place of its probe sequence.
     void put(const slot &entry) {

@@ -23,8 +23,7 @@ bool is_end_of_input(int c) { return c == EOF || c == 0; }
 // Token texts handed to the parser live in the state's pool until the
 // compilation ends.
 const char *vlx_save_text(const char *text, std::size_t len) {
-    cs.token_pool.emplace_back(text, len);
-    return cs.token_pool.back().c_str();
+    return cs.token_pool.save(text, len);
 }
 
 // Returns the next token's code and fills yylval as the parser expects.
@@ -93,16 +92,21 @@ void vlx_skip_till_comclose() {
 // output and hands the parser the offset of its first character.
 void vlx_copy_quoted_text() {
     yylval.Long = static_cast<std::int32_t>(vlx_output_position());
+    // The text goes to the output in one piece, also when it is not closed.
+    std::string &text = cs.quoted_text;
+    text.clear();
     for (;;) {
         int c = vlx_input();
         if (is_end_of_input(c)) {
+            vlx_output(text.data(), text.size());
             std::fprintf(cs.yyerrfp, "Quote not closed\n");
             vlx_exit(1);
         }
-        char ch = static_cast<char>(c);
-        vlx_output(&ch, 1);
-        if (c == '"')
+        text.push_back(static_cast<char>(c));
+        if (c == '"') {
+            vlx_output(text.data(), text.size());
             return;
+        }
     }
 }
 

@@ -35,10 +35,14 @@ long vlx_output_position() {
     return cs.output_pos;
 }
 
-// Appends bytes to the output during the parse, counting the position.
+// Appends bytes to the output during the parse, counting the position. The
+// texts are short (a quoted text comes a character at a time), so they go
+// into the stream's buffer byte by byte rather than through a call each.
 void vlx_output(const char *bytes, std::size_t n) {
     long at = vlx_output_position();
-    std::fwrite(bytes, 1, n, cs.file);
+    std::FILE *f = cs.file;
+    for (std::size_t i = 0; i < n; ++i)
+        putc_unlocked(static_cast<unsigned char>(bytes[i]), f);
     if (at >= 0)
         cs.output_pos = at + static_cast<long>(n);
 }

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -19,6 +21,44 @@
 #include "writer.h"
 
 namespace vlx {
+
+// Texts kept in place until the compilation ends, packed one after another
+// (each with its NUL) into blocks: a record per token would take ten times
+// the memory of the texts.
+class text_pool {
+public:
+    const char *save(const char *text, std::size_t len) {
+        std::size_t need = len + 1;
+        char *at;
+        if (need > BLOCK / 4) {
+            // A long text gets a block of its own, kept before the one being
+            // filled (or, as the only block, counted full).
+            auto own = std::make_unique_for_overwrite<char[]>(need);
+            at = own.get();
+            if (blocks_.empty()) {
+                blocks_.push_back(std::move(own));
+                used_ = BLOCK;
+            } else {
+                blocks_.insert(blocks_.end() - 1, std::move(own));
+            }
+        } else {
+            if (blocks_.empty() || BLOCK - used_ < need) {
+                blocks_.push_back(std::make_unique_for_overwrite<char[]>(BLOCK));
+                used_ = 0;
+            }
+            at = blocks_.back().get() + used_;
+            used_ += need;
+        }
+        std::memcpy(at, text, len);
+        at[len] = '\0';
+        return at;
+    }
+
+private:
+    static constexpr std::size_t BLOCK = 1 << 14;
+    std::vector<std::unique_ptr<char[]>> blocks_; // the last one is being filled
+    std::size_t used_ = 0;                        // bytes taken of the last block
+};
 
 struct vlx_state {
     // Driver: the files of the compilation and their names.
@@ -31,6 +71,11 @@ struct vlx_state {
     std::FILE *codef = nullptr; // the code temporary file, written once from `code`
     long output_pos = -1;       // where the next parse write to `file` goes; -1 until asked
     std::string retstr;        // file name of the last include line
+    // The expanded source as written to its file, which the scanner reads
+    // from here while yyin is `expanded_input`; `expanded_read` bytes so far.
+    std::string expanded_source;
+    std::FILE *expanded_input = nullptr;
+    std::size_t expanded_read = 0;
 
     // Diagnostics.
     int errors = 0;                // errors reported so far
@@ -40,7 +85,8 @@ struct vlx_state {
     // Scanner: the text of the last token, and the token texts handed to the
     // parser, kept until the compilation ends.
     std::string vlx_token_text;
-    std::deque<std::string> token_pool;
+    std::string quoted_text; // the quoted text being copied, kept for its room
+    text_pool token_pool;
 
     // Symbol tables, each in creation order. The deques keep their records in
     // place, so the indexes and the parser may point at them.

@@ -20,18 +20,47 @@ namespace vlx {
 // The compiler's flag bits and statement codes are those of the file.
 namespace {
 
-// The end of the output, asked of the file; the parse's counted position is
-// no longer used once the tail is written.
+// The tail is gathered in memory and appended to the output in one write per
+// section, so that a field costs no call into the stream.
+std::string tail;
+
+// Appends what the current section gathered to the output.
+void flush_tail() {
+    if (!tail.empty())
+        std::fwrite(tail.data(), 1, tail.size(), cs.file);
+    tail.clear();
+}
+
+// The end of the output, where the stream stands: everything is appended,
+// and a look back at a text returns to where writing stood. (Seeking to the
+// end made the stream read back the last block of the file each time.) The
+// parse's counted position is no longer used once the tail is written.
 std::int32_t output_end() {
+    flush_tail();
     cs.output_pos = -1;
-    std::fseek(cs.file, 0, SEEK_END);
     return static_cast<std::int32_t>(std::ftell(cs.file));
 }
 
-void put_u8(int v) { le::put_u8(cs.file, static_cast<std::uint8_t>(v)); }
-void put_i16(int v) { le::put_i16(cs.file, static_cast<std::int16_t>(v)); }
-void put_u16(unsigned v) { le::put_u16(cs.file, static_cast<std::uint16_t>(v)); }
-void put_i32(std::int32_t v) { le::put_i32(cs.file, v); }
+// The listing's lines are formatted only when it was asked for.
+bool listing() { return cs.dbg_flag == 1 && cs.asmf != nullptr; }
+
+void put_u8(int v) { tail.push_back(static_cast<char>(static_cast<std::uint8_t>(v))); }
+void put_u16(unsigned v) {
+    unsigned char b[2];
+    le::store_u16(b, static_cast<std::uint16_t>(v));
+    tail.append(reinterpret_cast<const char *>(b), sizeof b);
+}
+void put_i16(int v) { put_u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(v))); }
+void put_i32(std::int32_t v) {
+    unsigned char b[4];
+    le::store_i32(b, v);
+    tail.append(reinterpret_cast<const char *>(b), sizeof b);
+}
+void put_f64(double v) {
+    unsigned char b[8];
+    le::store_f64(b, v);
+    tail.append(reinterpret_cast<const char *>(b), sizeof b);
+}
 
 // The file's type code of a declared type.
 int type_code(const var_list_type *v) {
@@ -41,7 +70,9 @@ int type_code(const var_list_type *v) {
     case DOUBLE: return rbs::T_DOUBLE;
     case STRING: return rbs::T_STRING;
     case GROUP: return rbs::T_GROUP;
-    default: bug("Invalid variable type Type: %d", v->type);
+    default:
+        flush_tail();
+        bug("Invalid variable type Type: %d", v->type);
     }
 }
 
@@ -77,36 +108,48 @@ void write_value(const var_list_type *v, int code) {
     case rbs::T_BOOLEAN:
         put_u8(val.Boolean ? 1 : 0);
         put_u8(conf);
-        debug("\n\tInitial Value: %s", val.Boolean ? "TRUE" : "FALSE");
-        debug("  Confidence: %d", conf);
+        if (listing()) {
+            debug("\n\tInitial Value: %s", val.Boolean ? "TRUE" : "FALSE");
+            debug("  Confidence: %d", conf);
+        }
         break;
     case rbs::T_INTEGER:
         put_i16(val.Integer);
         put_u8(conf);
-        debug("\n\tInitial value: %d", val.Integer);
-        debug("   Confidence: %d ", conf);
+        if (listing()) {
+            debug("\n\tInitial value: %d", val.Integer);
+            debug("   Confidence: %d ", conf);
+        }
         break;
     case rbs::T_DOUBLE:
-        le::put_f64(cs.file, val.Double);
+        put_f64(val.Double);
         put_u8(conf);
-        debug("\n\tInitial value: %lf", val.Double);
-        debug("  Confidence: %d", conf);
+        if (listing()) {
+            debug("\n\tInitial value: %lf", val.Double);
+            debug("  Confidence: %d", conf);
+        }
         break;
     case rbs::T_STRING:
         put_i32(v->value_single_offset);
         put_u8(conf);
-        debug("\n\tInitial value: %ld (`%s`)", static_cast<long>(v->value_single_offset),
-              val.Single.c_str());
-        debug("   Confidence: %d", conf);
+        if (listing()) {
+            debug("\n\tInitial value: %ld (`%s`)", static_cast<long>(v->value_single_offset),
+                  val.Single.c_str());
+            debug("   Confidence: %d", conf);
+        }
         break;
     default:
         put_u16(static_cast<unsigned>(val.Group.size()));
-        debug("\n\tNumber of Initial values: %d ", static_cast<int>(val.Group.size()));
         for (const grval_list_type &g : val.Group) {
             put_i32(g.str_offset);
             put_u8(g.confidence);
-            debug("\n\t\t%ld (`%s`)", static_cast<long>(g.str_offset), g.str.c_str());
-            debug("  Confidence: %d ", g.confidence);
+        }
+        if (listing()) {
+            debug("\n\tNumber of Initial values: %d ", static_cast<int>(val.Group.size()));
+            for (const grval_list_type &g : val.Group) {
+                debug("\n\t\t%ld (`%s`)", static_cast<long>(g.str_offset), g.str.c_str());
+                debug("  Confidence: %d ", g.confidence);
+            }
         }
     }
 }
@@ -114,12 +157,14 @@ void write_value(const var_list_type *v, int code) {
 void write_testing_rules(const var_list_type *v) {
     auto n = static_cast<unsigned>(v->first_antc.size());
     put_u16(n);
-    debug("\nRules: %u -", n);
-    for (const antc_list_type &a : v->first_antc) {
+    for (const antc_list_type &a : v->first_antc)
         put_u16(a.rule_no);
-        debug(" %u", a.rule_no);
+    if (listing()) {
+        debug("\nRules: %u -", n);
+        for (const antc_list_type &a : v->first_antc)
+            debug(" %u", a.rule_no);
+        debug("\n");
     }
-    debug("\n");
 }
 
 // Concluding rules by descending confidence, equal ones in list order (the
@@ -127,50 +172,59 @@ void write_testing_rules(const var_list_type *v) {
 void write_concluding_rules(var_list_type *v) {
     auto n = static_cast<unsigned>(v->first_cons.size());
     put_u16(n);
-    debug("\nRules: %u -", n);
     std::stable_sort(v->first_cons.begin(), v->first_cons.end(),
                      [](const cons_list_type &a, const cons_list_type &b) {
                          return a.confidence > b.confidence;
                      });
-    for (const cons_list_type &c : v->first_cons) {
+    for (const cons_list_type &c : v->first_cons)
         put_u16(c.rule_no);
-        debug(" %u", c.rule_no);
+    if (listing()) {
+        debug("\nRules: %u -", n);
+        for (const cons_list_type &c : v->first_cons)
+            debug(" %u", c.rule_no);
+        debug("\n");
     }
-    debug("\n");
 }
 
 void write_menu(const var_list_type *v) {
     put_u16(static_cast<unsigned>(v->menu_ptr.size()));
-    debug("\n\tNumber of menu strings: %d ", static_cast<int>(v->menu_ptr.size()));
-    for (const offset_list_type &m : v->menu_ptr) {
+    for (const offset_list_type &m : v->menu_ptr)
         put_i32(m.offset);
-        if (cs.dbg_flag == 1)
+    if (cs.dbg_flag == 1) {
+        debug("\n\tNumber of menu strings: %d ", static_cast<int>(v->menu_ptr.size()));
+        for (const offset_list_type &m : v->menu_ptr)
             debug("\n\t\t%ld (`%s`)", static_cast<long>(m.offset), vlx_read_string(m.offset).c_str());
+        debug("\n");
     }
-    debug("\n");
 }
 
 // Statement kind line of the rule listing; an unknown kind is refused.
 void check_stmt_type(int stmt_type) {
     if (stmt_type != STMT_CONDITION && stmt_type != STMT_ACTION && stmt_type != STMT_FRAME) {
+        flush_tail();
         std::fprintf(cs.yyerrfp, "unknown stmt type while writing rule info\n");
         vlx_exit(1);
     }
-    debug("%s", stmt_type == STMT_CONDITION ? "\tNORMAL STMT\n"
+    if (listing())
+        debug("%s", stmt_type == STMT_CONDITION ? "\tNORMAL STMT\n"
                 : stmt_type == STMT_ACTION  ? "\tACTION STMT\n"
                                             : "\tFRAME STMT\n");
 }
 
 void write_consequents(const std::vector<cons_type> &part, unsigned count, const char *heading) {
     put_u16(count);
-    debug(heading, count);
+    bool list = listing();
+    if (list)
+        debug(heading, count);
     unsigned i = 1;
     for (const cons_type &c : part) {
-        debug("Tcons %u: ", i++);
+        if (list)
+            debug("Tcons %u: ", i++);
         check_stmt_type(c.stmt_type);
         put_u8(c.stmt_type);
         put_i32(c.IP_pos);
-        debug("Code Offset: %ld\n", static_cast<long>(c.IP_pos));
+        if (list)
+            debug("Code Offset: %ld\n", static_cast<long>(c.IP_pos));
     }
 }
 
@@ -205,7 +259,9 @@ void vlx_write_variable_info() {
         ++((v.flag & VAR_GLOBAL) ? n_global : n_local);
     put_u16(n_global);
     put_u16(n_local);
-    debug("No of glob var: %u, loc var: %u\n", n_global, n_local);
+    bool list = listing();
+    if (list)
+        debug("No of glob var: %u, loc var: %u\n", n_global, n_local);
     for (var_list_type &var : cs.variables) {
         var_list_type *v = &var;
         int code = type_code(v);
@@ -214,9 +270,10 @@ void vlx_write_variable_info() {
         put_i32(v->name_offset);
         put_i32(v->ask);
         put_i32(v->explain);
-        le::put_f64(cs.file, v->low);
-        le::put_f64(cs.file, v->high);
-        list_flags(v, code);
+        put_f64(v->low);
+        put_f64(v->high);
+        if (list)
+            list_flags(v, code);
         if (rbs::has_value_bytes(v->flag))
             write_value(v, code);
         write_testing_rules(v);
@@ -224,6 +281,7 @@ void vlx_write_variable_info() {
         if (code == rbs::T_STRING)
             write_menu(v);
     }
+    flush_tail();
 }
 
 // The four switches, each taking its default when the source set none.
@@ -240,10 +298,12 @@ void vlx_write_switches() {
     debug("THRESHOLD : %d\n", threshold);
     debug("GOALSELECT: %d\n", goalselect);
     debug("CHAINMODE : %d\n", chainmode);
+    flush_tail();
 }
 
-// A goal list: its count, then each goal followed by its own sub-goal list.
-void vlx_print_goals(const goal_list_type *goal_list) {
+namespace {
+
+void print_goals(const goal_list_type *goal_list) {
     unsigned n = 0;
     for (const goal_list_type *g = goal_list; g != nullptr; g = g->next_goal)
         ++n;
@@ -252,42 +312,59 @@ void vlx_print_goals(const goal_list_type *goal_list) {
     for (const goal_list_type *g = goal_list; g != nullptr; g = g->next_goal) {
         put_u16(g->var_num);
         debug("Variable No. %d\n", g->var_num);
-        vlx_print_goals(g->sub_goal);
+        print_goals(g->sub_goal);
     }
+}
+
+} // namespace
+
+// A goal list: its count, then each goal followed by its own sub-goal list.
+void vlx_print_goals(const goal_list_type *goal_list) {
+    print_goals(goal_list);
+    flush_tail();
 }
 
 // The rule section: each rule's name, code start, start line and statements.
 void vlx_write_rules() {
     put_u16(static_cast<unsigned>(cs.vlx_numrules));
-    debug("No of Rules: %d\n", cs.vlx_numrules);
+    bool list = listing();
+    if (list)
+        debug("No of Rules: %d\n", cs.vlx_numrules);
     for (const rule_list_type &rule : cs.rules) {
         const rule_list_type *r = &rule;
         put_i32(r->name_offset);
         put_i32(r->code_offset);
         put_i16(r->startline);
         put_u16(r->no_antc);
-        debug("Rule Name Offset: %ld\n", static_cast<long>(r->name_offset));
-        debug("Rule Code Offset: %ld\n", static_cast<long>(r->code_offset));
-        debug("Rule start line: %d\n", r->startline);
-        debug("No of antecedents: %u\n", r->no_antc);
+        if (list) {
+            debug("Rule Name Offset: %ld\n", static_cast<long>(r->name_offset));
+            debug("Rule Code Offset: %ld\n", static_cast<long>(r->code_offset));
+            debug("Rule start line: %d\n", r->startline);
+            debug("No of antecedents: %u\n", r->no_antc);
+        }
         unsigned i = 1;
         for (const antc_type &antc : r->first_antc) {
             const antc_type *a = &antc;
-            debug("antc %u: ", i++);
+            if (list)
+                debug("antc %u: ", i++);
             if (a->connection != CONNECT_AND && a->connection != CONNECT_OR) {
+                flush_tail();
                 std::fprintf(cs.yyerrfp, "unknown stmt type while writing rule info\n");
                 vlx_exit(1);
             }
-            debug("%s", a->connection == CONNECT_AND ? "\tAND" : "\tOR");
+            if (list)
+                debug("%s", a->connection == CONNECT_AND ? "\tAND" : "\tOR");
             check_stmt_type(a->stmt_type);
             put_u8(a->connection);
             put_u8(a->stmt_type);
             put_i32(a->IP_pos);
-            debug("Code Offset: %ld\n", static_cast<long>(a->IP_pos));
+            if (list)
+                debug("Code Offset: %ld\n", static_cast<long>(a->IP_pos));
         }
         write_consequents(r->first_tcons, r->no_tcons, "No of THEN consequents: %u\n");
         write_consequents(r->first_econs, r->no_econs, "No of ELSE consequents: %u\n");
     }
+    flush_tail();
 }
 
 // The display section, in display-number order.
@@ -300,6 +377,11 @@ void vlx_write_display() {
         put_i32(d->name_offset);
         put_i32(d->offset);
         put_u16(n);
+        if (!listing()) {
+            for (const int_list_type &i : d->first_varnum)
+                put_u16(i.num);
+            continue;
+        }
         debug("Diplay Name Offset: %ld\n", static_cast<long>(d->name_offset));
         debug("Display Offset: %ld\n", static_cast<long>(d->offset));
         debug("Number of vars in display: %d\n", static_cast<int>(n));
@@ -312,15 +394,17 @@ void vlx_write_display() {
         }
         debug(" \n");
     }
+    flush_tail();
 }
 
 // The LOAD list: one line per rule base, the most recently first-named first.
 void vlx_write_chained_rb() {
     cs.extern_symbol_offset = output_end();
     for (auto s = cs.rulebases.rbegin(); s != cs.rulebases.rend(); ++s) {
-        std::fputs(s->c_str(), cs.file);
-        std::fputc(rbs::LINE_END, cs.file);
+        tail += *s;
+        tail += static_cast<char>(rbs::LINE_END);
     }
+    flush_tail();
 }
 
 // The six header fields over the placeholder at the start of the output.
@@ -341,6 +425,7 @@ void vlx_write_header() {
     std::fseek(cs.file, 0, SEEK_SET);
     for (std::int32_t field : fields)
         put_i32(field);
+    flush_tail();
 }
 
 // Writes everything that follows the parse, then the header; a write that the
@@ -354,6 +439,7 @@ void vlx_finish() {
     vlx_write_rules();
     vlx_write_display();
     vlx_write_chained_rb();
+    vlx_cut_output();
     vlx_write_header();
     if (std::fflush(cs.file) != 0 || std::ferror(cs.file) != 0)
         vlx_write_failed(("output file `" + cs.vlx_outfile + "`").c_str());

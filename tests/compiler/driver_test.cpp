@@ -92,7 +92,8 @@ TEST_F(DriverTest, CtrlZAtLineStartEndsTheFile) {
 
 // Text mode line by line: only a CR directly before a LF is dropped, a NUL
 // ends what is copied of its line, a CTRL-Z ends a file only at a line start
-// (an include file too), and a source longer than one read comes whole.
+// (an include file too), and a source longer than one read comes whole; an
+// include keyword inside a line, or without a file name, is copied as text.
 TEST_F(DriverTest, ExpandedSourceKeepsTextModeReading) {
     std::string crlf_lines, lf_lines;
     for (int i = 0; i < 12000; ++i) {
@@ -108,6 +109,9 @@ TEST_F(DriverTest, ExpandedSourceKeepsTextModeReading) {
         {"M1\r\n$INCLUDE inc.rl\r\nM3\n", "I1\n\x1aI2\n", "M1\nI1\nXXQMTXX1\nM3\n"},
         {"M1\n\r\x1a\n\x1a", "", "M1\n\r\x1a\n"},
         {crlf_lines, "", lf_lines},
+        // Nothing for the copy to change: the text itself.
+        {lf_lines + "last", "", lf_lines + "last"},
+        {"A $INCLUDE inc.rl\n$INCLUDE\n", "I1\n", "A $INCLUDE inc.rl\n$INCLUDE\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expanded.substr(0, 20));

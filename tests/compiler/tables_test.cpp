@@ -418,3 +418,26 @@ TEST_F(TablesTest, ResetEmptiesEveryTable) {
 }
 
 } // namespace
+
+namespace {
+
+// Saved token texts stay in place, each whole, over many blocks and beside
+// texts too long to share one.
+TEST(TextPool, TextsStayInPlaceAndWhole) {
+    vlx::text_pool pool;
+    std::vector<std::pair<const char *, std::string>> saved;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = i % 997 == 0 ? std::string(5000 + i, 'x') : "N" + std::to_string(i);
+        saved.emplace_back(pool.save(text.data(), text.size()), text);
+    }
+    std::string first(8000, 'y');
+    vlx::text_pool alone; // a long text first, then short ones
+    const char *long_text = alone.save(first.data(), first.size());
+    const char *short_text = alone.save("AB", 1);
+    for (const auto &[at, text] : saved)
+        ASSERT_EQ(std::string(at), text);
+    EXPECT_EQ(std::string(long_text), first);
+    EXPECT_EQ(std::string(short_text), "A");
+}
+
+} // namespace

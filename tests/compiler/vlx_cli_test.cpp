@@ -145,6 +145,32 @@ TEST(VlxCli, FailuresLeaveTheFilesOfTheirRow) {
     }
 }
 
+// The output and listing of an earlier, longer compile leave nothing behind:
+// the files are those of a compile in a fresh folder, on success, after a
+// syntax error and after a fatal error.
+TEST(VlxCli, EarlierLongerOutputLeavesNothingBehind) {
+    const char *sources[] = {"TITLE X DISPLAY \"T\"\nBOOLEAN A\nGOAL A\nRULE R IF A THEN A\nEND\n",
+                             "TITLE X DISPLAY \"T\"\nGOAL Y\n", "TITLE X\nA $\n"};
+    for (const char *source : sources) {
+        SCOPED_TRACE(source);
+        for (const names &args : {names{"base"}, names{"base", "-v"}}) {
+            scratch_dir fresh, stale;
+            fresh.write("base.rl", source);
+            stale.write("base.rl", source);
+            stale.write("base.rbs", std::string(70000, 'z'));
+            if (args.size() > 1)
+                stale.write("base.dbg", std::string(70000, 'z'));
+            auto a = vlx(fresh, args);
+            auto b = vlx(stale, args);
+            EXPECT_EQ(b.out, a.out);
+            EXPECT_EQ(b.status, a.status);
+            EXPECT_EQ(stale.files(), fresh.files());
+            for (const std::string &name : fresh.files())
+                EXPECT_EQ(stale.read(name), fresh.read(name)) << name;
+        }
+    }
+}
+
 TEST(VlxCli, SyntaxErrorLeavesThePlaceholderHeader) {
     scratch_dir dir;
     dir.write("base.rl", "TITLE X DISPLAY \"T\"\nGOAL Y\n");
