@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "fms.h"
 #include "mld_core.h"
 #include "mld_emit.h"
 #include "mld_functions.h"
@@ -340,9 +341,9 @@ void deactivate(const char *name) {
     mld_deactivate_system(name);
 }
 
-// LOAD adds the frames of a frame-base file to the working frame list; the
-// frame system is not part of moldar yet, so nothing is loaded.
-void load_frames(const char *) {}
+// LOAD appends the frames of a frame-base file to the working frame list; a
+// file that cannot be opened is passed over without a word.
+void load_frames(const char *name) { orv::fms_load_fr_base(name); }
 
 // An integer constant keeps the low 16 bits of its value.
 void emit_int(const char *text) {
