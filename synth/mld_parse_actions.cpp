@@ -364,8 +364,9 @@ void function_head(const char *name, string_list_type *params) {
     if (p == nullptr)
         action_error("\n error(%d): procedure '%s' not relevant to decomposition\n", ps.func_name.c_str());
     p->chk_flag = 1;
+    // The function keeps the cut name, the name its callers know it by.
     auto *f = mld_new<func_list_type>();
-    f->name = written;
+    f->name = ps.func_name;
     f->args_ptr = params;
     fn_ptr = f;
     if (params != nullptr)

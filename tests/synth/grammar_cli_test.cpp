@@ -111,6 +111,10 @@ TEST(MoldarGrammar, BadInputs) {
          "\n error(11): string value '" + std::string(101, 'w') + "' too long (>100 char)"},
         {"a path name of 55 characters", top(" k EXPRESSION top." + LONG + "\n"),
          "\n error(7): invalid path top." + LONG + " in expression\n"},
+        {"an indexed path name of 55 characters", top(" k PROCEDURE f\n", "END\nf() { INTEGER x; x = top[x]." + LONG + "; }\n"),
+         "\n error(10): invalid path top." + LONG + " in expression\n"},
+        {"an index as precondition name", top(" s SUBSYSTEM sub\n FOR i = 1, 2 REPEAT sub\n", SUB + "END\nPRECONDITIONS\n i = 1\n"),
+         "\n error(15): cannot use index name 'i' in preconditions"},
         {"an undefined subsystem", top(" s SUBSYSTEM sub\n"),
          " error while establishing system links\nCould not find system sub\n"},
         {"an incomplete RESCHEDULE", top(" a ONE_OF x\n b ONE_OF y\n IF (a == 1) THEN RESCHEDULE a\n"),
@@ -177,6 +181,12 @@ TEST(MoldarGrammar, Warnings) {
         {"a long attribute name and a long PROGRAM attribute name", top(" " + LONG + " ONE_OF a\n p" + LONG + " PROGRAM prog\n"),
          "\n Warning(8): Symbol '" + LONG + "' too long. Truncated to 50 characters\n"
          "warning(9): Symbol 'p" + LONG + "' too long. Truncated to 50 characters\n\r" + DONE},
+        {"a long function name",
+         "TITLE t\nSYSTEM top\nPROCEDURE f" + LONG + "\nDECOMPOSITION\nSYSTEM top\n k PROCEDURE f" + LONG +
+             "\nEND_SYSTEM\nEND\nf" + LONG + "() { RETURN(1); }\n",
+         "\n Warning(3): Symbol 'f" + LONG + "' too long. Truncated to 50 characters\n"
+         "\n Warning(7): Symbol 'f" + LONG + "' too long. Truncated to 50 characters\n"
+         "\n Warning(9): name 'f" + LONG + "' too long. Truncated to 50 characters\n\r" + DONE},
         {"a redeclaration", "TITLE t\nSYSTEM top\nPROGRAM top\nDECOMPOSITION\nSYSTEM top\n k ONE_OF a\nEND_SYSTEM\nEND\n",
          "Redeclaration of variable top Ignored\r" + DONE},
         {"a precondition defined twice", top(" k ONE_OF a\n", "END\nPRECONDITIONS\n x = 1\n x = 2\n"),

@@ -166,6 +166,23 @@ TEST(MldInterpret, CallsAfterCalls) {
     EXPECT_EQ(ei_interpret(fn_ptr->first_stmt), 17); // a is unset
 }
 
+// A function with a long name is found by the cut name its callers use.
+TEST(MldInterpret, ALongNameIsFoundCut) {
+    const std::string name(55, 'g');
+    synthtest::mld_session s;
+    ASSERT_EQ(synthtest::parse_source(s, "TITLE t\nSYSTEM top\nPROCEDURE " + name + "\nDECOMPOSITION\nSYSTEM top\n"
+                                         " k PROCEDURE " + name + "\nEND_SYSTEM\nEND\n" + name +
+                                         "() { RETURN(2); }\n"),
+              -1);
+    synthtest::load_code(s);
+    value_type *call = ms.first_system->first_attr->first_value;
+    EXPECT_EQ(call->name, name.substr(0, 50));
+    fn_ptr = mld_get_func(call->name);
+    ASSERT_NE(fn_ptr, nullptr);
+    ASSERT_EQ(ei_interpret(fn_ptr->first_stmt), -1);
+    EXPECT_EQ(fn_value.value.Int, 2);
+}
+
 TEST(MldInterpret, StacksGrowAndUnderflow) {
     synthtest::mld_session s;
     ds.whlstk.reserve(25);
