@@ -146,7 +146,7 @@ value_type *one_of_value(const char *name) {
     ps.val_type = type;
     value_type *v = single_value(stored, type);
     if (type == T_STRING)
-        v->value.String = name;
+        v->value.String = mld_bounded(name, VALUE_TEXT); // a longer name keeps what the field holds
     v->max_counter = v->counter = v->cycles = 1;
     return v;
 }
