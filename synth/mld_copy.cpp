@@ -229,6 +229,7 @@ void mld_free_constr(constr_type *c) { mld_release(c); }
 void mld_free_arg(arg_type *a) { mld_release(a); }
 
 system_type *mld_generate_goal_tree() {
+    mld_free_system(ms.second_system);
     ms.second_system = mld_generate_system_downwards(ms.first_system);
     return ms.second_system;
 }

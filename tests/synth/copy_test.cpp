@@ -200,6 +200,8 @@ TEST_F(MldCopy, TheGoalTree) {
     EXPECT_EQ(root, ms.second_system);
     EXPECT_NE(root, top);
     EXPECT_EQ(root->name, "plant");
+    // Made again, the tree before it is released.
+    EXPECT_EQ(mld_generate_goal_tree()->name, "plant");
 }
 
 } // namespace

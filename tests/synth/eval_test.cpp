@@ -373,6 +373,7 @@ TEST(MldFrames, LoadAppendsFrames) {
     EXPECT_EQ(orv::fms_get_val("shaft", "teeth", 1, v), -1);
     orv::fms_add_attr("shaft", "d", orv::FMS_DOUBLE);
     EXPECT_EQ(orv::fms_get_val("shaft", "d", 1, v), -1);
+    EXPECT_EQ(s.messages(), "\n TITLE: t\n\r\n => Compiling the preconditions file\n"); // nobody asked
 }
 
 } // namespace
