@@ -36,6 +36,28 @@ TEST(MoldarGrammar, AGearBoxAgainstItsListing) {
     EXPECT_EQ(code.substr(0, 16), std::string("\x0Ep\0\x0Eq\0\x0Er\0\x0B\x02\0\x28\x29\x2C\x32", 16));
 }
 
+// LOAD reads a frame-base file without a word, whether it holds frames,
+// is no frame-base file at all, or is missing; the run goes on to the
+// synthesis of the goal tree.
+TEST(MoldarGrammar, LoadIsQuiet) {
+    const char *files[] = {"RFMS\n1\ngear\n1\nteeth\n0\n0\n0\n0\n1\n20\n0\n0\n0\n", "no frames here\n", nullptr};
+    for (const char *frames : files) {
+        SCOPED_TRACE(frames != nullptr ? frames : "(missing)");
+        scratch_dir dir;
+        dir.write("gear.dec", fixture("gear.dec"));
+        dir.write("gear.pre", fixture("gear.pre"));
+        if (frames != nullptr)
+            dir.write("frames", frames);
+        auto r = run_program({MOLDAR_PATH, "gear.dec", "gear.pre"}, dir.path());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, COMPILING + "\n TITLE: gear box 2\n\r\n => Compiling the preconditions file\n" +
+                             "\n Warning(6): Invalid path 'lube.grade' in constraint. Ignored.\n" +
+                             "\n\n => synthesising ...\n time taken by synthesiser is < 1 second \n");
+        std::string listing = dir.read("moldar.dbg");
+        EXPECT_NE(listing.find("--generating the goal tree\n"), std::string::npos);
+    }
+}
+
 TEST(MoldarGrammar, ATallBuildingAgainstItsListing) {
     scratch_dir dir;
     dir.write("tower.dec", fixture("tower.dec"));
