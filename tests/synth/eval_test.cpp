@@ -161,8 +161,8 @@ struct code_builder {
 TEST(MldEvaluate, HandMadeCode) {
     synthtest::mld_session s;
     code_builder b;
-    // 0: OP_STR; 8: a byte that is no opcode, skipped; 12: index opcodes
-    // without an index; a deep stack.
+    // OP_STR; a byte that is no opcode, skipped; an index opcode without an
+    // index; OP_PATH; a stack 250 entries deep; code cut short.
     b.text(OP_STR, "plain").op(OP_END);
     std::int32_t skipped = static_cast<std::int32_t>(b.bytes.size());
     b.op(99).i16(OP_INT, 4).op(OP_END);
