@@ -71,4 +71,31 @@ template <class T, class... Args> T *mld_new(Args &&...args) {
     return obj;
 }
 
+// A record of type T through mld_malloc that the caller owns and releases
+// with mld_release (the copies of the synthesis).
+template <class T> T *mld_alloc() { return new (mld_malloc(sizeof(T))) T(); }
+template <class T> void mld_release(T *p) {
+    if (p == nullptr)
+        return;
+    p->~T();
+    std::free(p);
+}
+
+// Enlarges a work stack by `by` entries; when memory runs out the message
+// and status 1.
+template <class V> void mld_grow(V &stack, std::size_t by, const char *failure) {
+    try {
+        stack.reserve(stack.capacity() + by);
+    } catch (const std::bad_alloc &) {
+        mld_print("%s", failure);
+        mld_exit(1);
+    }
+}
+
+// At most `width` - 1 characters of `text`: what a buffer of `width`
+// characters holds with its terminating zero.
+inline std::string mld_bounded(const std::string &text, std::size_t width) {
+    return text.size() < width ? text : text.substr(0, width - 1);
+}
+
 } // namespace mld

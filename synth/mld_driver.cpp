@@ -5,8 +5,13 @@
 #include <cstring>
 #include <ctime>
 
+#include "fms_host.h"
+#include "fms_state.h"
+#include "mld_copy.h"
 #include "mld_core.h"
 #include "mld_emit.h"
+#include "mld_eval.h"
+#include "mld_interpret.h"
 #include "mld_functions.h"
 #include "mld_parse_actions.h"
 #include "mld_scan.h"
@@ -208,6 +213,15 @@ void mld_reset_all() {
     fn_ptr = nullptr;
     line_num = 1;
     mld_scanner_reset();
+    orv::fms_start(orv::fms_policy::moldar);
+    orv::fms_host host;
+    host.fatal = [](const std::string &message) {
+        mld_print("%s", message.c_str());
+        mld_exit(1);
+    };
+    orv::fms_install_host(host);
+    expr_value = expression{};
+    fn_value = fnv{};
 }
 
 int mld_main(int argc, char **argv) {

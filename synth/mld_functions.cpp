@@ -98,7 +98,12 @@ void ei_establish_loops(func_list_type *fn, stmt_list_type *enclosing, stmt_list
     }
 }
 
-void ei_push_whlstk(stmt_list_type *stmt) { ds.whlstk.push_back({stmt}); }
+// The stack grows by 25 entries at a time.
+void ei_push_whlstk(stmt_list_type *stmt) {
+    if (ds.whlstk.size() == ds.whlstk.capacity())
+        mld_grow(ds.whlstk, 25, "memory re_allocation failure");
+    ds.whlstk.push_back({stmt});
+}
 
 void ei_pop_whlstk() {
     if (ds.whlstk.empty())

@@ -6,13 +6,17 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "mld_copy.h"
 #include "mld_core.h"
 
 namespace mld {
 
 model_state ms;
 
+// The goal tree is a copy and goes with its own release; the parsed model
+// with the records.
 void model_state::reset() {
+    mld_free_system(second_system);
     *this = model_state{};
     mld_free_records();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "fms.h"
 #include "mld_core.h"
 #include "mld_emit.h"
 #include "mld_functions.h"
@@ -145,7 +146,7 @@ value_type *one_of_value(const char *name) {
     ps.val_type = type;
     value_type *v = single_value(stored, type);
     if (type == T_STRING)
-        v->value.String = name;
+        v->value.String = mld_bounded(name, VALUE_TEXT); // a longer name keeps what the field holds
     v->max_counter = v->counter = v->cycles = 1;
     return v;
 }
@@ -340,9 +341,9 @@ void deactivate(const char *name) {
     mld_deactivate_system(name);
 }
 
-// LOAD adds the frames of a frame-base file to the working frame list; the
-// frame system is not part of moldar yet, so nothing is loaded.
-void load_frames(const char *) {}
+// LOAD appends the frames of a frame-base file to the working frame list; a
+// file that cannot be opened is passed over without a word.
+void load_frames(const char *name) { orv::fms_load_fr_base(name); }
 
 // An integer constant keeps the low 16 bits of its value.
 void emit_int(const char *text) {
@@ -363,8 +364,9 @@ void function_head(const char *name, string_list_type *params) {
     if (p == nullptr)
         action_error("\n error(%d): procedure '%s' not relevant to decomposition\n", ps.func_name.c_str());
     p->chk_flag = 1;
+    // The function keeps the cut name, the name its callers know it by.
     auto *f = mld_new<func_list_type>();
-    f->name = written;
+    f->name = ps.func_name;
     f->args_ptr = params;
     fn_ptr = f;
     if (params != nullptr)

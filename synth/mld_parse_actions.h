@@ -14,6 +14,8 @@ inline constexpr std::size_t MAX_NAME = 50;
 inline constexpr std::size_t MAX_TITLE = 195;
 inline constexpr std::size_t MAX_PROGRAM_NAME = 8;
 inline constexpr std::size_t MAX_TEXT_VALUE = 100;
+// A value's text field: 110 characters, so at most 109 of a ONE_OF name.
+inline constexpr std::size_t VALUE_TEXT = 110;
 
 // The parse's own state: the kind of the ONE_OF values seen so far, the
 // number of the last meta constraint.

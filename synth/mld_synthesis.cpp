@@ -1,11 +1,11 @@
 // The synthesis steps of a run (see mld_synthesis.h).
 #include "mld_synthesis.h"
 
+#include "mld_copy.h"
+
 namespace mld {
 
 void mld_apply_reschedule_rules() {}
-
-system_type *mld_generate_goal_tree() { return ms.second_system; }
 
 void mld_assign_counters(system_type *) {}
 

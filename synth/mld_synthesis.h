@@ -1,7 +1,7 @@
 // The synthesis engine's entry points that the driver calls, in the order
 // of a run. The engine itself is not part of this program yet: these steps
-// make no goal tree and find no combination, so a run ends after its time
-// line without designs.
+// synthesise nothing, so a run ends after its time line without designs.
+// The goal tree is made by mld_generate_goal_tree (mld_copy.h).
 #pragma once
 
 #include "mld_model.h"
@@ -10,8 +10,6 @@ namespace mld {
 
 // Applies the RESCHEDULE planning rules once to the parsed model.
 void mld_apply_reschedule_rules();
-// The goal tree: a deep copy of the top system (null while not built).
-system_type *mld_generate_goal_tree();
 // Sets the combination counters and the cycle values of the goal tree.
 void mld_assign_counters(system_type *root);
 // The number of combinations of a system (0 without a goal tree).

@@ -2,6 +2,11 @@
 // The decomposition language parser: the title, declarations, systems,
 // constraints, functions and preconditions. Its actions (parse_actions)
 // build the model and emit each expression's code in postfix order.
+// An action's messages carry line_num as it stands when the action runs: the
+// line of the last token read. That is the token ending the construct when
+// the parser reduces without a lookahead (a list name, a system definition
+// at END_SYSTEM), and the token after it when only that one shows that the
+// construct has ended (a call without arguments, a name list, an expression).
 #include <cstdio>
 
 #include "mld_core.h"

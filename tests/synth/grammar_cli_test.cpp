@@ -36,6 +36,28 @@ TEST(MoldarGrammar, AGearBoxAgainstItsListing) {
     EXPECT_EQ(code.substr(0, 16), std::string("\x0Ep\0\x0Eq\0\x0Er\0\x0B\x02\0\x28\x29\x2C\x32", 16));
 }
 
+// LOAD reads a frame-base file without a word, whether it holds frames,
+// is no frame-base file at all, or is missing; the run goes on to the
+// synthesis of the goal tree.
+TEST(MoldarGrammar, LoadIsQuiet) {
+    const char *files[] = {"RFMS\n1\ngear\n1\nteeth\n0\n0\n0\n0\n1\n20\n0\n0\n0\n", "no frames here\n", nullptr};
+    for (const char *frames : files) {
+        SCOPED_TRACE(frames != nullptr ? frames : "(missing)");
+        scratch_dir dir;
+        dir.write("gear.dec", fixture("gear.dec"));
+        dir.write("gear.pre", fixture("gear.pre"));
+        if (frames != nullptr)
+            dir.write("frames", frames);
+        auto r = run_program({MOLDAR_PATH, "gear.dec", "gear.pre"}, dir.path());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, COMPILING + "\n TITLE: gear box 2\n\r\n => Compiling the preconditions file\n" +
+                             "\n Warning(6): Invalid path 'lube.grade' in constraint. Ignored.\n" +
+                             "\n\n => synthesising ...\n time taken by synthesiser is < 1 second \n");
+        std::string listing = dir.read("moldar.dbg");
+        EXPECT_NE(listing.find("--generating the goal tree\n"), std::string::npos);
+    }
+}
+
 TEST(MoldarGrammar, ATallBuildingAgainstItsListing) {
     scratch_dir dir;
     dir.write("tower.dec", fixture("tower.dec"));
@@ -111,6 +133,10 @@ TEST(MoldarGrammar, BadInputs) {
          "\n error(11): string value '" + std::string(101, 'w') + "' too long (>100 char)"},
         {"a path name of 55 characters", top(" k EXPRESSION top." + LONG + "\n"),
          "\n error(7): invalid path top." + LONG + " in expression\n"},
+        {"an indexed path name of 55 characters", top(" k PROCEDURE f\n", "END\nf() { INTEGER x; x = top[x]." + LONG + "; }\n"),
+         "\n error(10): invalid path top." + LONG + " in expression\n"},
+        {"an index as precondition name", top(" s SUBSYSTEM sub\n FOR i = 1, 2 REPEAT sub\n", SUB + "END\nPRECONDITIONS\n i = 1\n"),
+         "\n error(15): cannot use index name 'i' in preconditions"},
         {"an undefined subsystem", top(" s SUBSYSTEM sub\n"),
          " error while establishing system links\nCould not find system sub\n"},
         {"an incomplete RESCHEDULE", top(" a ONE_OF x\n b ONE_OF y\n IF (a == 1) THEN RESCHEDULE a\n"),
@@ -177,6 +203,12 @@ TEST(MoldarGrammar, Warnings) {
         {"a long attribute name and a long PROGRAM attribute name", top(" " + LONG + " ONE_OF a\n p" + LONG + " PROGRAM prog\n"),
          "\n Warning(8): Symbol '" + LONG + "' too long. Truncated to 50 characters\n"
          "warning(9): Symbol 'p" + LONG + "' too long. Truncated to 50 characters\n\r" + DONE},
+        {"a long function name",
+         "TITLE t\nSYSTEM top\nPROCEDURE f" + LONG + "\nDECOMPOSITION\nSYSTEM top\n k PROCEDURE f" + LONG +
+             "\nEND_SYSTEM\nEND\nf" + LONG + "() { RETURN(1); }\n",
+         "\n Warning(3): Symbol 'f" + LONG + "' too long. Truncated to 50 characters\n"
+         "\n Warning(7): Symbol 'f" + LONG + "' too long. Truncated to 50 characters\n"
+         "\n Warning(9): name 'f" + LONG + "' too long. Truncated to 50 characters\n\r" + DONE},
         {"a redeclaration", "TITLE t\nSYSTEM top\nPROGRAM top\nDECOMPOSITION\nSYSTEM top\n k ONE_OF a\nEND_SYSTEM\nEND\n",
          "Redeclaration of variable top Ignored\r" + DONE},
         {"a precondition defined twice", top(" k ONE_OF a\n", "END\nPRECONDITIONS\n x = 1\n x = 2\n"),

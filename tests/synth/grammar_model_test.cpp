@@ -176,6 +176,21 @@ TEST(MldGrammarModel, OneOfKindsAndSubsystemNames) {
     EXPECT_EQ(k->next_attr->next_attr->first_value->name, "a");
 }
 
+// A ONE_OF name is stored cut to 50 characters; its text keeps what the
+// value's 110-character field holds.
+TEST(MldGrammarModel, LongOneOfNames) {
+    const std::string n60(60, 'm'), n120(120, 'w');
+    synthtest::mld_session s;
+    std::string dec = "TITLE t\nSYSTEM top\nDECOMPOSITION\nSYSTEM top\n k ONE_OF " + n60 + ", " + n120 +
+                      "\nEND_SYSTEM\nEND\n";
+    ASSERT_EQ(parse(s, dec), -1) << s.messages();
+    value_type *v = ms.first_system->first_attr->first_value;
+    EXPECT_EQ(v->name, n60.substr(0, 50));
+    EXPECT_EQ(v->value.String, n60);
+    EXPECT_EQ(v->next_value->name, n120.substr(0, 50));
+    EXPECT_EQ(v->next_value->value.String, n120.substr(0, 109));
+}
+
 TEST(MldGrammarModel, ExpressionsInPostfixOrder) {
     synthtest::mld_session s;
     std::string dec = "TITLE t\nSYSTEM top\nDECOMPOSITION\nSYSTEM top\n"

@@ -42,6 +42,23 @@ std::string mld_session::listing() const {
         std::fflush(mld::io.asmf);
     return dir_.read("moldar.dbg");
 }
+int parse_source(mld_session &s, const std::string &dec, const std::string &pre) {
+    s.write("d", dec);
+    mld::io.fp_dec = std::fopen(s.path("d").c_str(), "r");
+    if (!pre.empty()) {
+        s.write("p", pre);
+        mld::ss.precond_file_name = s.path("p");
+    }
+    return status_of([] { yyparse(); });
+}
+
+void load_code(const mld_session &s) {
+    std::string code = s.code();
+    mld::ds.code.assign(code.begin(), code.end());
+    if (!code.empty())
+        mld::ds.code.push_back(0);
+}
+
 std::string mld_session::code() const { return file_text(mld::io.fp); }
 
 } // namespace synthtest

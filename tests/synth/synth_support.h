@@ -37,6 +37,13 @@ private:
 
 std::string file_text(std::FILE *f);
 
+// Parses a decomposition and, when given, a precondition file in the
+// session: the exit status the parse ended with, or -1 when it returned.
+int parse_source(mld_session &s, const std::string &dec, const std::string &pre = "");
+// Holds the code written so far in memory, as the driver does before
+// synthesis.
+void load_code(const mld_session &s);
+
 // Runs `step`; the exit status it ended with, or -1 when it returned.
 template <class F> int status_of(F step) {
     try {

@@ -1,0 +1,103 @@
+// Conditions, attribute constraints and meta constraints (see
+// mld_constraints.h).
+#include "mld_constraints.h"
+
+#include "mld_core.h"
+#include "mld_eval.h"
+
+namespace mld {
+
+namespace {
+
+// The type-pair code: integer 1, double 10, text 100 on the left; integer
+// 1, double 11, text 200 on the right; 0 for anything else.
+int pair_code(std::int16_t left, std::int16_t right) {
+    int l = left == T_INTEGER ? 1 : left == T_DOUBLE ? 10 : left == T_STRING ? 100 : -1;
+    int r = right == T_INTEGER ? 1 : right == T_DOUBLE ? 11 : right == T_STRING ? 200 : -1;
+    return l < 0 || r < 0 ? 0 : l + r;
+}
+
+template <class T> bool relation(T a, T b, int opcode) {
+    switch (opcode) {
+    case REL_NE: return a != b;
+    case REL_GT: return a > b;
+    case REL_GE: return a >= b;
+    case REL_LT: return a < b;
+    case REL_LE: return a <= b;
+    case REL_EQ: return a == b;
+    default: return true;
+    }
+}
+
+double number(std::int16_t type, const opstack_data_type &v) { return type == T_INTEGER ? v.Int : v.Double; }
+
+} // namespace
+
+bool mld_compare(std::int16_t left_type, const opstack_data_type &left, std::int16_t right_type,
+                 const opstack_data_type &right, int opcode) {
+    switch (pair_code(left_type, right_type)) {
+    case 2: return relation(int{left.Int}, int{right.Int}, opcode);
+    case 11:
+    case 12:
+    case 21: return relation(number(left_type, left), number(right_type, right), opcode);
+    case 300:
+        if (opcode == REL_EQ)
+            return left.String == right.String;
+        if (opcode == REL_NE)
+            return left.String != right.String;
+        return false;
+    case 201:
+    case 210: return false;
+    default: return true;
+    }
+}
+
+std::int16_t mld_compare_expressions(std::int32_t expr1, std::int32_t expr2, int opcode, std::int16_t mode) {
+    if (mld_evaluate_expression(expr1, mode) != EVAL_SUCCESS)
+        return EVAL_ERROR;
+    expression left = expr_value;
+    if (mld_evaluate_expression(expr2, mode) != EVAL_SUCCESS)
+        return EVAL_ERROR;
+    return mld_compare(left.type, left.value, expr_value.type, expr_value.value, opcode) ? R_TRUE : R_FALSE;
+}
+
+std::int16_t mld_evaluate_condition(const antc_type *cond) {
+    if (cond == nullptr)
+        return R_TRUE;
+    return mld_compare_expressions(cond->expr1, cond->expr2, cond->opcode, MODEL_MODE);
+}
+
+// An attribute without a value in its frame satisfies its constraints.
+std::int16_t mld_evaluate_constraints(const system_type *system, const attr_type *attr) {
+    for (const constr_type *c = attr->first_constraint; c != nullptr; c = c->next_constr) {
+        opstack_struct left;
+        if (!mld_fetch_frame_value(system->name, attr->name, left))
+            return R_TRUE;
+        if (mld_evaluate_expression(c->expr_offset, MODEL_MODE) != EVAL_SUCCESS)
+            return EVAL_ERROR;
+        if (!mld_compare(left.type, left.data, expr_value.type, expr_value.value, c->opcode))
+            return R_FALSE;
+    }
+    return R_TRUE;
+}
+
+// An IF condition that fails or cannot be evaluated keeps the meta
+// constraint from applying; a THEN condition that cannot be evaluated
+// holds.
+std::int16_t mld_evaluate_meta_constraints() {
+    for (const meta_constraint_type *m = ms.first_meta_constraint; m != nullptr; m = m->next_meta_constraint) {
+        bool applies = true;
+        for (const antc_type *a = m->first_antc; a != nullptr && applies; a = a->next_antc)
+            applies = mld_evaluate_condition(a) == R_TRUE;
+        if (!applies)
+            continue;
+        for (const antc_type *a = m->first_cond; a != nullptr; a = a->next_antc)
+            if (mld_evaluate_condition(a) == R_FALSE) {
+                mld_list("meta constraint no: %d is violated\n", m->no);
+                return R_FALSE;
+            }
+    }
+    return R_TRUE;
+}
+
+} // namespace mld

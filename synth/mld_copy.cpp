@@ -1,0 +1,237 @@
+// Deep copies and releases of the model's records (see mld_copy.h).
+#include "mld_copy.h"
+
+#include "mld_core.h"
+
+namespace mld {
+
+namespace {
+
+// Copies a list element by element with `one`, which gives null for an
+// element left out; the copies keep the source order.
+template <class T, class One> T *copy_list(const T *head, T *T::*next, One one) {
+    T *first = nullptr;
+    T **link = &first;
+    for (const T *p = head; p != nullptr; p = p->*next) {
+        T *c = one(p);
+        if (c == nullptr)
+            continue;
+        *link = c;
+        link = &(c->*next);
+    }
+    return first;
+}
+
+// Releases a list from its last element back to its first.
+template <class T, class Free> void free_list(T *head, T *T::*next, Free one) {
+    if (head == nullptr)
+        return;
+    free_list(head->*next, next, one);
+    one(head);
+}
+
+template <class T> T *copy_plain(const T *p) {
+    T *c = mld_alloc<T>();
+    *c = *p;
+    return c;
+}
+
+// The attribute's own fields and lists; next_attr stays null.
+attr_type *copy_attr_record(const attr_type *a) {
+    attr_type *c = mld_alloc<attr_type>();
+    c->name = a->name;
+    c->preset_flag = a->preset_flag;
+    c->type = a->type;
+    c->first_constraint = mld_generate_constr_downwards(a->first_constraint);
+    c->first_value = mld_generate_value_downwards(a->first_value);
+    return c;
+}
+
+value_type *copy_value(const value_type *v) {
+    if (v->preset_flag == 0)
+        return nullptr;
+    value_type *c = mld_alloc<value_type>();
+    c->name = v->name;
+    c->preset_flag = v->preset_flag;
+    c->type = v->type;
+    c->max_counter = v->max_counter;
+    c->counter = v->counter;
+    c->cycles = v->cycles;
+    switch (v->type) {
+    case T_INTEGER: c->value.Int = v->value.Int; break;
+    case T_DOUBLE: c->value.Double = v->value.Double; break;
+    case T_STRING: c->value.String = v->value.String; break;
+    case T_EXPRESSION: c->value.expr_offset = v->value.expr_offset; break;
+    case T_PROCEDURE: c->value.Procedure = mld_generate_procedure_downwards(v->value.Procedure); break;
+    case T_PROGRAM: c->value.Program = mld_generate_program_downwards(v->value.Program); break;
+    case T_SYSTEM: c->value.System = mld_generate_system_downwards(v->value.System); break;
+    default: break;
+    }
+    return c;
+}
+
+rule_type *copy_rule(const rule_type *r) {
+    rule_type *c = mld_alloc<rule_type>();
+    c->result = r->result;
+    c->first_antc = mld_generate_antc_downwards(r->first_antc);
+    if (r->order_list != nullptr) {
+        c->order_list = mld_generate_order_list(r->order_list);
+    } else {
+        c->action.has_index = r->action.has_index;
+        c->action.indexname = r->action.indexname;
+        c->action.sysname = r->action.sysname;
+        c->action.start = r->action.start;
+        c->action.end = r->action.end;
+    }
+    return c;
+}
+
+} // namespace
+
+system_type *mld_generate_system_downwards(const system_type *s) {
+    if (s == nullptr || s->preset_flag == 0)
+        return nullptr;
+    system_type *c = mld_alloc<system_type>();
+    c->name = s->name;
+    c->index_name = s->index_name;
+    c->has_index = s->has_index;
+    c->preset_flag = s->preset_flag;
+    c->multi_flag = s->multi_flag;
+    c->stack_flag = s->stack_flag;
+    c->counter = s->counter;
+    c->cycles = s->cycles;
+    c->file_offset = s->file_offset;
+    c->first_rule = mld_generate_rule_downwards(s->first_rule);
+    c->first_attr = mld_generate_attr_downwards(s->first_attr);
+    return c;
+}
+
+attr_type *mld_generate_attr_downwards(const attr_type *a) {
+    return copy_list(a, &attr_type::next_attr, [](const attr_type *p) { return mld_generate_one_attr_only(p); });
+}
+
+attr_type *mld_generate_one_attr_only(const attr_type *a) {
+    if (a == nullptr || a->preset_flag == 0)
+        return nullptr;
+    return copy_attr_record(a);
+}
+
+value_type *mld_generate_value_downwards(const value_type *v) {
+    return copy_list(v, &value_type::next_value, copy_value);
+}
+
+rule_type *mld_generate_rule_downwards(const rule_type *r) { return copy_list(r, &rule_type::next_rule, copy_rule); }
+
+string_list_type *mld_generate_order_list(const string_list_type *n) {
+    return copy_list(n, &string_list_type::next_string, [](const string_list_type *p) {
+        string_list_type *c = mld_alloc<string_list_type>();
+        c->name = p->name;
+        return c;
+    });
+}
+
+antc_type *mld_generate_antc_downwards(const antc_type *a) {
+    return copy_list(a, &antc_type::next_antc, [](const antc_type *p) {
+        antc_type *c = copy_plain(p);
+        c->next_antc = nullptr;
+        return c;
+    });
+}
+
+constr_type *mld_generate_constr_downwards(const constr_type *k) {
+    return copy_list(k, &constr_type::next_constr, [](const constr_type *p) {
+        constr_type *c = copy_plain(p);
+        c->next_constr = nullptr;
+        return c;
+    });
+}
+
+program_type *mld_generate_program_downwards(const program_type *p) {
+    if (p == nullptr)
+        return nullptr;
+    program_type *c = mld_alloc<program_type>();
+    c->name = p->name;
+    c->first_arg = mld_generate_arg_downwards(p->first_arg);
+    return c;
+}
+
+procedure_type *mld_generate_procedure_downwards(const procedure_type *p) {
+    if (p == nullptr)
+        return nullptr;
+    procedure_type *c = mld_alloc<procedure_type>();
+    c->name = p->name;
+    c->first_arg = mld_generate_arg_downwards(p->first_arg);
+    return c;
+}
+
+arg_type *mld_generate_arg_downwards(const arg_type *a) {
+    return copy_list(a, &arg_type::next_arg, [](const arg_type *p) {
+        arg_type *c = copy_plain(p);
+        c->next_arg = nullptr;
+        return c;
+    });
+}
+
+void mld_free_system(system_type *s) {
+    if (s == nullptr)
+        return;
+    free_list(s->first_rule, &rule_type::next_rule, mld_free_rule);
+    free_list(s->first_attr, &attr_type::next_attr, mld_free_attr);
+    mld_release(s);
+}
+
+void mld_free_attr(attr_type *a) {
+    if (a == nullptr)
+        return;
+    free_list(a->first_constraint, &constr_type::next_constr, mld_free_constr);
+    free_list(a->first_value, &value_type::next_value, mld_free_value);
+    mld_release(a);
+}
+
+void mld_free_value(value_type *v) {
+    if (v == nullptr)
+        return;
+    if (v->type == T_PROCEDURE)
+        mld_free_procedure(v->value.Procedure);
+    else if (v->type == T_PROGRAM)
+        mld_free_program(v->value.Program);
+    else if (v->type == T_SYSTEM)
+        mld_free_system(v->value.System);
+    mld_release(v);
+}
+
+void mld_free_rule(rule_type *r) {
+    if (r == nullptr)
+        return;
+    free_list(r->first_antc, &antc_type::next_antc, mld_free_antc);
+    free_list(r->order_list, &string_list_type::next_string, mld_free_order_list);
+    mld_release(r);
+}
+
+void mld_free_order_list(string_list_type *n) { mld_release(n); }
+
+void mld_free_program(program_type *p) {
+    if (p == nullptr)
+        return;
+    free_list(p->first_arg, &arg_type::next_arg, mld_free_arg);
+    mld_release(p);
+}
+
+void mld_free_procedure(procedure_type *p) {
+    if (p == nullptr)
+        return;
+    free_list(p->first_arg, &arg_type::next_arg, mld_free_arg);
+    mld_release(p);
+}
+
+void mld_free_antc(antc_type *a) { mld_release(a); }
+void mld_free_constr(constr_type *c) { mld_release(c); }
+void mld_free_arg(arg_type *a) { mld_release(a); }
+
+system_type *mld_generate_goal_tree() {
+    mld_free_system(ms.second_system);
+    ms.second_system = mld_generate_system_downwards(ms.first_system);
+    return ms.second_system;
+}
+
+} // namespace mld
