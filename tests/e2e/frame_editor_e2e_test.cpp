@@ -303,6 +303,39 @@ TEST(FrameEditor, MenuItemsAgainstScreenRows) {
 │DOUB│                   Error Code received from FMS                     │    │
 )"},
          }},
+        {"demon_question",
+         "an IF_ADDED demon whose argument names a value not there asks for it in the consultation "
+         "windows; the editor comes back over the source screen and the answer is in the frame",
+         {
+             {"<C-f>" + cmd(ADD_ATTR, "wall m 0") + cmd(ADD_ATTR, "wall n 0") +
+                  cmd(ADD_DEMON, "wall n 11 p(wall.m)") + cmd(INSERT_VALUE, "wall n 0 1 1"), 0,
+              R"(┌─────────────────────────────────── Output ───────────────────────────────────┐
+│Input frame value(INT): wall.m                                                │
+)"},
+             {"5\n", 0,
+              R"(┌─────Line   1  Col   1────────────────────────────────────────dialogs.rl──────┐
+│TITLE DIALOGS┌─────────────────────────────────────────────────┐              │
+│# every type │Create FrBase     Create Frame      Delete Value │hes           │
+│#       throu│Load FrBase       Delete Frame      Modify Value │              │
+│BOOLEAN answe│Save FrBase       Add Attribute     View Frame   │              │
+│INTEGER COUNT│Select FrBase     Del Attribute     Add Demon    │              │
+│DOUBLE SIZE  │Delete FrBase     Insert Value      Delete Demon │              │
+│STRING COLOUR└─────────────────────────────────────────────────┘              │
+│GROUP PARTS                                                                   │
+│SET BASE                                                                      │
+│GOAL answer                                                                   │
+│RULE R1                                                                       │
+│IF FLAG                                                                       │
+)"},
+             {cmd(VIEW_FRAME, "wall"), 2,
+              R"(│# ev┌─────────────────────────────View Frame─────────────────────────────┐    │
+│#   │Frame Name: wall                                                    │    │
+│BOOL│                                                                    │    │
+│INTE│m                             5,                                    │    │
+│DOUB│n                             1,                                    │    │
+│STRI│                                                                    │    │
+)"},
+         }},
         {"instructions",
          "each kind of message window with its instructions, and the Input window, before a line is typed",
          {
