@@ -1,9 +1,9 @@
-// The frame editor in a real 80 x 25 terminal under tmux: at a stop of a
-// stepped consultation Ctrl-F opens it over the environment screen; a base
-// is made current, an attribute and a value are added and the frame is
-// viewed; quitting shows the stopped screen exactly as it was and the
-// consultation goes on. At the next stop the frames are still there: the
-// base saved from a second start of the editor holds the value.
+// The frame editor in a real 80 x 25 terminal under tmux, at stops of
+// stepped consultations: Ctrl-F opens it over the environment screen and
+// quitting shows the stopped screen exactly as it was. A rule base reads
+// the value added in the editor to the frame it made when its run goes
+// on; frames made in the editor outlive it, and a base saved from a second
+// start of the editor holds them.
 #include "tmux_harness.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,26 @@ const char *const steps_rl = "TITLE STEPS\n" // 1
                              "RULE R2\n"
                              "IF B\n"
                              "THEN C\n" // 10
+                             "END\n";
+
+// BUILD makes the frame wall with one attribute; FETCH, fired after it,
+// reads the value of an attribute that only the editor adds.
+const char *const walls_rl = "TITLE WALLS\n" // 1
+                             "CHAINMODE FORWARD\n"
+                             "CONFIDENCE OFF\n"
+                             "DOUBLE HEIGHT\n"
+                             "BOOLEAN BUILT, DONE\n" // 5
+                             "GOAL DONE\n"
+                             "RULE BUILD\n"
+                             "IF FCREATE_FBASE house AND FSELECT_FBASE house AND FCREATE_FRAME wall\n"
+                             "THEN FADD_ATTR wall, FINTEGER, doors\n"
+                             "AND FINSERT_VAL wall, doors, 1, 2\n" // 10
+                             "AND BUILT\n"
+                             "RULE FETCH\n"
+                             "IF BUILT\n"
+                             "THEN HEIGHT = FRAME(wall, height, 1)\n"
+                             "AND WRITE sizes NUMERIC: HEIGHT\n" // 15
+                             "AND DONE\n"
                              "END\n";
 
 class FrameEditorInTmux : public ::testing::Test {
@@ -58,18 +78,57 @@ protected:
         ASSERT_TRUE(t->wait_without("Create FrBase")) << t->screen_text();
     }
 
+    // orvante on the rule base `name` of `text`, in dir.
+    void start(const scratch_dir &dir, const std::string &name, const char *text) {
+        ASSERT_FALSE(tmux_session::tmux_path().empty()) << "tmux is not installed (scripts/deps installs it)";
+        dir.write(name + ".rl", text);
+        ASSERT_EQ(run_program({VLX_PATH, name}, dir.path()).status, 0);
+        ASSERT_EQ(run_program({VLXLINK_PATH, name}, dir.path()).status, 0);
+        t = std::make_unique<tmux_session>(std::vector<std::string>{ORVANTE_PATH}, dir.path());
+        t->timeout = std::chrono::milliseconds(30000); // sanitizer builds start slowly
+        ASSERT_TRUE(t->wait_for("Line   1  Col   1")) << t->screen_text();
+    }
+
     std::unique_ptr<tmux_session> t;
 };
 
-TEST_F(FrameEditorInTmux, EditAtAStopAndGoOn) {
-    ASSERT_FALSE(tmux_session::tmux_path().empty()) << "tmux is not installed (scripts/deps installs it)";
+// Stopped before FETCH, the frame the rule base made is viewed and the
+// attribute FETCH needs is added with its value; Go then runs FETCH, which
+// finds the value without asking for it.
+TEST_F(FrameEditorInTmux, TheRuleBaseReadsWhatTheEditorAdded) {
     scratch_dir dir;
-    dir.write("steps.rl", steps_rl);
-    ASSERT_EQ(run_program({VLX_PATH, "steps"}, dir.path()).status, 0);
-    ASSERT_EQ(run_program({VLXLINK_PATH, "steps"}, dir.path()).status, 0);
-    t = std::make_unique<tmux_session>(std::vector<std::string>{ORVANTE_PATH}, dir.path());
-    t->timeout = std::chrono::milliseconds(30000); // sanitizer builds start slowly
+    ASSERT_NO_FATAL_FAILURE(start(dir, "walls", walls_rl));
+    for (int i = 0; i < 20 && t->screen_text().find("Line  13  Col   1") == std::string::npos; ++i)
+        ASSERT_TRUE(t->key("F7")) << t->screen_text();
+    ASSERT_TRUE(t->wait_for("Line  13  Col   1")) << t->screen_text();
+    const std::vector<std::string> stopped = t->screen_escaped();
+
+    open_editor();
+    choose({"End", "Up", "Up"}, "Enter the frame name");
+    t->type("wall");
+    ASSERT_TRUE(t->key("Enter")) << t->screen_text();
+    ASSERT_TRUE(t->wait_for("Frame Name: wall")) << t->screen_text();
+    EXPECT_NE(t->screen_text().find("doors                         2,"), std::string::npos) << t->screen_text();
+    ASSERT_TRUE(t->key("Space")) << t->screen_text();
+    ASSERT_TRUE(t->wait_without("Frame Name: wall")) << t->screen_text();
+    line({"Home", "Right", "Down", "Down"}, "Add attribute", "wall height 2");
+    line({"End", "Left"}, "Insert value", "wall height 2 2.5 1");
+    quit_editor();
+    EXPECT_EQ(t->screen_escaped(), stopped);
+
+    ASSERT_TRUE(t->key("F9")) << t->screen_text();
+    ASSERT_TRUE(t->wait_for("Inferencing Over!")) << t->screen_text();
+    EXPECT_EQ(t->screen_text().find("Input frame value"), std::string::npos) << t->screen_text();
+    EXPECT_EQ(dir.read("sizes"), "2.500000\n");
+    ASSERT_TRUE(t->key("r")) << t->screen_text();
     ASSERT_TRUE(t->wait_for("Line   1  Col   1")) << t->screen_text();
+    ASSERT_TRUE(t->key("M-x"));
+    EXPECT_EQ(t->wait_exit(), 1) << t->screen_text();
+}
+
+TEST_F(FrameEditorInTmux, EditAtAStopAndGoOn) {
+    scratch_dir dir;
+    ASSERT_NO_FATAL_FAILURE(start(dir, "steps", steps_rl));
 
     ASSERT_TRUE(t->key("F7")) << t->screen_text();
     ASSERT_TRUE(t->wait_for("Line   9  Col   1")) << t->screen_text(); // R2, for the goal C
