@@ -14,6 +14,7 @@
 #include "displays.h"
 #include "environment.h"
 #include "explain.h"
+#include "frame_editor.h"
 #include "interp.h"
 #include "keycodes.h"
 #include "menus.h"
@@ -211,36 +212,6 @@ int get_and_convert_key() {
 
 namespace {
 
-// The commands whose dialogs are not in the program yet, by the menu item
-// or key that gives them.
-struct pending_command {
-    int code;
-    const char *name;
-};
-constexpr pending_command pending_commands[] = {
-    {CMD_FRAME_EDITOR, "Frame editor"},
-};
-
-const char *pending_name(int code) {
-    for (const pending_command &p : pending_commands)
-        if (p.code == code)
-            return p.name;
-    return nullptr;
-}
-
-// A command that is not in the program yet: it says so in the Output
-// window; shown from another screen, that screen comes back after a key.
-void not_available(const char *name) {
-    bool elsewhere = current != usr;
-    wprintf(woutput, "\n%s is not available yet\n", name);
-    if (elsewhere && current == usr) {
-        int k = 0;
-        getkey(k);
-        pc::discard_keys();
-        switchto(0);
-    }
-}
-
 // The menu bar over the screen shown; its choices that do not close the
 // menus are carried out inside it.
 int menu_bar() {
@@ -264,10 +235,6 @@ int process_key(int code) {
     if (is_viewer_key(code)) {
         viewer_key(code);
         return code;
-    }
-    if (const char *name = pending_name(code)) {
-        not_available(name);
-        return 0;
     }
     switch (code) {
     case CMD_CLEAR:
@@ -299,6 +266,7 @@ int process_key(int code) {
     case CMD_GOTO_CURSOR: goto_cursor(); return 0;
     case CMD_BREAKPOINT: toggle_breakpoint(); return 0;
     case CMD_STEP: show_active_line(); print_watch_values(); return 0;
+    case CMD_FRAME_EDITOR: process_frame_requests(); return 0;
     default: return code;
     }
 }

@@ -1,6 +1,6 @@
 // The shell's screens and commands in-process: switchto between the three
-// screen records, the menu bar through process_key, the frame editor not
-// in the program yet, and the Load dialog's names.
+// screen records, the menu bar through process_key, the frame editor and
+// Del watch leaving the screen, and the Load dialog's names.
 #include "command_codes.h"
 #include "console.h"
 #include "engine_state.h"
@@ -111,20 +111,17 @@ TEST_F(ScreensTest, MenuBarThroughProcessKey) {
     EXPECT_NE(dumps_.str().find("Over ride"), std::string::npos);
 }
 
-// The frame editor, not in the program yet, says so in the Output window
-// and changes nothing; Del watch with no watch set comes back as 5002 and
+// The frame editor opens over the screen shown and, quit with Esc and Y,
+// leaves it as it was; Del watch with no watch set comes back as 5002 and
 // leaves the screen as it was.
-TEST_F(ScreensTest, CommandsNotInTheProgramYet) {
-    ASSERT_EQ(orv::popupwindow(0, 0, 80, 22, " Output ", orv::overlap, &orv::monocolors, orv::woutput), 1);
-    orv::current = orv::usr; // the Output window is on the screen shown
-    keys("");
-    EXPECT_EQ(orv::process_key(orv::CMD_FRAME_EDITOR), 0);
-    std::string screen;
-    for (int y = 0; y < pc::screen_rows; ++y)
-        for (int x = 0; x < pc::screen_cols; ++x)
-            screen += static_cast<char>(pc::get_cell(x, y).ch);
-    EXPECT_NE(screen.find("Frame editor is not available yet"), std::string::npos);
+TEST_F(ScreensTest, FrameEditorAndDelWatchLeaveTheScreen) {
     pc::screen_image before = pc::save_screen();
+    orv::wptr top = orv::stktop;
+    keys("<Esc>Y");
+    EXPECT_EQ(orv::process_key(orv::CMD_FRAME_EDITOR), 0);
+    EXPECT_EQ(pc::save_screen(), before);
+    EXPECT_EQ(orv::stktop, top);
+    EXPECT_NE(dumps_.str().find("Really want to quit ? (Y/N)"), std::string::npos);
     EXPECT_EQ(orv::process_key(orv::CMD_DEL_WATCH), orv::CMD_DEL_WATCH);
     EXPECT_EQ(pc::save_screen(), before);
     EXPECT_EQ(orv::process_key(2009), 2009); // no item: nothing, the code back
