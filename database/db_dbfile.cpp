@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "db_tuple.h"
 #include "lerecord.h"
 #include "tempdir.h"
 
@@ -190,7 +191,9 @@ std::string new_relation_file(const unsigned char *bytes, std::size_t size) {
 
 int db_save_database(relation_type *main, const char *file_name) {
     db_state.db_function = DB_SAVE_DATABASE;
-    db_check_valid_relation(main);
+    // The main relation must be one of those saved, or the file could not
+    // be loaded again.
+    db_rel_name_number(main);
     const int main_number = main->number;
     std::FILE *opened = file_name != nullptr ? std::fopen(file_name, "wb") : nullptr;
     if (opened == nullptr)

@@ -170,6 +170,16 @@ TEST_F(DatabaseFiles, ARoundTripKeepsNumbersNamesTuplesAndLinks) {
     v.Relation = before;
     auto f = catch_fatal([&] { db_insert_tuple(before, &v); });
     EXPECT_EQ(f.printed, tessar("db_insert_tuple", "Invalid relation specified"));
+    // Nor can it be the main relation of a database file, which would not
+    // load again.
+    f = catch_fatal([&] { db_save_database(before, (dir.path() / "before.db").c_str()); });
+    EXPECT_EQ(f.printed, tessar("db_save_database", "Invalid relation specified"));
+    EXPECT_FALSE(fs::exists(dir.path() / "before.db"));
+    // Expanding and deleting it leave the list alone.
+    relation_type *wider = db_expand_relation(before, 1, "n");
+    EXPECT_EQ(rows(wider), (std::vector<std::string>{"0: ->alpha 0"}));
+    EXPECT_EQ(db_delete_relation(wider), 1);
+    EXPECT_EQ(list(), (std::vector<relation_type *>{loaded[0], loaded[1], loaded[2], fresh}));
     // Saving what was loaded gives the same relations again.
     std::string again = (dir.path() / "again.db").string();
     db_delete_relation(fresh);
