@@ -2,6 +2,7 @@
 // and loading them back after checking the whole file.
 #include "db_dbfile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -202,8 +203,9 @@ int db_save_database(relation_type *main, const char *file_name) {
     std::vector<relation_type *> rels;
     for (relation_type *r = db_state.db_last_relation; r != nullptr; r = r->prev_relation) {
         db_close_relation(r);
-        rels.insert(rels.begin(), r);
+        rels.push_back(r);
     }
+    std::reverse(rels.begin(), rels.end()); // oldest first
     bool ok = le::put_i32(f.get(), 0);
     std::string index = std::to_string(rels.size()) + " " + std::to_string(main_number) + "\n";
     long long at = 4;

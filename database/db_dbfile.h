@@ -16,8 +16,9 @@ int db_save_database(relation_type *main, const char *file_name);
 // Replaces the relation list by the relations of the database file named
 // `file_name`, each in a new relation file, and returns the main relation.
 // They keep their numbers; relations made afterwards are numbered above
-// them. A file that is inconsistent in any way is refused as a whole
-// before anything changes ("Invalid database file").
+// them. The relations that existed before leave the list but stay usable.
+// A file that is inconsistent in any way is refused as a whole before
+// anything changes ("Invalid database file").
 relation_type *db_load_database(const char *file_name);
 
 } // namespace orv

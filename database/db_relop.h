@@ -23,7 +23,8 @@ relation_type *db_project_relation(relation_type *rel, unsigned no_attr, const u
 relation_type *db_select_relation(relation_type *rel, const CONDITION *k, unsigned compress);
 // The relation that replaces `rel`, with `no_added` attributes of the
 // types in `types` after its own; it keeps the number, the name and the
-// tuples (the added attributes zero), and the old file is removed.
+// tuples (the added attributes zero). The old record and its file are
+// removed; cursors declared on it can no longer be used.
 relation_type *db_expand_relation(relation_type *rel, unsigned no_added, const char *types);
 // Deletes the relation and its file; 1.
 int db_delete_relation(relation_type *rel);

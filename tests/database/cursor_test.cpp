@@ -149,6 +149,11 @@ TEST_F(Cursors, RefusalsAndCursorsThatNoLongerExist) {
              db_delete_relation(r);
              db_fetch_tuple(c, v.data());
          }},
+        {"Invalid relation specified",
+         [&](CURSOR *c, CURSOR *, relation_type *r) {
+             db_expand_relation(r, 1, "n"); // the record the cursor knew is gone
+             db_fetch_tuple(c, v.data());
+         }},
         {"Invalid relation specified", [&](CURSOR *, CURSOR *, auto) { db_declare_cursor(nullptr, nullptr); }},
     };
     for (const refusal &k : cases) {
