@@ -2,6 +2,7 @@
 // close and read back on reopening, the error reporter and the clean-up.
 #include "db_relation.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "db_cond.h"
 #include "interp.h"
 #include "lerecord.h"
 #include "orvexit.h"
@@ -84,15 +86,22 @@ long trailer_offset(const relation_type &r) { return static_cast<long>(r.max_tup
 } // namespace
 
 void db_state_type::reset() {
-    relation_type *r = db_first_relation;
-    while (r != nullptr) {
-        relation_type *next = r->next_relation;
+    std::vector<relation_type *> all = abandoned;
+    for (relation_type *r = db_first_relation; r != nullptr; r = r->next_relation)
+        all.push_back(r);
+    for (relation_type *r : all) {
         if (r->f_hand != nullptr)
             std::fclose(r->f_hand);
         pc::temp_file_remove(r->f_name);
         delete r;
-        r = next;
     }
+    for (cursor_type *c : live_cursors) {
+        db_free_cond(c->condition);
+        delete c;
+    }
+    live_cursors.clear();
+    live_relations.clear();
+    abandoned.clear();
     db_first_relation = db_last_relation = nullptr;
     db_curr_relnum = 0;
     db_function = 0;
@@ -129,12 +138,7 @@ relation_type *db_create_rel(const char *name, unsigned no_attr, const char *att
     std::strncpy(r->name, name, 20);
     r->name[20] = '\0';
     // Linked first, so that a refusal below still has its file cleaned up.
-    r->prev_relation = db_state.db_last_relation;
-    if (db_state.db_last_relation != nullptr)
-        db_state.db_last_relation->next_relation = r;
-    db_state.db_last_relation = r;
-    if (db_state.db_first_relation == nullptr)
-        db_state.db_first_relation = r;
+    db_append_relation(r);
     if (no_attr == 0 || max_tuples == 0)
         db_error("Insufficient memory to create relation");
     if (max_tuples > DB_MAX_SLOTS)
@@ -227,9 +231,66 @@ unsigned db_number_defined_tuples(relation_type *rel) {
 }
 
 int db_check_valid_relation(const relation_type *rel) {
-    if (rel == nullptr || std::strcmp(rel->ident, "VQZ") != 0)
+    if (!db_state.live_relations.contains(rel) || std::strcmp(rel->ident, "VQZ") != 0)
         db_error("Invalid relation specified");
     return 1;
+}
+
+int db_check_valid_cursor(const cursor_type *cursor) {
+    if (!db_state.live_cursors.contains(const_cast<cursor_type *>(cursor)) ||
+        std::strcmp(cursor->ident, "VQZ") != 0)
+        db_error("Invalid cursor specified");
+    return 1;
+}
+
+void db_append_relation(relation_type *rel) {
+    rel->next_relation = nullptr;
+    rel->prev_relation = db_state.db_last_relation;
+    if (db_state.db_last_relation != nullptr)
+        db_state.db_last_relation->next_relation = rel;
+    db_state.db_last_relation = rel;
+    if (db_state.db_first_relation == nullptr)
+        db_state.db_first_relation = rel;
+    db_state.live_relations.insert(rel);
+}
+
+void db_replace_relation(relation_type *rel, relation_type *replacement) {
+    db_state.live_relations.erase(rel);
+    db_state.live_relations.insert(replacement);
+    auto &gone = db_state.abandoned;
+    if (auto it = std::find(gone.begin(), gone.end(), rel); it != gone.end()) {
+        *it = replacement;
+        return;
+    }
+    replacement->prev_relation = rel->prev_relation;
+    replacement->next_relation = rel->next_relation;
+    if (rel->prev_relation != nullptr)
+        rel->prev_relation->next_relation = replacement;
+    else
+        db_state.db_first_relation = replacement;
+    if (rel->next_relation != nullptr)
+        rel->next_relation->prev_relation = replacement;
+    else
+        db_state.db_last_relation = replacement;
+    rel->prev_relation = rel->next_relation = nullptr;
+}
+
+void db_unlink_relation(relation_type *rel) {
+    db_state.live_relations.erase(rel);
+    auto &gone = db_state.abandoned;
+    if (auto it = std::find(gone.begin(), gone.end(), rel); it != gone.end()) {
+        gone.erase(it);
+        return;
+    }
+    if (rel->prev_relation != nullptr)
+        rel->prev_relation->next_relation = rel->next_relation;
+    else
+        db_state.db_first_relation = rel->next_relation;
+    if (rel->next_relation != nullptr)
+        rel->next_relation->prev_relation = rel->prev_relation;
+    else
+        db_state.db_last_relation = rel->prev_relation;
+    rel->prev_relation = rel->next_relation = nullptr;
 }
 
 std::FILE *db_rel_fopen(const char *file_name, const char *mode) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace orv {
@@ -34,6 +35,7 @@ constexpr unsigned DB_MAX_SLOTS = 32768;
 constexpr unsigned DB_DESCRIPTOR_SIZE = 159;
 
 struct relation_type;
+struct condition_type;
 
 // One attribute's value passed in or out.
 union all_types {
@@ -68,6 +70,17 @@ struct relation_type {
 };
 using RELATION = relation_type;
 
+// A cursor: a relation, the condition its tuples must satisfy (owned by the
+// cursor; null for all) and the slot it stands on (-1 before the first).
+struct cursor_type {
+    char ident[4] = {'V', 'Q', 'Z', '\0'};
+    int pos = -1;
+    relation_type *rel = nullptr;
+    condition_type *condition = nullptr;
+    cursor_type *next = nullptr;
+};
+using CURSOR = cursor_type;
+
 // Operation codes, whose names db_error prints.
 enum db_operation : int {
     DB_SAVE_DATABASE = 1,
@@ -93,19 +106,34 @@ enum db_operation : int {
     DB_OR = 112,
     DB_AND = 113,
     DB_FREE_COND = 114,
+    DB_DECLARE_CURSOR = 151,
+    DB_REWIND_CURSOR = 152,
+    DB_DELETE_CURSOR = 153,
+    DB_FETCH_TUPLE = 154,
+    DB_DELETE_CURSOR_TUPLE = 155,
+    DB_GET_CURSOR_ATTR = 156,
+    DB_SET_CURSOR_ATTR = 157,
 };
 
 // The relation list and the operation under way. An ARRAY value is kept in
 // a tuple as a 4-byte number standing for the address (index + 1 in
 // `arrays`, 0 for null), since addresses are wider than 4 bytes here.
+// Every relation and cursor that exists is in `live_relations` or
+// `live_cursors`, so that a deleted one is recognised by its address alone,
+// without reading the memory it had. Relations that loading a database
+// took out of the list stay usable through `abandoned`.
 struct db_state_type {
     relation_type *db_first_relation = nullptr;
     relation_type *db_last_relation = nullptr;
     unsigned db_curr_relnum = 0;
     int db_function = 0;
     std::vector<void *> arrays;
+    std::unordered_set<const relation_type *> live_relations;
+    std::unordered_set<cursor_type *> live_cursors;
+    std::vector<relation_type *> abandoned;
 
-    // Deletes every relation with its file; numbers start at 0 again.
+    // Deletes every relation with its file and every cursor; numbers start
+    // at 0 again.
     void reset();
 };
 
@@ -123,7 +151,10 @@ relation_type *db_relation_by_number(int number);
 int db_close_relation(relation_type *rel);
 void db_open_relation(relation_type *rel);
 unsigned db_number_defined_tuples(relation_type *rel);
+// 1 for a relation or cursor that exists and carries the tag "VQZ";
+// otherwise the program ends.
 int db_check_valid_relation(const relation_type *rel);
+int db_check_valid_cursor(const cursor_type *cursor);
 std::FILE *db_rel_fopen(const char *file_name, const char *mode);
 void *db_malloc(unsigned size);
 // Prints "\nERROR in TESSAR:", the operation's name and the message in
@@ -131,6 +162,15 @@ void *db_malloc(unsigned size);
 [[noreturn]] void db_error(const char *message);
 // Deletes the file of every relation; the records stay.
 void db_clean_up();
+
+// Puts `rel` at the newest end of the list and records it as existing.
+void db_append_relation(relation_type *rel);
+// Puts `replacement` in the place of `rel` (in the list or among the
+// abandoned relations); `rel` no longer exists as a relation.
+void db_replace_relation(relation_type *rel, relation_type *replacement);
+// Takes `rel` out of the list (or out of the abandoned relations); it no
+// longer exists as a relation. The record itself is the caller's to free.
+void db_unlink_relation(relation_type *rel);
 
 // Access to a relation's file for one operation: checks the relation,
 // reloads its marks when it is closed, and opens its file when no handle is

@@ -25,10 +25,7 @@ void encode_tuple(const relation_type &r, const VALUE *values, unsigned char *bu
         case DB_LONG: le::store_i32(p, v.Long); break;
         case DB_FLOAT: le::store_i32(p, std::bit_cast<std::int32_t>(v.Float)); break;
         case DB_DOUBLE: le::store_f64(p, v.Double); break;
-        case DB_REL_NAME:
-            db_check_valid_relation(v.Relation);
-            le::store_u16(p, static_cast<std::uint16_t>(v.Relation->number));
-            break;
+        case DB_REL_NAME: le::store_u16(p, db_rel_name_number(v.Relation)); break;
         case DB_ARRAY: le::store_i32(p, db_array_number(v.Array, true)); break;
         default: {
             const int n = r.attr_type[i];
@@ -43,8 +40,9 @@ void encode_tuple(const relation_type &r, const VALUE *values, unsigned char *bu
     }
 }
 
-// Delivers the tuple in `buf` into value list `values`.
-void decode_tuple(const relation_type &r, const unsigned char *buf, VALUE *values) {
+} // namespace
+
+void db_decode_tuple(const relation_type &r, const unsigned char *buf, VALUE *values, bool terminate) {
     for (unsigned i = 0; i < r.no_attr; ++i) {
         const unsigned char *p = buf + r.attr_val_start[i];
         VALUE &v = values[i];
@@ -54,30 +52,23 @@ void decode_tuple(const relation_type &r, const unsigned char *buf, VALUE *value
         case DB_FLOAT: v.Float = std::bit_cast<float>(le::load_i32(p)); break;
         case DB_DOUBLE: v.Double = le::load_f64(p); break;
         case DB_REL_NAME: v.Relation = db_relation_by_number(le::load_i16(p)); break;
-        case DB_ARRAY: {
-            std::int32_t n = le::load_i32(p);
-            const auto &a = db_state.arrays;
-            v.Array = n >= 1 && static_cast<std::size_t>(n) <= a.size() ? a[n - 1] : nullptr;
-            break;
-        }
+        case DB_ARRAY: v.Array = db_array_address(le::load_i32(p)); break;
         default: {
             const int n = r.attr_type[i];
             if (n < 1 || n > DB_STRING_MAX)
                 db_error("Invalid attribute type");
             if (v.Char != nullptr) {
                 std::memcpy(v.Char, p, static_cast<std::size_t>(n));
-                v.Char[n] = '\0';
+                if (terminate)
+                    v.Char[n] = '\0';
             }
         }
         }
     }
 }
 
-// The slot scan: visits the used slots from `first` up, reading each into
-// the current tuple; `visit` is called for each that satisfies `k` (all
-// when k is null) and stops the scan by returning false.
-template <typename Visit>
-void scan_slots(relation_type *rel, const CONDITION *k, unsigned first, db_file_use &file, Visit visit) {
+void db_scan_slots(relation_type *rel, const CONDITION *k, unsigned first, db_file_use &file,
+                   const std::function<bool(unsigned slot, unsigned char *tuple)> &visit) {
     std::vector<unsigned char> buf(rel->tuple_size);
     for (unsigned slot = first; slot < rel->max_tuples; ++slot) {
         if (rel->tuple_index[slot] == DB_FREE)
@@ -88,10 +79,12 @@ void scan_slots(relation_type *rel, const CONDITION *k, unsigned first, db_file_
         bool qualifies = k == nullptr || db_evaluate(k) != 0;
         db_cond.db_cond_tuple = nullptr;
         db_cond.db_cond_rel = nullptr;
-        if (qualifies && !visit(slot, buf))
+        if (qualifies && !visit(slot, buf.data()))
             return;
     }
 }
+
+namespace {
 
 // Five more free slots (fewer at the last representable slot numbers);
 // a relation that already spans every slot number is refused.
@@ -112,6 +105,13 @@ void grow_relation(relation_type *rel) {
 
 } // namespace
 
+std::uint16_t db_rel_name_number(const relation_type *rel) {
+    db_check_valid_relation(rel);
+    if (db_relation_by_number(rel->number) != rel)
+        db_error("Invalid relation specified");
+    return static_cast<std::uint16_t>(rel->number);
+}
+
 std::int32_t db_array_number(void *address, bool add) {
     if (address == nullptr)
         return 0;
@@ -123,6 +123,11 @@ std::int32_t db_array_number(void *address, bool add) {
         return -1;
     a.push_back(address);
     return static_cast<std::int32_t>(a.size());
+}
+
+void *db_array_address(std::int32_t n) {
+    const auto &a = db_state.arrays;
+    return n >= 1 && static_cast<std::size_t>(n) <= a.size() ? a[static_cast<std::size_t>(n) - 1] : nullptr;
 }
 
 int db_insert_tuple(relation_type *rel, const VALUE *values) {
@@ -149,8 +154,8 @@ int db_retrieve_tuple(relation_type *rel, const CONDITION *k, VALUE *values, int
     int found = -1;
     if (prev_slot >= static_cast<int>(rel->max_tuples) - 1)
         return found;
-    scan_slots(rel, k, static_cast<unsigned>(prev_slot + 1), file, [&](unsigned slot, const auto &buf) {
-        decode_tuple(*rel, buf.data(), values);
+    db_scan_slots(rel, k, static_cast<unsigned>(prev_slot + 1), file, [&](unsigned slot, unsigned char *buf) {
+        db_decode_tuple(*rel, buf, values, true);
         found = static_cast<int>(slot);
         return false;
     });
@@ -161,7 +166,7 @@ int db_delete_tuple(relation_type *rel, const CONDITION *k, int all_or_first) {
     db_state.db_function = DB_DELETE_TUPLE;
     db_file_use file(rel);
     int deleted = 0;
-    scan_slots(rel, k, 0, file, [&](unsigned slot, const auto &) {
+    db_scan_slots(rel, k, 0, file, [&](unsigned slot, unsigned char *) {
         rel->tuple_index[slot] = DB_FREE;
         ++deleted;
         return all_or_first != -1;
@@ -173,7 +178,7 @@ int db_count_tuple(relation_type *rel, const CONDITION *k) {
     db_state.db_function = DB_COUNT_TUPLE;
     db_file_use file(rel);
     int n = 0;
-    scan_slots(rel, k, 0, file, [&](unsigned, const auto &) {
+    db_scan_slots(rel, k, 0, file, [&](unsigned, unsigned char *) {
         ++n;
         return true;
     });
