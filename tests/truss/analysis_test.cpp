@@ -195,6 +195,36 @@ TEST_F(Analysis, NoDeadLoadAndNorthLightNodes) {
     EXPECT_EQ(lines, 4);
 }
 
+// Ids count rafters, main ties and web members apart, in member order;
+// connection type 1 marks the first and the last node.
+TEST_F(Analysis, MemberIdsAndTypesFollowTheMemberOrder) {
+    path_guard path(bin.path());
+    script(bin.path(), "truss", "printf '1 -1.5\\n2 2.5\\n3 -3.5\\n4 4.5\\n5 -5.5\\n' > truss.out");
+    dir.write("config.out", "8.0 3.0 2 0.6435011088 A_Type x\n4 5\n1 0 0\n2 4 0\n3 4 3\n4 8 0\n"
+                            "1 1 3 1\n2 1 2 0\n3 2 3 2\n4 2 3 3\n5 3 4 1\n");
+    auto r = call(dir, orv::SetupAnalysis, {1.0, 1.0, 1.0});
+    ASSERT_EQ(r.o.status, 0) << r.o.printed;
+    const char *ids[] = {"r1", "t1", "w1", "w2", "r2"};
+    const char *types[] = {"RAFTER", "MAIN_TIE", "STRUT", "SLING", "RAFTER"};
+    const double forces[] = {-1.5, 2.5, -3.5, 4.5, -5.5};
+    for (int m = 1; m <= 5; ++m) {
+        std::string f = "truss_member[" + std::to_string(m) + "]";
+        EXPECT_EQ(value(f, "id").value.String, ids[m - 1]);
+        EXPECT_EQ(value(f, "type").value.String, types[m - 1]);
+        EXPECT_EQ(value(f, "WLf").value.Double, forces[m - 1]);
+    }
+    EXPECT_EQ(value("truss_member[5]", "length").value.Double, 5.0);
+    const int connection[] = {1, 51, 51, 1};
+    for (int j = 1; j <= 4; ++j)
+        EXPECT_EQ(value("truss_node[" + std::to_string(j) + "]", "connection_type").value.Int, connection[j - 1]);
+    // Rafter nodes 1, 3, 4: the ridge node 3 at mid-span carries the full
+    // load and no horizontal wind load.
+    std::string dat = dir.read("truss.dat");
+    EXPECT_NE(dat.find("Wind Loads\n3\n1,-0.300000,0.400000\n3,0.000000,0.800000\n4,0.300000,0.400000\n0\n"),
+              std::string::npos)
+        << dat;
+}
+
 TEST_F(Analysis, FailuresEndWithTheirMessage) {
     const std::string good_config = "12.0 3.0 2 0.4636 A_Type x\n4 5\n1 0 0\n2 6 0\n3 6 3\n4 12 0\n"
                                     "1 1 3 1\n2 3 4 1\n3 1 2 0\n4 2 4 0\n5 3 2 3\n";
