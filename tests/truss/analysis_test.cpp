@@ -235,7 +235,14 @@ TEST_F(Analysis, FailuresEndWithTheirMessage) {
         std::string config_out; // written before setupAnalysis when not empty
         const char *message;
         bool configure;         // configureTruss first
+        const char *blocked = nullptr; // a folder of this name stands where a file is written
     } cases[] = {
+        {"config.in blocked", nullptr, nullptr, "", "Unable to open file [config.in]\n", true, "config.in"},
+        {"truss.dat blocked", nullptr, nullptr, good_config, "Unable to open file: TRUSS.DAT\n\n", false, "truss.dat"},
+        {"results.out blocked", nullptr, nullptr, good_config, "Unable to open file [RESULTS.OUT]\n", false,
+         "results.out"},
+        {"analysis.fbs blocked", nullptr, nullptr, good_config, "Unable to open file [ANALYSIS.FBS]\n", false,
+         "analysis.fbs"},
         {"config fails", "exit 1", nullptr, "", "Could not run external program [config]\n", true},
         {"no config.out", "exit 0", nullptr, "", "Unable to open file: CONFIG.OUT\n\n", true},
         {"short config.out", nullptr, nullptr, good_config.substr(0, 40), "Invalid or short file: CONFIG.OUT\n", false},
@@ -267,6 +274,8 @@ TEST_F(Analysis, FailuresEndWithTheirMessage) {
             script(stubs.path(), "truss", c.truss);
         // An old truss.out is not taken for the new run's.
         work.write("truss.out", "1 1\n2 1\n3 1\n4 1\n5 1\n");
+        if (c.blocked != nullptr)
+            fs::create_directory(work.path() / c.blocked);
         trusstest::call_result r;
         if (c.configure) {
             r = call(work, orv::ConfigureTruss, {12.0, 3.0, 2, std::string("A_Type"), std::string("x")});
@@ -281,7 +290,9 @@ TEST_F(Analysis, FailuresEndWithTheirMessage) {
         while (!expected.empty() && expected.back() == '\n')
             expected.pop_back();
         EXPECT_NE(r.o.printed.find(expected), std::string::npos) << r.o.printed;
-        EXPECT_FALSE(work.exists("analysis.fbs"));
+        if (c.blocked == nullptr || std::string(c.blocked) != "analysis.fbs") {
+            EXPECT_FALSE(work.exists("analysis.fbs"));
+        }
     }
 }
 
