@@ -27,8 +27,6 @@ void dbms_state_type::reset() {
     first_rel.clear();
 }
 
-void loadDatabases() {}
-
 namespace {
 
 // ---- The description file -------------------------------------------------

@@ -28,7 +28,8 @@ struct dbrel_type {
 // Names of the description file are shorter than this.
 constexpr std::size_t DB_NAME_LIMIT = 100;
 
-// Creates the section-table relations (nothing yet).
+// Creates the steel section relations and fills them from their files
+// (db_sections.h).
 void loadDatabases();
 
 struct dbms_state_type {

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "fms_demons.h"
+#include "interp.h"
+#include "orvexit.h"
+#include "tty.h"
 
 namespace orv {
 
@@ -57,6 +60,13 @@ constexpr ORV_userfn rows[] = {
     {"floor", Floor}, {"fmod", Fmod},   {"hypot", Hypot}, {"log", Log},
     {"log10", Log10}, {"pow", Pow},     {"sin", Sin},     {"sqrt", Sqrt},
     {"tan", Tan},     {"getInstanceName", GetInstanceName},
+    {"getTerrainFactor", GetTerrainFactor},
+    {"getEPC", GetEPC},
+    {"getPc", GetPc},
+    {"configureTruss", ConfigureTruss},
+    {"setupAnalysis", SetupAnalysis},
+    {"getChannelSectionForBending", GetChannelSectionForBending},
+    {"getTrialSection", GetTrialSection},
     {"END_MARKER", nullptr},
 };
 
@@ -65,6 +75,12 @@ constexpr ORV_userfn rows[] = {
 std::span<const ORV_userfn> orv_userfn_rows() { return rows; }
 
 void orv_install_userfns() { ORV_userfn_Rec = rows; }
+
+void orv_userfn_end(const std::string &text) {
+    close_all_files();
+    pc::tty_write(text);
+    orv_exit(1);
+}
 
 // The absolute value as a 16-bit int (-32768 stays as it is).
 int Abs() {

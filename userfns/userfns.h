@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "interp.h"
 
@@ -35,5 +36,21 @@ int Sin();
 int Sqrt();
 int Tan();
 int GetInstanceName();
+
+// The roof-truss application: section choice from the steel section
+// tables (strings), wind-load factors and the allowable compressive
+// stress (reals), truss configuration and analysis through the programs
+// "config" and "truss" (the integer 1).
+int GetTerrainFactor();
+int GetEPC();
+int GetPc();
+int ConfigureTruss();
+int SetupAnalysis();
+int GetChannelSectionForBending();
+int GetTrialSection();
+
+// Ends the program from a user function: closes the files, prints `text`
+// on the screen shown and exits with status 1.
+[[noreturn]] void orv_userfn_end(const std::string &text);
 
 } // namespace orv

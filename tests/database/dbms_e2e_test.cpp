@@ -103,6 +103,7 @@ TEST(DbmsRun, EachFailureWithItsTextAndStatusOne) {
         const char *desc;
         const char *text; // the first line of the end screen
         const char *program;
+        bool after_loading = false; // the text follows the section tables' loading line
     };
     const failure cases[] = {
         {"DBMS(parts; ; COUNT)", nullptr, "Missing database information file: orvinf.db", ORVANTE_PARTS_PATH},
@@ -114,8 +115,10 @@ TEST(DbmsRun, EachFailureWithItsTextAndStatusOne) {
          ORVANTE_PARTS_PATH},
         {"DBMS(parts; COUNT IS bolt; COUNT)", description,
          "ERROR in TESSAR:db_retrieve_tuple\"Invalid attribute type\"", ORVANTE_PARTS_PATH},
-        // orvante itself makes no relation yet.
-        {"DBMS(parts; ; COUNT)", description, "Could not locate database: parts", ORVANTE_PATH},
+        // orvante itself loads the steel section tables, whose files are not
+        // in the folder.
+        {"DBMS(parts; ; COUNT)", description, "Loading User Data BasesUnable to open datafile [angle.dat]",
+         ORVANTE_PATH, true},
     };
     for (const failure &c : cases) {
         SCOPED_TRACE(c.text);
@@ -125,7 +128,9 @@ TEST(DbmsRun, EachFailureWithItsTextAndStatusOne) {
         // The statement's own ends clear the screen first; db_error prints
         // over what is shown, starting with a line end.
         bool cleared = std::string(c.text).rfind("ERROR", 0) != 0;
-        if (cleared)
+        if (c.after_loading)
+            EXPECT_NE(o.end_screen.find(c.text), std::string::npos) << o.end_screen;
+        else if (cleared)
             EXPECT_EQ(o.end_screen.substr(0, o.end_screen.find('\n')), c.text);
         else
             EXPECT_NE(o.end_screen.find(std::string("\n") + c.text + " "), std::string::npos) << o.end_screen;

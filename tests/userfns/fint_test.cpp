@@ -269,7 +269,8 @@ TEST_F(Executor, ResultTextsAreReadWithinTheirBuffer) {
 TEST(UserFunctionTable, RowsInOrderEndedByTheMarker) {
     const char *names[] = {"abs", "acos", "asin", "atan", "ceil", "cos", "exp", "fabs", "floor", "fmod",
                            "hypot", "log", "log10", "pow", "sin", "sqrt", "tan", "getInstanceName",
-                           "END_MARKER"};
+                           "getTerrainFactor", "getEPC", "getPc", "configureTruss", "setupAnalysis",
+                           "getChannelSectionForBending", "getTrialSection", "END_MARKER"};
     auto rows = orv::orv_userfn_rows();
     ASSERT_EQ(rows.size(), std::size(names));
     for (std::size_t k = 0; k < rows.size(); ++k)
