@@ -20,6 +20,7 @@ struct mld_files {
     std::FILE *sf = nullptr;     // "static.fil"
     std::FILE *work = nullptr;   // "moldar.tmp", the work file of outside programs
     std::FILE *out = stdout;     // where the program's messages go
+    std::FILE *in = stdin;       // the operator's answers
 
     // Closes every open file (the message stream stays).
     void close_all();
