@@ -72,7 +72,13 @@ int run_program_by_name(const std::string &name) {
     pid_t pid = 0;
     int rc = here ? posix_spawn(&pid, local.c_str(), nullptr, nullptr, argv, environ)
                   : posix_spawnp(&pid, name.c_str(), nullptr, nullptr, argv, environ);
-    return rc != 0 ? -1 : wait_child(pid);
+    if (rc != 0)
+        return -1;
+    int ws = 0;
+    while (waitpid(pid, &ws, 0) < 0)
+        if (errno != EINTR)
+            return 128;
+    return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + (WIFSIGNALED(ws) ? WTERMSIG(ws) : 0);
 }
 
 } // namespace pc

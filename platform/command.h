@@ -17,8 +17,9 @@ int run_command(const std::string &line);
 // Runs the program `name` without a shell (its only argument is its name)
 // and waits for it: "./name" when the current folder holds an executable of
 // that name, otherwise the first one on PATH. A name that is empty or holds
-// a '/' is refused. Returns the exit status, or -1 when the program could
-// not be started or did not end normally. Standard streams are inherited.
+// a '/' is refused. Returns the exit status (128 + the signal when a signal
+// ended it), or -1 only when the program could not be started. Standard
+// streams are inherited.
 int run_program_by_name(const std::string &name);
 
 } // namespace pc
