@@ -255,3 +255,45 @@ TEST(MoldarSynthesis, AnUnwritableWorkFile) {
 }
 
 } // namespace
+
+// The two example decompositions with the real design programs on PATH and
+// their tables in the folder, against their hand-checked designs.
+TEST(MoldarSynthesis, TheExamples) {
+    struct example_case {
+        std::string name;
+        std::vector<std::string> tables;
+        std::string first; // the first design, worked out by hand
+        int designs;
+    };
+    const example_case cases[] = {
+        {"geartrain",
+         {"tables.dat", "mo_table.dat"},
+         "train.drive=electric\ntrain.rows=1\nshaft.form=solid\nshaft.outer=0.037196\nshaft.inner=0.000000\n"
+         "gears.material=steel\ngears.dia=0.092990\ngears.modules=1\n",
+         6},
+        {"building",
+         {},
+         "building.shape=p80\nbuilding.length=64.000000\nbuilding.width=32.000000\nbuilding.floors=23\n"
+         "core.position=center\ncore.cores=1\ncore.clen=25.000000\ncore.cwid=15.000000\ncore.left=19.500000\n"
+         "frame.ending=masonry_wall\nframe.bents=5\n",
+         4},
+    };
+    for (const example_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_dir dir;
+        auto example = [](const std::string &f) { return testsupport::read_file(std::string(EXAMPLES_DIR) + "/" + f); };
+        dir.write(c.name + ".dec", example(c.name + ".dec"));
+        dir.write(c.name + ".pre", example(c.name + ".pre"));
+        for (const std::string &t : c.tables)
+            dir.write(t, example(t));
+        auto r = run_program({"/usr/bin/env", std::string("PATH=") + EXTERNAL_DIR + ":/usr/bin:/bin", MOLDAR_PATH,
+                              c.name + ".dec", c.name + ".pre"},
+                             dir.path());
+        EXPECT_EQ(r.status, 0) << r.out;
+        std::string solution = dir.read("solution.fil");
+        EXPECT_EQ(solution, example(c.name + ".solution.golden"));
+        EXPECT_EQ(solution.substr(0, block(1, c.first).size()), block(1, c.first));
+        EXPECT_NE(solution.find("SOLUTION NO: " + std::to_string(c.designs) + "\n"), std::string::npos);
+        EXPECT_EQ(solution.find("SOLUTION NO: " + std::to_string(c.designs + 1) + "\n"), std::string::npos);
+    }
+}
