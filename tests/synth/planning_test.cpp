@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mld.h"
 #include "mld_copy.h"
 #include "mld_model.h"
 #include "mld_synthesis.h"
@@ -74,6 +75,20 @@ TEST(MldOdometer, SteppingAndSelectionAgree) {
     }
 }
 
+// Stepping past the last combination finds no counter and no cycle left.
+TEST(MldOdometer, SteppingPastTheEndIsTheCounterError) {
+    synthtest::mld_session s;
+    ASSERT_EQ(synthtest::parse_source(s, HEAD + "SYSTEM top\n p ONE_OF a, b\n q ONE_OF x, y, z\nEND_SYSTEM\nEND\n"), -1);
+    system_type *root = mld_generate_goal_tree();
+    mld_assign_counters(root);
+    mld_assign_cycles(root);
+    system_type *copy = mld_generate_system_downwards(root);
+    mld_reduce_all_counters_of_syste(copy, 6);
+    EXPECT_EQ(synthtest::status_of([&] { mld_reduce_all_counters_of_syste(copy, 1); }), 1);
+    EXPECT_EQ(s.messages(), "\n TITLE: t\n\rUnknown error in synthesis. counter&cycles both zero");
+    mld_free_system(copy);
+}
+
 TEST(MldOdometer, DeactivatedSystemHasNone) {
     synthtest::mld_session s;
     ASSERT_EQ(synthtest::parse_source(s, HEAD + "SYSTEM top\n p ONE_OF a, b\nEND_SYSTEM\nEND\n"), -1);
@@ -99,6 +114,50 @@ TEST(MldOdometer, TooManyCombinationsAreRefused) {
     // three of them still fit: 16777216
     ms.first_system->first_attr->next_attr->next_attr->next_attr = nullptr;
     EXPECT_EQ(mld_system_combinations(ms.first_system), 16777216);
+}
+
+// The goal stack grows past its first 1000 entries; reading or popping an
+// empty one ends the program.
+TEST(MldPlanning, GoalStack) {
+    struct underflow_case {
+        const char *name;
+        void (*step)();
+    };
+    const underflow_case cases[] = {
+        {"pop", [] { mld_pop_goal_stack(); }},
+        {"attribute", [] { mld_goal_stack_attrdata(); }},
+        {"system", [] { mld_goal_stack_systdata(); }},
+    };
+    for (const underflow_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        synthtest::mld_session s;
+        ds.goal_stack.reserve(1000);
+        attr_type a;
+        system_type y;
+        for (int k = 0; k < 1001; ++k)
+            mld_push_goal_stack(&a, &y);
+        EXPECT_EQ(ds.goal_stack.size(), 1001u);
+        EXPECT_EQ(mld_goal_stack_attrdata(), &a);
+        EXPECT_EQ(mld_goal_stack_systdata(), &y);
+        ds.goal_stack.clear();
+        EXPECT_EQ(synthtest::status_of(c.step), 1);
+        EXPECT_EQ(s.messages(), "goal_stack in expression evaluation underflow");
+    }
+}
+
+// Linking the SYSTEM attributes after one.
+TEST(MldPlanning, ConnectSubsystems) {
+    attr_type p, x, s1, e, s2;
+    s1.type = s2.type = T_SYSTEM;
+    p.next_attr = &x;
+    x.next_attr = &s1;
+    s1.next_attr = &e;
+    e.next_attr = &s2;
+    s2.next_system_attr = &p; // stale
+    mld_connect_subsystems(&p);
+    EXPECT_EQ(p.next_system_attr, &s1);
+    EXPECT_EQ(s1.next_system_attr, &s2);
+    EXPECT_EQ(s2.next_system_attr, nullptr);
 }
 
 TEST(MldPlanning, IndexSerialStack) {
