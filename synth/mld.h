@@ -41,6 +41,10 @@ struct driver_state {
     std::vector<opstack_struct> opstack;
     std::vector<goal_struct> goal_stack;
     std::vector<opstack_struct> argstack;
+    // "static.fil" as the synthesis writes it: its bytes and the position,
+    // written out to the file by mld_flush_static_file.
+    std::string static_bytes;
+    std::size_t static_pos = 0;
 
     // The code, or null when the code file was empty.
     const unsigned char *code_ptr() const { return code.empty() ? nullptr : code.data(); }

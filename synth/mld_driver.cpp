@@ -165,6 +165,10 @@ void synthesise(system_type *root) {
     mld_list("-------------------------------\n");
     mld_print("\n\n => synthesising ...\n");
     std::time_t start = std::time(nullptr);
+    // "static.fil" is written out however the synthesis ends.
+    struct static_file_writer {
+        ~static_file_writer() { mld_flush_static_file(); }
+    } writer;
     for (std::int32_t i = 0; i < combinations; ++i)
         mld_synthesise_system(root, i, nullptr, nullptr);
     mld_free_system(ms.final_system);

@@ -2,6 +2,8 @@
 // outside programs and solution files (see mld_synthesis.h).
 #include "mld_synthesis.h"
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -67,6 +69,49 @@ void write_attempt_header() {
     mld_exit(1);
 }
 
+// "static.fil": writing at the position overwrites and never truncates.
+void sf_write(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void sf_write(const char *fmt, ...) {
+    char small[256];
+    std::va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(small, sizeof small, fmt, ap);
+    va_end(ap);
+    std::string text;
+    if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) {
+        text.assign(small, static_cast<std::size_t>(n));
+    } else if (n >= 0) {
+        text.resize(static_cast<std::size_t>(n) + 1);
+        va_start(ap, fmt);
+        std::vsnprintf(text.data(), text.size(), fmt, ap);
+        va_end(ap);
+        text.pop_back();
+    }
+    std::string &b = ds.static_bytes;
+    if (ds.static_pos > b.size())
+        b.resize(ds.static_pos, '\0');
+    b.replace(ds.static_pos, std::min(text.size(), b.size() - ds.static_pos), text);
+    ds.static_pos += text.size();
+}
+
+// Copies lines of "static.fil" from its start in pieces of at most
+// `piece` - 1 characters, stopping at the end byte or the end of the file,
+// or before a piece that would start at `limit`.
+template <class Out> void copy_static(std::size_t piece, std::size_t limit, bool stop_at_end_byte, Out out) {
+    const std::string &b = ds.static_bytes;
+    std::size_t i = 0;
+    while (i < b.size() && i < limit) {
+        if (stop_at_end_byte && b[i] == END_BYTE)
+            return;
+        std::size_t nl = b.find('\n', i);
+        std::size_t len = std::min(nl == std::string::npos ? b.size() - i : nl - i + 1, piece - 1);
+        out(b.data() + i, len);
+        i += len;
+    }
+}
+
+void write_to(std::FILE *f, const char *p, std::size_t n) { std::fwrite(p, 1, n, f); }
+
 // Stores a value into the frame of the copy and its line into "static.fil";
 // a type other than integer, double and text stores nothing.
 void store_value(const std::string &sys, const std::string &attr, std::int16_t type, const opstack_data_type &v) {
@@ -74,17 +119,17 @@ void store_value(const std::string &sys, const std::string &attr, std::int16_t t
     case T_INTEGER:
         orv::fms_add_attr(sys, attr, orv::FMS_INTEGER);
         orv::fms_insert_val(sys, attr, orv::fms_int_value(v.Int), 1);
-        std::fprintf(io.sf, "%s.%s=%d\n", sys.c_str(), attr.c_str(), v.Int);
+        sf_write("%s.%s=%d\n", sys.c_str(), attr.c_str(), v.Int);
         break;
     case T_DOUBLE:
         orv::fms_add_attr(sys, attr, orv::FMS_DOUBLE);
         orv::fms_insert_val(sys, attr, orv::fms_double_value(v.Double), 1);
-        std::fprintf(io.sf, "%s.%s=%lf\n", sys.c_str(), attr.c_str(), v.Double);
+        sf_write("%s.%s=%lf\n", sys.c_str(), attr.c_str(), v.Double);
         break;
     case T_STRING:
         orv::fms_add_attr(sys, attr, orv::FMS_STRING);
         orv::fms_insert_val(sys, attr, orv::fms_string_value(v.String), 1);
-        std::fprintf(io.sf, "%s.%s=%s\n", sys.c_str(), attr.c_str(), v.String.c_str());
+        sf_write("%s.%s=%s\n", sys.c_str(), attr.c_str(), v.String.c_str());
         break;
     default: break;
     }
@@ -255,6 +300,18 @@ int read_answer() {
     return c;
 }
 
+// "solution.fil" for appending: opened at the first design and kept open,
+// each design flushed to the file as soon as it is written.
+std::FILE *solution_file() {
+    if (io.tf == nullptr)
+        io.tf = std::fopen(SOLUTION_FILE, "a");
+    if (io.tf == nullptr) {
+        mld_print("\n Unknown error while trying to open 'solution.fil' \n");
+        mld_exit(1);
+    }
+    return io.tf;
+}
+
 void clear_screen() { mld_print("\033[2J\033[H"); }
 
 // Runs a function of the decomposition as its callers do: the arguments
@@ -312,7 +369,7 @@ void expand_top_goal(attr_type *parent_attr, bool set_pending) {
     if (set_pending && parent_attr != nullptr)
         parent_attr->next_synthesis_attr = a;
     if (w != nullptr)
-        w->file_offset = static_cast<std::int32_t>(std::ftell(io.sf));
+        w->file_offset = static_cast<std::int32_t>(ds.static_pos);
     expand(w, a, x);
 }
 
@@ -331,15 +388,10 @@ bool complete_design() {
     mld_list("successfully completed \n");
     write_attempt_header();
     ++ds.solution_count;
-    std::FILE *tf = std::fopen(SOLUTION_FILE, "a");
-    if (tf == nullptr) {
-        mld_print("\n Unknown error while trying to open 'solution.fil' \n");
-        mld_exit(1);
-    }
-    std::fprintf(tf, "\n\n\n\n\nSOLUTION NO: %d\n----------------------\n", ds.solution_count);
-    std::fputc(END_BYTE, io.sf);
-    std::fclose(tf);
+    std::fprintf(solution_file(), "\n\n\n\n\nSOLUTION NO: %d\n----------------------\n", ds.solution_count);
+    sf_write("%c", END_BYTE);
     if (ds.option == OPT_ASK || ds.option == OPT_DUMP) {
+        std::fflush(io.tf);
         clear_screen();
         mld_print("SOLUTION NO: %d\n", ds.solution_count);
         mld_print("----------------------\n");
@@ -622,7 +674,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
     const std::size_t goal_depth = ds.goal_stack.size();
     if (index_list_type *ix = index_of(s))
         mld_add_and_adjust_index(ix, mld_get_serial_no(s->name));
-    std::fseek(io.sf, s->file_offset, SEEK_SET);
+    ds.static_pos = static_cast<std::size_t>(s->file_offset);
     copy_owner owner;
     if (s == ms.second_system) {
         mld_free_system(ms.final_system);
@@ -725,7 +777,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
     }
 
     if (attr_type *t = first_system_attr(k)) {
-        auto r = static_cast<std::int32_t>(std::ftell(io.sf));
+        auto r = static_cast<std::int32_t>(ds.static_pos);
         if (p != nullptr)
             p->next_synthesis_attr = t;
         while (t->first_value != nullptr) {
@@ -869,37 +921,34 @@ bool mld_program_value(system_type *k, attr_type *a, std::int32_t &failed) {
 
 // ---- solution files and the dialogue
 
+void mld_flush_static_file() {
+    if (io.sf == nullptr)
+        return;
+    std::rewind(io.sf);
+    std::fwrite(ds.static_bytes.data(), 1, ds.static_bytes.size(), io.sf);
+    std::fflush(io.sf);
+}
+
 void patch_the_solution() {
-    long end = std::ftell(io.sf);
     std::FILE *tmp = std::fopen(INT_FILE, "w+");
     if (tmp == nullptr)
         return;
-    std::rewind(io.sf);
-    char buf[240];
-    while (std::ftell(io.sf) < end && std::fgets(buf, sizeof buf, io.sf) != nullptr)
-        std::fputs(buf, tmp);
+    copy_static(240, ds.static_pos, false, [&](const char *p, std::size_t n) { write_to(tmp, p, n); });
     std::rewind(tmp);
     if (io.asmf != nullptr)
         copy_design(tmp, io.asmf, 249);
     std::fclose(tmp);
-    std::fseek(io.sf, end, SEEK_SET);
 }
 
 void mld_append_files() {
-    std::rewind(io.sf);
-    std::FILE *tf = std::fopen(SOLUTION_FILE, "a");
-    if (tf == nullptr) {
-        mld_print("\n Unknown error while trying to open 'solution.fil' \n");
-        mld_exit(1);
-    }
-    copy_design(io.sf, tf, 249);
-    std::fclose(tf);
+    std::FILE *tf = solution_file();
+    copy_static(249, std::string::npos, true, [&](const char *p, std::size_t n) { write_to(tf, p, n); });
+    std::fflush(tf);
 }
 
 // The end of the input answers "n".
 void mld_show_solution_and_ask() {
-    std::rewind(io.sf);
-    copy_design(io.sf, io.out, 249);
+    copy_static(249, std::string::npos, true, [](const char *p, std::size_t n) { write_to(io.out, p, n); });
     mld_print("\n\nCONTINUE WITH SYNTHESIS?(Y/N):");
     for (;;) {
         int c = read_answer();
@@ -922,6 +971,7 @@ void mld_dump_frame_base() {
         if (c == 'n' || c == 'N' || c == EOF)
             return;
         if (c == 'q' || c == 'Q') {
+            mld_flush_static_file();
             std::fclose(io.sf);
             io.sf = nullptr;
             mld_exit(1);

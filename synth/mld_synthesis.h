@@ -67,7 +67,9 @@ void mld_record_arguments(const std::string &name);
 int mld_record_program_value(const std::string &name, const std::string &sys, const std::string &attr);
 bool mld_program_value(system_type *copy, attr_type *attr, std::int32_t &failed_offset);
 
-// Solution files and the dialogue.
+// Solution files and the dialogue. "static.fil" is kept in memory while
+// synthesising; this writes it to the open file as it stands.
+void mld_flush_static_file();
 void patch_the_solution();
 void mld_append_files();
 void mld_show_solution_and_ask();
