@@ -4,6 +4,8 @@
 #include "console.h"
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +58,27 @@ int run_command(const std::string &line) {
     if (terminal)
         pc_open(); // raw again; the next flush repaints the whole screen
     return status;
+}
+
+int run_program_by_name(const std::string &name) {
+    if (name.empty() || name.find('/') != std::string::npos)
+        return -1;
+    std::string local = "./" + name;
+    struct stat st {};
+    bool here = stat(local.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(local.c_str(), X_OK) == 0;
+    std::string arg0 = name;
+    char *argv[] = {arg0.data(), nullptr};
+    std::fflush(nullptr); // nothing buffered is written twice
+    pid_t pid = 0;
+    int rc = here ? posix_spawn(&pid, local.c_str(), nullptr, nullptr, argv, environ)
+                  : posix_spawnp(&pid, name.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0)
+        return -1;
+    int ws = 0;
+    while (waitpid(pid, &ws, 0) < 0)
+        if (errno != EINTR)
+            return 128;
+    return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + (WIFSIGNALED(ws) ? WTERMSIG(ws) : 0);
 }
 
 } // namespace pc

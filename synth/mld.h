@@ -33,13 +33,18 @@ inline constexpr const char *USAGE = "USAGE: moldar <decomposition file> [precon
 // stacks, each starting at its first capacity.
 struct driver_state {
     std::int16_t option = OPT_NONE;
-    std::int16_t sol_att_num = 0;
+    std::int32_t sol_att_num = 0;    // the current solution attempt
+    std::int32_t solution_count = 0; // designs found
     std::vector<unsigned char> code; // the code file and one zero byte; empty when no code
     std::vector<char> fr_val;        // 100 bytes for values fetched from frames
     std::vector<whlst> whlstk;       // while stack, 25 entries at start
     std::vector<opstack_struct> opstack;
     std::vector<goal_struct> goal_stack;
     std::vector<opstack_struct> argstack;
+    // "static.fil" as the synthesis writes it: its bytes and the position,
+    // written out to the file by mld_flush_static_file.
+    std::string static_bytes;
+    std::size_t static_pos = 0;
 
     // The code, or null when the code file was empty.
     const unsigned char *code_ptr() const { return code.empty() ? nullptr : code.data(); }

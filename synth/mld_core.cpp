@@ -37,6 +37,7 @@ void mld_files::close_all() {
     close_file(asmf);
     close_file(sf);
     close_file(work);
+    close_file(tf);
 }
 
 void mld_exit(int status) {

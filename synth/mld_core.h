@@ -19,7 +19,9 @@ struct mld_files {
     std::FILE *asmf = nullptr;   // "moldar.dbg", the code listing and the synthesis log
     std::FILE *sf = nullptr;     // "static.fil"
     std::FILE *work = nullptr;   // "moldar.tmp", the work file of outside programs
+    std::FILE *tf = nullptr;     // "solution.fil", open for appending from the first design on
     std::FILE *out = stdout;     // where the program's messages go
+    std::FILE *in = stdin;       // the operator's answers
 
     // Closes every open file (the message stream stays).
     void close_all();

@@ -135,11 +135,12 @@ void load_code() {
 // Steps 14 to 20: the goal tree, its counters, the stacks and "static.fil".
 system_type *prepare_synthesis() {
     mld_list("--evaluating the reschedule planning rules\n");
-    mld_apply_reschedule_rules();
+    mld_evaluate_reschedule_planning();
     mld_list("--generating the goal tree\n");
     system_type *root = mld_generate_goal_tree();
     mld_list("--assigning counters and cycle values to goal tree\n");
     mld_assign_counters(root);
+    mld_assign_cycles(root);
     ds.fr_val.assign(100, 0);
     ds.opstack.reserve(100);
     ds.goal_stack.reserve(1000);
@@ -154,7 +155,7 @@ system_type *prepare_synthesis() {
 
 // Steps 21 to 24: every combination of the root, and the time taken.
 void synthesise(system_type *root) {
-    int combinations = mld_system_combinations(root);
+    std::int32_t combinations = mld_system_combinations(root);
     if (root != nullptr)
         root->file_offset = 0;
     mld_list("\nSTARTING SYNTHESIS...\n");
@@ -164,8 +165,14 @@ void synthesise(system_type *root) {
     mld_list("-------------------------------\n");
     mld_print("\n\n => synthesising ...\n");
     std::time_t start = std::time(nullptr);
-    for (int i = 0; i < combinations; ++i)
+    // "static.fil" is written out however the synthesis ends.
+    struct static_file_writer {
+        ~static_file_writer() { mld_flush_static_file(); }
+    } writer;
+    for (std::int32_t i = 0; i < combinations; ++i)
         mld_synthesise_system(root, i, nullptr, nullptr);
+    mld_free_system(ms.final_system);
+    ms.final_system = nullptr;
     double elapsed = static_cast<double>(static_cast<std::int32_t>(std::time(nullptr) - start));
     if (!(elapsed > 0))
         mld_print(" time taken by synthesiser is < 1 second \n");

@@ -17,6 +17,13 @@ model_state ms;
 // with the records.
 void model_state::reset() {
     mld_free_system(second_system);
+    mld_free_system(final_system);
+    for (index_list_type *i = first_index; i != nullptr; i = i->next_index)
+        while (i->first_indx != nullptr) {
+            indx *n = i->first_indx;
+            i->first_indx = n->next_indx;
+            mld_release(n);
+        }
     *this = model_state{};
     mld_free_records();
 }

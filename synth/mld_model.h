@@ -261,6 +261,7 @@ struct program_list_type {
 struct model_state {
     system_type *first_system = nullptr;  // the top of the decomposition
     system_type *second_system = nullptr; // the goal tree
+    system_type *final_system = nullptr;  // the copy of the root being synthesised
     var_list_type *first_var = nullptr;
     globvar_list_type *first_globvar = nullptr;
     proc_list_type *proc_list_ptr = nullptr;

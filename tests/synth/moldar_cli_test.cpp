@@ -32,6 +32,10 @@ const std::string LISTING_SYNTHESIS = "--evaluating the reschedule planning rule
                                       "--assigning counters and cycle values to goal tree\n"
                                       "\nSTARTING SYNTHESIS...\n------------------------\n\n"
                                       "\n\n solution attempt no: 1\n-------------------------------\n"
+                                      "successfully completed \n"
+                                      "\n\n solution attempt no: 2\n-------------------------------\n"
+                                      "successfully completed \n"
+                                      "\n\n solution attempt no: 3\n-------------------------------\n"
                                       "SYNTHESIS ENDS HERE!!!";
 
 testsupport::run_result moldar(const scratch_dir &dir, std::vector<std::string> args) {
@@ -54,8 +58,11 @@ TEST(MoldarCli, OneArgumentSynthesises) {
     auto r = moldar(dir, {"gear.dec"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, COMPILING + "\n TITLE: gear box 2\n\r" + SYNTHESISED);
-    EXPECT_EQ(dir.files(), (std::vector<std::string>{"gear.dec", "moldar.cod", "moldar.dbg", "static.fil"}));
+    EXPECT_EQ(dir.files(),
+              (std::vector<std::string>{"gear.dec", "moldar.cod", "moldar.dbg", "solution.fil", "static.fil"}));
     EXPECT_EQ(dir.read("moldar.dbg"), LISTING_HEAD + LISTING_PARSED + LISTING_SYNTHESIS);
+    EXPECT_EQ(dir.read("solution.fil"), "\n\n\n\n\nSOLUTION NO: 1\n----------------------\ntop.k=a\n"
+                                        "\n\n\n\n\nSOLUTION NO: 2\n----------------------\ntop.k=b\n");
     EXPECT_EQ(dir.read("moldar.cod"), "");
 }
 
@@ -86,29 +93,37 @@ TEST(MoldarCli, OptionWordsAreMatchedExactly) {
     struct option_case {
         const char *word;
         int status;
+        const char *answers; // the dialogue's, two designs
     };
     const option_case cases[] = {
-        {"-S", 0}, {"-s", 0}, {"-SYN", 0}, {"-syn", 0}, {"-C", 1},  {"-c", 1},  {"-CHK", 1},  {"-chk", 1},
-        {"-A", 0}, {"-a", 0}, {"-ASK", 0}, {"-ask", 0}, {"-D", 0},  {"-d", 0},  {"-DUMP", 0}, {"-dump", 0},
+        {"-S", 0, ""},       {"-s", 0, ""},       {"-SYN", 0, ""},        {"-syn", 0, ""},
+        {"-C", 1, ""},       {"-c", 1, ""},       {"-CHK", 1, ""},        {"-chk", 1, ""},
+        {"-A", 0, "y\ny\n"}, {"-a", 0, "y\ny\n"}, {"-ASK", 0, "y\ny\n"},  {"-ask", 0, "y\ny\n"},
+        {"-D", 0, "y\nn\ny\nn\n"}, {"-d", 0, "y\nn\ny\nn\n"}, {"-DUMP", 0, "y\nn\ny\nn\n"},
+        {"-dump", 0, "y\nn\ny\nn\n"},
     };
     for (const option_case &c : cases) {
         SCOPED_TRACE(c.word);
         scratch_dir dir;
         dir.write("d", DEC);
-        auto r = moldar(dir, {"d", c.word});
+        auto r = testsupport::run_program({MOLDAR_PATH, "d", c.word}, dir.path(), c.answers);
         EXPECT_EQ(r.status, c.status);
         if (c.status == 1) {
             EXPECT_EQ(r.out, TITLED + "\r" + " => Compilation successfully completed\n");
             EXPECT_EQ(dir.read("moldar.dbg"), LISTING_HEAD + LISTING_PARSED);
             EXPECT_FALSE(dir.exists("static.fil"));
-        } else {
+        } else if (*c.answers == 0) {
             EXPECT_EQ(r.out, TITLED + "\r" + SYNTHESISED);
+        } else {
+            EXPECT_EQ(r.out.substr(0, TITLED.size() + 1), TITLED + "\r");
+            EXPECT_NE(r.out.find("CONTINUE WITH SYNTHESIS?(Y/N):"), std::string::npos);
+            EXPECT_EQ(r.out.find("DUMP THE SOLUTION") != std::string::npos, c.word[1] == 'D' || c.word[1] == 'd');
         }
         // as the last of three words
         scratch_dir dir3;
         dir3.write("d", DEC);
         dir3.write("p", PRE);
-        auto r3 = moldar(dir3, {"d", "p", c.word});
+        auto r3 = testsupport::run_program({MOLDAR_PATH, "d", "p", c.word}, dir3.path(), c.answers);
         EXPECT_EQ(r3.status, c.status);
         EXPECT_EQ(r3.out.substr(0, TITLED.size() + 1 + PRECONDITIONS.size()), TITLED + "\r" + PRECONDITIONS);
     }

@@ -1,0 +1,299 @@
+// The real moldar synthesising in scratch folders: a design decomposition
+// against its hand-checked files, the operator dialogue, the goal stack of
+// pending subsystems, REPEAT copies, and outside programs through the work
+// file (stub programs that log their runs).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "runprog.h"
+
+namespace {
+
+using testsupport::run_program;
+using testsupport::scratch_dir;
+
+std::string fixture(const std::string &name) { return testsupport::read_file(std::string(FIXTURE_DIR) + "/" + name); }
+
+const std::string HEADER = "\n => Compiling the decomposition file\n\n TITLE: t\n\r"
+                           "\n => Compiling the preconditions file\n\n\n => synthesising ...\n";
+const std::string TIMED = " time taken by synthesiser is < 1 second \n";
+const std::string CLS = "\033[2J\033[H";
+const std::string DESIGN1 = "top.kind=a\ntop.size=4\nsub.m=x\nsub.w=8\n";
+const std::string DESIGN2 = "top.kind=a\ntop.size=4\nsub.m=z\nsub.w=8\n";
+const std::string ASK = "\n\nCONTINUE WITH SYNTHESIS?(Y/N):";
+const std::string DUMP = "\n\n DUMP THE SOLUTION TO DISK ? (Y/N):";
+
+std::string block(int n, const std::string &lines) {
+    return "\n\n\n\n\nSOLUTION NO: " + std::to_string(n) + "\n----------------------\n" + lines;
+}
+std::string shown(int n, const std::string &lines) {
+    return CLS + "SOLUTION NO: " + std::to_string(n) + "\n----------------------\n" + lines + ASK;
+}
+
+testsupport::run_result design_run(scratch_dir &dir, const std::string &option, const std::string &answers) {
+    dir.write("d.dec", fixture("design.dec"));
+    dir.write("d.pre", fixture("design.pre"));
+    std::vector<std::string> args{MOLDAR_PATH, "d.dec", "d.pre"};
+    if (!option.empty())
+        args.push_back(option);
+    return run_program(args, dir.path(), answers);
+}
+
+// A subsystem, a ONE_OF pair, an EXPRESSION over a precondition variable,
+// a PROCEDURE function, an attribute constraint and a meta constraint.
+TEST(MoldarSynthesis, ADesignAgainstItsFiles) {
+    scratch_dir dir;
+    auto r = design_run(dir, "", "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, HEADER + TIMED);
+    EXPECT_EQ(dir.read("solution.fil"), fixture("design.solution.golden"));
+    EXPECT_EQ(dir.read("solution.fil"), block(1, DESIGN1) + block(2, DESIGN2));
+    EXPECT_EQ(dir.read("moldar.dbg"), fixture("design.dbg.golden"));
+    EXPECT_EQ(testsupport::hex_dump(dir.read("moldar.cod")), fixture("design.cod.golden"));
+    EXPECT_EQ(dir.read("int.fil"), fixture("design.int.golden"));
+    // the last design path, ended by the end byte
+    EXPECT_EQ(dir.read("static.fil"), "top.kind=b\ntop.size=4\nsub.m=z\nsub.w=8\n\x1a");
+}
+
+TEST(MoldarSynthesis, AskAfterEachDesign) {
+    scratch_dir dir;
+    auto r = design_run(dir, "-A", "x\ny\nn\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, HEADER + shown(1, DESIGN1) + "Invalid input.Try Again(Y/N):" + shown(2, DESIGN2));
+    EXPECT_EQ(dir.read("solution.fil"), block(1, DESIGN1) + block(2, DESIGN2));
+    EXPECT_EQ(dir.read("moldar.dbg").find("SYNTHESIS ENDS HERE!!!"), std::string::npos);
+}
+
+TEST(MoldarSynthesis, DumpTheFramesOfADesign) {
+    scratch_dir dir;
+    auto r = design_run(dir, "-D", "y\nx\ny\ndump1.frm  rest\ny\nn\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, HEADER + shown(1, DESIGN1) + DUMP + "Invalid input. Try Again(Y/N):" +
+                         "\n\n DUMP TO FILE(give the name of the file):" + shown(2, DESIGN2) + DUMP + TIMED);
+    EXPECT_EQ(dir.read("dump1.frm"), fixture("design.dump.golden"));
+    EXPECT_EQ(dir.read("solution.fil"), block(1, DESIGN1) + block(2, DESIGN2));
+}
+
+// End of input, "q", and a dump file that cannot be created.
+TEST(MoldarSynthesis, DialogueEnds) {
+    struct dialogue_case {
+        const char *name;
+        std::string option, answers;
+        int status;
+        std::string solution, out_tail;
+    };
+    const std::string no_dump = "\n unable to create the dump file 'nodir/d.frm' \n";
+    const dialogue_case cases[] = {
+        {"end of input asking", "-A", "", 1, block(1, DESIGN1), shown(1, DESIGN1)},
+        {"end of input at the dump", "-D", "y\n", 1, block(1, DESIGN1) + block(2, DESIGN2),
+         shown(1, DESIGN1) + DUMP + shown(2, DESIGN2)},
+        {"q at the dump", "-D", "y\nq\n", 1, "\n\n\n\n\nSOLUTION NO: 1\n----------------------\n",
+         shown(1, DESIGN1) + DUMP},
+        {"an unwritable dump", "-D", "Y\nY\nnodir/d.frm\nY\nN\n", 0, block(1, DESIGN1) + block(2, DESIGN2),
+         shown(1, DESIGN1) + DUMP + "\n\n DUMP TO FILE(give the name of the file):" + no_dump + shown(2, DESIGN2) +
+             DUMP + TIMED},
+    };
+    for (const dialogue_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_dir dir;
+        auto r = design_run(dir, c.option, c.answers);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, HEADER + c.out_tail);
+        EXPECT_EQ(dir.read("solution.fil"), c.solution);
+    }
+}
+
+// The first SYSTEM attribute of a rejects its second system after the
+// first one was expanded: the goals that attempt pushed go with it, so b is
+// expanded once below every combination of a, in order.
+TEST(MoldarSynthesis, AnAbandonedAttemptTakesBackItsGoals) {
+    scratch_dir dir;
+    dir.write("g.dec", "TITLE t\nSYSTEM top, a, b, c1, c2\nDECOMPOSITION\n"
+                       "SYSTEM top\n s1 SUBSYSTEM a\n s2 SUBSYSTEM b\nEND_SYSTEM\n"
+                       "SYSTEM a\n k ONE_OF p, q\n d ONE_OF c2, c1\nEND_SYSTEM\n"
+                       "SYSTEM b\n m ONE_OF x, y\nEND_SYSTEM\n"
+                       "SYSTEM c1\n z ONE_OF w\nEND_SYSTEM\n"
+                       "SYSTEM c2\n z ONE_OF u\nEND_SYSTEM\n"
+                       "CONSTRAINTS\n a.d != c1\nEND\n");
+    auto r = run_program({MOLDAR_PATH, "g.dec"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(dir.read("solution.fil"), block(1, "a.k=p\nc2.z=u\nb.m=x\n") + block(2, "a.k=p\nc2.z=u\nb.m=y\n") +
+                                            block(3, "a.k=q\nc2.z=u\nb.m=x\n") + block(4, "a.k=q\nc2.z=u\nb.m=y\n"));
+    std::string log = dir.read("moldar.dbg");
+    EXPECT_NE(log.find("successfully completed \n\n\n solution attempt no: 3\n-------------------------------\n"
+                       "attribute a.d having value c1 violated an attribute constraint\nsolution run aborted \n"
+                       "\n\n solution attempt no: 4\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\n\n solution attempt no: 7\n-------------------------------\nSYNTHESIS ENDS HERE!!!"),
+              std::string::npos);
+}
+
+// A root with two subsystems of two combinations each, the second one
+// reached through the goal stack, and a rejected root choice.
+TEST(MoldarSynthesis, DesignOrderThroughTheGoalStack) {
+    scratch_dir dir;
+    dir.write("o.dec", "TITLE t\nSYSTEM top, a, b\nDECOMPOSITION\n"
+                       "SYSTEM top\n r ONE_OF r1, r2, r3\n s1 SUBSYSTEM a\n s2 SUBSYSTEM b\nEND_SYSTEM\n"
+                       "SYSTEM a\n k ONE_OF a0, a1\nEND_SYSTEM\n"
+                       "SYSTEM b\n m ONE_OF b0, b1\nEND_SYSTEM\n"
+                       "CONSTRAINTS\n top.r != r2\nEND\n");
+    auto r = run_program({MOLDAR_PATH, "o.dec"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string want;
+    int n = 0;
+    for (const char *root : {"r1", "r3"})
+        for (const char *ka : {"a0", "a1"})
+            for (const char *mb : {"b0", "b1"})
+                want += block(++n, std::string("top.r=") + root + "\na.k=" + ka + "\nb.m=" + mb + "\n");
+    EXPECT_EQ(dir.read("solution.fil"), want);
+}
+
+// FOR i = 1, 3 REPEAT wing: three numbered copies, each synthesised with
+// its own index number; 2, 2 changes nothing.
+TEST(MoldarSynthesis, RepeatedSubsystems) {
+    struct repeat_case {
+        std::string bounds, solution;
+    };
+    const repeat_case cases[] = {
+        {"1, 3", block(1, "top.k=a\nwing[1].span=2.000000\nwing[2].span=4.000000\nwing[3].span=6.000000\n")},
+        {"2, 2", block(1, "top.k=a\nwing.span=2.000000\n")},
+    };
+    for (const repeat_case &c : cases) {
+        SCOPED_TRACE(c.bounds);
+        scratch_dir dir;
+        dir.write("w.dec", "TITLE t\nSYSTEM top, wing\nDECOMPOSITION\n"
+                           "SYSTEM top\n k ONE_OF a\n wing SUBSYSTEM wing\n FOR i = " +
+                               c.bounds +
+                               " REPEAT wing\nEND_SYSTEM\n"
+                               "SYSTEM wing\n span EXPRESSION i * 2.0\nEND_SYSTEM\nEND\n");
+        auto r = run_program({MOLDAR_PATH, "w.dec"}, dir.path());
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(dir.read("solution.fil"), c.solution);
+    }
+}
+
+// Stub programs on PATH: `prog` logs the work file it finds and answers a
+// double, `noarg` logs its run and answers a word.
+void write_stubs(const scratch_dir &dir) {
+    std::filesystem::create_directory(dir.path() / "bin");
+    dir.write("bin/prog", "#!/bin/sh\necho \"prog $(tr '\\n' ' ' < moldar.tmp)\" >> runs.log\n"
+                          "printf '269 12.5\\n-1\\n' > moldar.tmp\n");
+    dir.write("bin/noarg", "#!/bin/sh\necho noarg >> runs.log\nprintf '270 steel\\n-1\\n' > moldar.tmp\n");
+    dir.write("bin/good", "#!/bin/sh\nprintf '268 5\\n-1\\n' > moldar.tmp\n");
+    dir.write("bin/silent", "#!/bin/sh\necho silent >> runs.log\n");
+    dir.write("bin/garbage", "#!/bin/sh\necho 'hello world' > moldar.tmp\n");
+    dir.write("bin/bad999", "#!/bin/sh\nprintf '999 1\\n-1\\n' > moldar.tmp\n");
+    for (const char *p : {"prog", "noarg", "good", "silent", "garbage", "bad999"})
+        chmod((dir.path() / "bin" / p).c_str(), 0755);
+}
+
+testsupport::run_result with_stubs(const scratch_dir &dir, const std::string &dec) {
+    write_stubs(dir);
+    dir.write("p.dec", dec);
+    std::string path = "PATH=" + (dir.path() / "bin").string() + ":/usr/bin:/bin";
+    return run_program({"/usr/bin/env", path, MOLDAR_PATH, "p.dec"}, dir.path());
+}
+
+TEST(MoldarSynthesis, ProgramResultsAreReused) {
+    scratch_dir dir;
+    auto r = with_stubs(dir, "TITLE t\nSYSTEM top\nPROGRAM prog, noarg\nDECOMPOSITION\n"
+                             "SYSTEM top\n k ONE_OF a, b\n"
+                             " p1 PROGRAM prog(3, 2.5, steel)\n"
+                             " p2 PROGRAM prog(3, 2.5, steel)\n"
+                             " p3 PROGRAM prog(3, 0.1234567)\n"
+                             " p4 PROGRAM prog(3, 0.1234567)\n"
+                             " p5 PROGRAM prog(3, 0.123457, more)\n"
+                             " n1 PROGRAM noarg\n"
+                             " n2 PROGRAM noarg\n"
+                             "END_SYSTEM\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string runs_a = "prog 268 3 269 2.500000 270 steel -1 \n"
+                               "prog 268 3 269 0.123457 -1 \n"
+                               "prog 268 3 269 0.123457 -1 \n";
+    EXPECT_EQ(dir.read("runs.log"), runs_a + "noarg\n" + runs_a);
+    const std::string values = "top.p1=12.500000\ntop.p2=12.500000\ntop.p3=12.500000\ntop.p4=12.500000\n"
+                               "top.p5=12.500000\ntop.n1=steel\ntop.n2=steel\n";
+    EXPECT_EQ(dir.read("solution.fil"), block(1, "top.k=a\n" + values) + block(2, "top.k=b\n" + values));
+    // the work file stays with the last program's answer
+    EXPECT_EQ(dir.read("moldar.tmp"), "269 12.5\n-1\n");
+}
+
+// A program that is missing, writes nothing, or writes garbage or an
+// unknown type gives no value; constraints on the missing value hold and
+// the designs go on.
+TEST(MoldarSynthesis, UnusableProgramsGiveNoValue) {
+    scratch_dir dir;
+    auto r = with_stubs(dir, "TITLE t\nSYSTEM top\nPROGRAM good, silent, nothere, garbage, bad999\n"
+                             "DECOMPOSITION\n"
+                             "SYSTEM top\n k ONE_OF a, b\n"
+                             " g1 PROGRAM good(1)\n"
+                             " g2 PROGRAM silent\n"
+                             " g3 PROGRAM nothere(2)\n"
+                             " g4 PROGRAM garbage(3)\n"
+                             " g5 PROGRAM bad999(4)\n"
+                             "END_SYSTEM\nCONSTRAINTS\n top.g3 > 100\n top.g2 == 5\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(dir.read("solution.fil"), block(1, "top.k=a\ntop.g1=5\n") + block(2, "top.k=b\ntop.g1=5\n"));
+    EXPECT_EQ(dir.read("runs.log"), "silent\n"); // a program without arguments runs once
+}
+
+TEST(MoldarSynthesis, AnUnwritableWorkFile) {
+    scratch_dir dir;
+    std::filesystem::create_directory(dir.path() / "moldar.tmp");
+    auto r = with_stubs(dir, "TITLE t\nSYSTEM top\nPROGRAM prog\nDECOMPOSITION\n"
+                             "SYSTEM top\n k ONE_OF a\n p PROGRAM prog(1)\nEND_SYSTEM\nEND\n");
+    EXPECT_EQ(r.status, 1);
+    const std::string head = "\n => Compiling the decomposition file\n\n TITLE: t\n\r\n\n => synthesising ...\n";
+    EXPECT_EQ(r.out, head + "\n Unknown error while trying to open 'moldar.tmp' \n"
+                            " Error occured in connection with ext.program: 'prog' \n");
+    EXPECT_FALSE(dir.exists("runs.log"));
+}
+
+} // namespace
+
+// The two example decompositions with the real design programs on PATH and
+// their tables in the folder, against their hand-checked designs.
+TEST(MoldarSynthesis, TheExamples) {
+    struct example_case {
+        std::string name;
+        std::vector<std::string> tables;
+        std::string first; // the first design, worked out by hand
+        int designs;
+    };
+    const example_case cases[] = {
+        {"geartrain",
+         {"tables.dat", "mo_table.dat"},
+         "train.drive=electric\ntrain.rows=1\nshaft.form=solid\nshaft.outer=0.037196\nshaft.inner=0.000000\n"
+         "gears.material=steel\ngears.dia=0.092990\ngears.modules=1\n",
+         6},
+        {"building",
+         {},
+         "building.shape=p80\nbuilding.length=64.000000\nbuilding.width=32.000000\nbuilding.floors=23\n"
+         "core.position=center\ncore.cores=1\ncore.clen=25.000000\ncore.cwid=15.000000\ncore.left=19.500000\n"
+         "frame.ending=masonry_wall\nframe.bents=5\n",
+         4},
+    };
+    for (const example_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_dir dir;
+        auto example = [](const std::string &f) { return testsupport::read_file(std::string(EXAMPLES_DIR) + "/" + f); };
+        dir.write(c.name + ".dec", example(c.name + ".dec"));
+        dir.write(c.name + ".pre", example(c.name + ".pre"));
+        for (const std::string &t : c.tables)
+            dir.write(t, example(t));
+        auto r = run_program({"/usr/bin/env", std::string("PATH=") + EXTERNAL_DIR + ":/usr/bin:/bin", MOLDAR_PATH,
+                              c.name + ".dec", c.name + ".pre"},
+                             dir.path());
+        EXPECT_EQ(r.status, 0) << r.out;
+        std::string solution = dir.read("solution.fil");
+        EXPECT_EQ(solution, example(c.name + ".solution.golden"));
+        EXPECT_EQ(solution.substr(0, block(1, c.first).size()), block(1, c.first));
+        EXPECT_NE(solution.find("SOLUTION NO: " + std::to_string(c.designs) + "\n"), std::string::npos);
+        EXPECT_EQ(solution.find("SOLUTION NO: " + std::to_string(c.designs + 1) + "\n"), std::string::npos);
+    }
+}
