@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -286,8 +287,20 @@ TEST(MoldarSynthesis, TheExamples) {
         dir.write(c.name + ".pre", example(c.name + ".pre"));
         for (const std::string &t : c.tables)
             dir.write(t, example(t));
-        auto r = run_program({"/usr/bin/env", std::string("PATH=") + EXTERNAL_DIR + ":/usr/bin:/bin", MOLDAR_PATH,
-                              c.name + ".dec", c.name + ".pre"},
+        // Each design program is reached through a wrapper that logs its
+        // name and the work file it was given, then runs the real one.
+        std::string wrap = (dir.path() / "wrap").string();
+        mkdir(wrap.c_str(), 0755);
+        for (const char *prog : {"velkor", "pasmit", "module", "halvesk", "sarbok", "miltren", "yelbrin",
+                                 "taviro", "lusmar"}) {
+            std::string script = wrap + "/" + prog;
+            dir.write("wrap/" + std::string(prog), std::string("#!/bin/sh\n{ echo '== ") + prog +
+                                                        "'; cat moldar.tmp; } >> runs.log\nexec " + EXTERNAL_DIR +
+                                                        "/" + prog + "\n");
+            chmod(script.c_str(), 0755);
+        }
+        auto r = run_program({"/usr/bin/env", "PATH=" + wrap + ":/usr/bin:/bin", MOLDAR_PATH, c.name + ".dec",
+                              c.name + ".pre"},
                              dir.path());
         EXPECT_EQ(r.status, 0) << r.out;
         std::string solution = dir.read("solution.fil");
@@ -295,5 +308,20 @@ TEST(MoldarSynthesis, TheExamples) {
         EXPECT_EQ(solution.substr(0, block(1, c.first).size()), block(1, c.first));
         EXPECT_NE(solution.find("SOLUTION NO: " + std::to_string(c.designs) + "\n"), std::string::npos);
         EXPECT_EQ(solution.find("SOLUTION NO: " + std::to_string(c.designs + 1) + "\n"), std::string::npos);
+
+        // A program whose arguments equal those of its last run is not run
+        // again: the gear train's stage count comes from the same speeds in
+        // every attempt, so velkor runs once for all of them.
+        std::string log = dir.read("runs.log");
+        ASSERT_FALSE(log.empty());
+        std::map<std::string, int> runs;
+        for (std::size_t at = log.find("== "); at != std::string::npos; at = log.find("\n== ", at + 1)) {
+            std::size_t from = log[at] == '\n' ? at + 4 : at + 3;
+            ++runs[log.substr(from, log.find('\n', from) - from)];
+        }
+        if (c.name == "geartrain") {
+            EXPECT_EQ(runs["velkor"], 1) << log;
+            EXPECT_GT(runs["module"], 1) << log;
+        }
     }
 }
