@@ -30,22 +30,6 @@ void build_runfile(const scratch_dir &dir, const std::vector<std::string> &bases
     ASSERT_EQ(r.status, 0) << r.err;
 }
 
-// The screens of a headless run (or of a golden file) by their header line.
-std::map<std::string, std::string> screens(const std::string &text) {
-    std::map<std::string, std::string> by_header;
-    std::size_t at = text.find("=== ");
-    while (at != std::string::npos) {
-        std::size_t eol = text.find('\n', at);
-        if (eol == std::string::npos)
-            break;
-        std::size_t next = text.find("\n=== ", eol);
-        std::size_t end = next == std::string::npos ? text.size() : next + 1;
-        by_header[text.substr(at, eol - at)] = text.substr(eol + 1, end - eol - 1);
-        at = next == std::string::npos ? next : next + 1;
-    }
-    return by_header;
-}
-
 // The inside of the Output window of a run-mode screen: rows 1 to 20
 // without the frame and trailing blanks, trailing empty rows dropped.
 std::string output_window(const std::string &screen) {
@@ -114,8 +98,8 @@ TEST(Consultation, KeyScriptsAgainstGoldenScreensAndTraces) {
         auto r = run_program(argv, dir.path(), fixture(std::string(c.name) + ".keys"));
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, ""); // ended by the program, not by the script running out
-        auto shown = screens(r.out);
-        auto golden = screens(fixture(std::string(c.name) + ".screens"));
+        auto shown = screens_by_header(r.out);
+        auto golden = screens_by_header(fixture(std::string(c.name) + ".screens"));
         ASSERT_FALSE(golden.empty());
         for (const auto &[header, screen] : golden) {
             EXPECT_EQ(shown.count(header), 1u) << header; // notes have no screen of their own
@@ -148,7 +132,7 @@ TEST(Consultation, UnreadableRunFileEndsWithTwoLines) {
         auto r = run_program({ORVANTE_PATH, "-r"}, dir.path());
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "");
-        auto shown = screens(r.out);
+        auto shown = screens_by_header(r.out);
         ASSERT_EQ(shown.size(), 1u) << r.out; // no key was awaited
         EXPECT_EQ(output_window(shown["=== end ==="]),
                   std::string("\nError while reading interface file\n") + c.cause);

@@ -19,22 +19,6 @@ namespace {
 
 const fs::path dialogs_dir = fs::path(FIXTURE_DIR) / "dialogs";
 
-// Screens by their header line.
-std::map<std::string, std::string> screens(const std::string &text) {
-    std::map<std::string, std::string> by_header;
-    std::size_t at = text.find("=== ");
-    while (at != std::string::npos) {
-        std::size_t eol = text.find('\n', at);
-        if (eol == std::string::npos)
-            break;
-        std::size_t next = text.find("\n=== ", eol);
-        std::size_t end = next == std::string::npos ? text.size() : next + 1;
-        by_header[text.substr(at, eol - at)] = text.substr(eol + 1, end - eol - 1);
-        at = next == std::string::npos ? next : next + 1;
-    }
-    return by_header;
-}
-
 // A choice of the Variables, Settings or Display menu by its hot letter;
 // the menus stay open after all but taB spacing.
 std::string variables(const std::string &letter) { return "<F10><Right><Enter>" + letter; }
@@ -138,9 +122,9 @@ TEST(Dialogs, EdgeCasesAgainstGoldenScreens) {
         auto r = run_program({ORVANTE_PATH}, dir.path(), c.script);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, ""); // ended by the program, not by the script running out
-        auto shown = screens(r.out);
+        auto shown = screens_by_header(r.out);
         EXPECT_EQ(shown.count("=== end ==="), 1u);
-        auto golden = screens(read_file(dialogs_dir / (std::string(c.name) + ".screens")));
+        auto golden = screens_by_header(read_file(dialogs_dir / (std::string(c.name) + ".screens")));
         bool same = !golden.empty();
         EXPECT_FALSE(golden.empty());
         for (const auto &[header, screen] : golden) {

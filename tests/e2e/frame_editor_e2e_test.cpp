@@ -16,22 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Screens by their header line.
-std::map<std::string, std::string> screens(const std::string &text) {
-    std::map<std::string, std::string> by_header;
-    std::size_t at = text.find("=== ");
-    while (at != std::string::npos) {
-        std::size_t eol = text.find('\n', at);
-        if (eol == std::string::npos)
-            break;
-        std::size_t next = text.find("\n=== ", eol);
-        std::size_t end = next == std::string::npos ? text.size() : next + 1;
-        by_header[text.substr(at, eol - at)] = text.substr(eol + 1, end - eol - 1);
-        at = next == std::string::npos ? next : next + 1;
-    }
-    return by_header;
-}
-
 // Rows first .. first + n - 1 of a screen's text.
 std::string rows(const std::string &screen, int first, int n) {
     std::string out;
@@ -547,7 +531,7 @@ TEST(FrameEditor, MenuItemsAgainstScreenRows) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "key script ended while a key was awaited (key " + std::to_string(count_keys(script) + 1) +
                              ")\n");
-        auto shown = screens(r.out);
+        auto shown = screens_by_header(r.out);
         int keys = 0;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const step &s = c.steps[i];

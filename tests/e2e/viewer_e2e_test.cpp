@@ -20,22 +20,6 @@ namespace {
 
 const char *const rule_base = "TITLE T\nBOOLEAN P\nBOOLEAN M\nSET P\nGOAL M\nRULE R IF P THEN M\nEND\n";
 
-// Screens by their header line.
-std::map<std::string, std::string> screens(const std::string &text) {
-    std::map<std::string, std::string> by_header;
-    std::size_t at = text.find("=== ");
-    while (at != std::string::npos) {
-        std::size_t eol = text.find('\n', at);
-        if (eol == std::string::npos)
-            break;
-        std::size_t next = text.find("\n=== ", eol);
-        std::size_t end = next == std::string::npos ? text.size() : next + 1;
-        by_header[text.substr(at, eol - at)] = text.substr(eol + 1, end - eol - 1);
-        at = next == std::string::npos ? next : next + 1;
-    }
-    return by_header;
-}
-
 // orvante in the environment on `source` as the rule base's source file.
 run_result run_viewer(const std::optional<std::string> &source, const std::string &script) {
     scratch_dir dir;
@@ -106,8 +90,8 @@ TEST(Viewer, EdgeCasesAgainstGoldenScreens) {
         auto r = run_viewer(c.source, c.script);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, ""); // ended by the program, not by the script running out
-        auto shown = screens(r.out);
-        auto golden = screens(read_file(fs::path(FIXTURE_DIR) / "viewer" / (std::string(c.name) + ".screens")));
+        auto shown = screens_by_header(r.out);
+        auto golden = screens_by_header(read_file(fs::path(FIXTURE_DIR) / "viewer" / (std::string(c.name) + ".screens")));
         ASSERT_FALSE(golden.empty());
         bool same = true;
         for (const auto &[header, screen] : golden) {
@@ -130,7 +114,7 @@ TEST(Viewer, DosLineEndsShowAsLinuxOnes) {
         dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
     const std::string script = "<PgDn><A-x>";
     auto unix_run = run_viewer(text, script), dos_run = run_viewer(dos, script);
-    auto a = screens(unix_run.out), b = screens(dos_run.out);
+    auto a = screens_by_header(unix_run.out), b = screens_by_header(dos_run.out);
     ASSERT_EQ(a.count("=== key 2 ==="), 1u);
     EXPECT_EQ(a["=== key 1 ==="], b["=== key 1 ==="]);
     EXPECT_EQ(a["=== key 2 ==="], b["=== key 2 ==="]);
@@ -149,7 +133,7 @@ TEST(Viewer, SourceWithoutASizeEndsWithItsName) {
     auto r = run_program({ORVANTE_PATH}, dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
-    auto shown = screens(r.out);
+    auto shown = screens_by_header(r.out);
     ASSERT_EQ(shown.size(), 1u) << r.out; // no key was awaited
     EXPECT_EQ(shown["=== end ==="].substr(0, shown["=== end ==="].find('\n') + 1),
               "could not find the source file 't.rl'\n");

@@ -105,4 +105,19 @@ run_result run_program(const std::vector<std::string> &argv, const fs::path &dir
     return r;
 }
 
+std::map<std::string, std::string> screens_by_header(const std::string &text) {
+    std::map<std::string, std::string> by_header;
+    std::size_t at = text.find("=== ");
+    while (at != std::string::npos) {
+        std::size_t eol = text.find('\n', at);
+        if (eol == std::string::npos)
+            break;
+        std::size_t next = text.find("\n=== ", eol);
+        std::size_t end = next == std::string::npos ? text.size() : next + 1;
+        by_header[text.substr(at, eol - at)] = text.substr(eol + 1, end - eol - 1);
+        at = next == std::string::npos ? next : next + 1;
+    }
+    return by_header;
+}
+
 } // namespace testsupport

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ run_result run_program(const std::vector<std::string> &argv, const std::filesyst
                        const std::string &input = "");
 
 std::string read_file(const std::filesystem::path &p);
+
+// The screens of a headless run (or of a golden file) by their header line
+// ("=== key N ===", "=== end ==="), each the text up to the next header.
+std::map<std::string, std::string> screens_by_header(const std::string &text);
 
 // Bytes as lines of 16 two-digit hex values, the form of the golden binary files.
 std::string hex_dump(const std::string &data);
