@@ -60,8 +60,7 @@ std::int64_t later_product(const attr_type *a, const std::string &sys) {
 
 void write_attempt_header() {
     ++ds.sol_att_num;
-    mld_list("\n\n solution attempt no: %d\n", ds.sol_att_num);
-    mld_list("-------------------------------\n");
+    mld_list("\n\n solution attempt no: %d\n-------------------------------\n", ds.sol_att_num);
 }
 
 [[noreturn]] void work_file_failure(const std::string &program) {
