@@ -689,14 +689,16 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
         mld_add_and_adjust_index(ix, mld_get_serial_no(s->name));
     ds.static_pos = static_cast<std::size_t>(s->file_offset);
     copy_owner owner;
+    system_type *k = nullptr;
     if (s == ms.second_system) {
-        mld_free_system(ms.final_system);
+        system_type *old = ms.final_system;
         ms.final_system = nullptr;
-    }
-    system_type *k = mld_generate_system_downwards(s);
-    owner.k = k;
-    if (s == ms.second_system)
+        k = mld_regenerate_system_downwards(old, s);
         ms.final_system = k;
+    } else {
+        k = mld_generate_system_downwards(s);
+    }
+    owner.k = k;
     auto abandon = [&] {
         if (ds.goal_stack.size() > goal_depth)
             ds.goal_stack.resize(goal_depth);
