@@ -228,6 +228,121 @@ void mld_free_antc(antc_type *a) { mld_release(a); }
 void mld_free_constr(constr_type *c) { mld_release(c); }
 void mld_free_arg(arg_type *a) { mld_release(a); }
 
+namespace {
+
+bool owns_records(std::int16_t type) { return type == T_PROCEDURE || type == T_PROGRAM || type == T_SYSTEM; }
+
+// `old` made equal to a fresh copy of `head` (copy_value for each element),
+// reusing old's records where the element holds no records of its own.
+value_type *refresh_values(value_type *old, const value_type *head) {
+    value_type *first = nullptr;
+    value_type **link = &first;
+    for (const value_type *v = head; v != nullptr; v = v->next_value) {
+        if (v->preset_flag == 0)
+            continue;
+        value_type *c = nullptr;
+        if (old != nullptr && !owns_records(old->type) && !owns_records(v->type)) {
+            c = old;
+            old = old->next_value;
+            c->name = v->name;
+            c->preset_flag = v->preset_flag;
+            c->type = v->type;
+            c->max_counter = v->max_counter;
+            c->counter = v->counter;
+            c->cycles = v->cycles;
+            c->value.System = nullptr;
+            c->value.Program = nullptr;
+            c->value.Procedure = nullptr;
+            c->value.expr_offset = 0;
+            c->value.Int = 0;
+            c->value.Double = 0.0;
+            if (v->type == T_STRING)
+                c->value.String = v->value.String;
+            else
+                c->value.String.clear();
+            switch (v->type) {
+            case T_INTEGER: c->value.Int = v->value.Int; break;
+            case T_DOUBLE: c->value.Double = v->value.Double; break;
+            case T_EXPRESSION: c->value.expr_offset = v->value.expr_offset; break;
+            default: break;
+            }
+        } else {
+            c = copy_value(v);
+        }
+        *link = c;
+        link = &c->next_value;
+    }
+    *link = nullptr;
+    free_list(old, &value_type::next_value, mld_free_value);
+    return first;
+}
+
+constr_type *refresh_constraints(constr_type *old, const constr_type *head) {
+    constr_type *first = nullptr;
+    constr_type **link = &first;
+    for (const constr_type *k = head; k != nullptr; k = k->next_constr) {
+        constr_type *c = old != nullptr ? old : mld_alloc<constr_type>();
+        if (old != nullptr)
+            old = old->next_constr;
+        *c = *k;
+        *link = c;
+        link = &c->next_constr;
+    }
+    *link = nullptr;
+    free_list(old, &constr_type::next_constr, mld_free_constr);
+    return first;
+}
+
+attr_type *refresh_attrs(attr_type *old, const attr_type *head) {
+    attr_type *first = nullptr;
+    attr_type **link = &first;
+    for (const attr_type *a = head; a != nullptr; a = a->next_attr) {
+        if (a->preset_flag == 0)
+            continue;
+        attr_type *c = old;
+        if (c == nullptr) {
+            c = copy_attr_record(a);
+        } else {
+            old = old->next_attr;
+            c->name = a->name;
+            c->preset_flag = a->preset_flag;
+            c->type = a->type;
+            c->first_constraint = refresh_constraints(c->first_constraint, a->first_constraint);
+            c->first_value = refresh_values(c->first_value, a->first_value);
+            c->next_system_attr = nullptr;
+            c->next_synthesis_attr = nullptr;
+        }
+        *link = c;
+        link = &c->next_attr;
+    }
+    *link = nullptr;
+    free_list(old, &attr_type::next_attr, mld_free_attr);
+    return first;
+}
+
+} // namespace
+
+system_type *mld_regenerate_system_downwards(system_type *old, const system_type *s) {
+    if (old == nullptr || s == nullptr || s->preset_flag == 0) {
+        mld_free_system(old);
+        return mld_generate_system_downwards(s);
+    }
+    old->name = s->name;
+    old->index_name = s->index_name;
+    old->has_index = s->has_index;
+    old->preset_flag = s->preset_flag;
+    old->multi_flag = s->multi_flag;
+    old->stack_flag = s->stack_flag;
+    old->counter = s->counter;
+    old->cycles = s->cycles;
+    old->file_offset = s->file_offset;
+    free_list(old->first_rule, &rule_type::next_rule, mld_free_rule);
+    old->first_rule = mld_generate_rule_downwards(s->first_rule);
+    old->first_attr = refresh_attrs(old->first_attr, s->first_attr);
+    old->next_system = nullptr;
+    return old;
+}
+
 system_type *mld_generate_goal_tree() {
     mld_free_system(ms.second_system);
     ms.second_system = mld_generate_system_downwards(ms.first_system);

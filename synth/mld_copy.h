@@ -10,6 +10,9 @@ namespace mld {
 
 // One system with everything below it; null when its preset_flag is 0.
 system_type *mld_generate_system_downwards(const system_type *system);
+// The same as releasing `old` and copying `system`, with old's records
+// reused where the copy needs the same records.
+system_type *mld_regenerate_system_downwards(system_type *old, const system_type *system);
 // An attribute list from `attr` to its end.
 attr_type *mld_generate_attr_downwards(const attr_type *attr);
 // One attribute with its constraints and values, without the ones after it;

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace mld {
@@ -55,6 +56,11 @@ void mld_print(const char *fmt, ...) {
 void mld_list(const char *fmt, ...) {
     if (io.asmf == nullptr)
         return;
+    // A line without conversions goes out as it is.
+    if (std::strchr(fmt, '%') == nullptr) {
+        std::fputs(fmt, io.asmf);
+        return;
+    }
     std::va_list ap;
     va_start(ap, fmt);
     std::vfprintf(io.asmf, fmt, ap);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -73,14 +74,31 @@ template <class T, class... Args> T *mld_new(Args &&...args) {
     return obj;
 }
 
+// The released blocks of records of type T, kept for the next mld_alloc of
+// a T: every synthesis attempt copies and releases the same records, so
+// after the first attempt the copies take no memory from the system. A
+// released block holds the link to the next one.
+template <class T> struct mld_free_blocks {
+    static_assert(sizeof(T) >= sizeof(void *));
+    static inline void *first = nullptr;
+};
+
 // A record of type T through mld_malloc that the caller owns and releases
 // with mld_release (the copies of the synthesis).
-template <class T> T *mld_alloc() { return new (mld_malloc(sizeof(T))) T(); }
+template <class T> T *mld_alloc() {
+    void *mem = mld_free_blocks<T>::first;
+    if (mem != nullptr)
+        std::memcpy(&mld_free_blocks<T>::first, mem, sizeof(void *));
+    else
+        mem = mld_malloc(sizeof(T));
+    return new (mem) T();
+}
 template <class T> void mld_release(T *p) {
     if (p == nullptr)
         return;
     p->~T();
-    std::free(p);
+    std::memcpy(static_cast<void *>(p), &mld_free_blocks<T>::first, sizeof(void *));
+    mld_free_blocks<T>::first = p;
 }
 
 // Enlarges a work stack by `by` entries; when memory runs out the message

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "command.h"
@@ -59,8 +60,7 @@ std::int64_t later_product(const attr_type *a, const std::string &sys) {
 
 void write_attempt_header() {
     ++ds.sol_att_num;
-    mld_list("\n\n solution attempt no: %d\n", ds.sol_att_num);
-    mld_list("-------------------------------\n");
+    mld_list("\n\n solution attempt no: %d\n-------------------------------\n", ds.sol_att_num);
 }
 
 [[noreturn]] void work_file_failure(const std::string &program) {
@@ -70,6 +70,14 @@ void write_attempt_header() {
 }
 
 // "static.fil": writing at the position overwrites and never truncates.
+void sf_put(std::string_view text) {
+    std::string &b = ds.static_bytes;
+    if (ds.static_pos > b.size())
+        b.resize(ds.static_pos, '\0');
+    b.replace(ds.static_pos, std::min(text.size(), b.size() - ds.static_pos), text);
+    ds.static_pos += text.size();
+}
+
 void sf_write(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void sf_write(const char *fmt, ...) {
     char small[256];
@@ -87,11 +95,16 @@ void sf_write(const char *fmt, ...) {
         va_end(ap);
         text.pop_back();
     }
-    std::string &b = ds.static_bytes;
-    if (ds.static_pos > b.size())
-        b.resize(ds.static_pos, '\0');
-    b.replace(ds.static_pos, std::min(text.size(), b.size() - ds.static_pos), text);
-    ds.static_pos += text.size();
+    sf_put(text);
+}
+
+// The line "sys.attr=text" of a text value, without formatting.
+void sf_write_text(const std::string &sys, const std::string &attr, const std::string &text) {
+    static std::string line;
+    line.clear();
+    // As %s: each part up to its first zero byte.
+    line.append(sys.c_str()).append(1, '.').append(attr.c_str()).append(1, '=').append(text.c_str()).append(1, '\n');
+    sf_put(line);
 }
 
 // Copies lines of "static.fil" from its start in pieces of at most
@@ -129,7 +142,7 @@ void store_value(const std::string &sys, const std::string &attr, std::int16_t t
     case T_STRING:
         orv::fms_add_attr(sys, attr, orv::FMS_STRING);
         orv::fms_insert_val(sys, attr, orv::fms_string_value(v.String), 1);
-        sf_write("%s.%s=%s\n", sys.c_str(), attr.c_str(), v.String.c_str());
+        sf_write_text(sys, attr, v.String);
         break;
     default: break;
     }
@@ -676,14 +689,16 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
         mld_add_and_adjust_index(ix, mld_get_serial_no(s->name));
     ds.static_pos = static_cast<std::size_t>(s->file_offset);
     copy_owner owner;
+    system_type *k = nullptr;
     if (s == ms.second_system) {
-        mld_free_system(ms.final_system);
+        system_type *old = ms.final_system;
         ms.final_system = nullptr;
-    }
-    system_type *k = mld_generate_system_downwards(s);
-    owner.k = k;
-    if (s == ms.second_system)
+        k = mld_regenerate_system_downwards(old, s);
         ms.final_system = k;
+    } else {
+        k = mld_generate_system_downwards(s);
+    }
+    owner.k = k;
     auto abandon = [&] {
         if (ds.goal_stack.size() > goal_depth)
             ds.goal_stack.resize(goal_depth);
