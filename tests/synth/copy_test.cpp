@@ -50,6 +50,45 @@ std::vector<std::string> attr_names(const system_type *s) {
     return v;
 }
 
+// A system tree as text: every record's fields that a copy carries, in order.
+std::string describe(const system_type *s, int depth = 0);
+
+std::string describe_values(const value_type *v, int depth) {
+    std::string out;
+    for (; v != nullptr; v = v->next_value) {
+        out += std::string(depth, ' ') + "value " + v->name + " " + std::to_string(v->type) + " " +
+               std::to_string(v->preset_flag) + " " + std::to_string(v->counter) + " " + v->value.String + " " +
+               std::to_string(v->value.Int) + " " + std::to_string(v->value.Double) + " " +
+               std::to_string(v->value.expr_offset) + "\n";
+        if (v->value.Program != nullptr)
+            out += std::string(depth, ' ') + " program " + v->value.Program->name + "\n";
+        if (v->value.Procedure != nullptr)
+            out += std::string(depth, ' ') + " procedure " + v->value.Procedure->name + "\n";
+        if (v->value.System != nullptr)
+            out += describe(v->value.System, depth + 2);
+    }
+    return out;
+}
+
+std::string describe(const system_type *s, int depth) {
+    std::string out;
+    for (; s != nullptr; s = s->next_system) {
+        out += std::string(depth, ' ') + "system " + s->name + " " + s->index_name + " " +
+               std::to_string(s->has_index) + " " + std::to_string(s->multi_flag) + " " +
+               std::to_string(s->counter) + "/" + std::to_string(s->cycles) + " " + std::to_string(s->file_offset) +
+               "\n";
+        for (const rule_type *r = s->first_rule; r != nullptr; r = r->next_rule)
+            out += std::string(depth, ' ') + " rule " + r->action.indexname + " " + r->action.sysname + "\n";
+        for (const attr_type *a = s->first_attr; a != nullptr; a = a->next_attr) {
+            out += std::string(depth, ' ') + " attr " + a->name + " " + std::to_string(a->type) + "\n";
+            for (const constr_type *c = a->first_constraint; c != nullptr; c = c->next_constr)
+                out += std::string(depth, ' ') + "  constraint " + std::to_string(c->opcode) + "\n";
+            out += describe_values(a->first_value, depth + 2);
+        }
+    }
+    return out;
+}
+
 class MldCopy : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -144,6 +183,36 @@ TEST_F(MldCopy, CopiesShareNothing) {
               "tool[2]");
     mld_free_system(again);
     EXPECT_EQ(attr_names(top).size(), 6u);
+}
+
+// Refreshing a copy in place for the next combination gives what a fresh
+// copy gives, whatever the old copy held (changed values, a system of
+// another shape), and (under the sanitizers) leaves nothing behind.
+TEST_F(MldCopy, ARefreshedCopyEqualsAFreshOne) {
+    system_type *fresh = mld_generate_system_downwards(top);
+    const std::string want = describe(fresh);
+    mld_free_system(fresh);
+
+    system_type *c = mld_generate_system_downwards(top);
+    c->name = "plant[9]";
+    attr_named(c, "kind")->first_value->value.String = "changed";
+    attr_named(c, "kind")->first_value->counter = 5;
+    c = mld_regenerate_system_downwards(c, top);
+    EXPECT_EQ(describe(c), want);
+
+    // From a copy of a smaller system: records are made where they miss.
+    system_type *tool = top->next_system->next_system->next_system;
+    system_type *small = mld_regenerate_system_downwards(c, tool);
+    EXPECT_EQ(describe(small), [&] {
+        system_type *f = mld_generate_system_downwards(tool);
+        std::string d = describe(f);
+        mld_free_system(f);
+        return d;
+    }());
+    // And back: records left over are released, missing ones made.
+    system_type *big = mld_regenerate_system_downwards(small, top);
+    EXPECT_EQ(describe(big), want);
+    mld_free_system(big);
 }
 
 // A copy made by a REPEAT rule keeps its number, index and flags; copying
