@@ -3,9 +3,6 @@
 // each, consults it with orvante -r headless on a key script that answers
 // every question, and prints per size: rules, questions, median time, rules
 // tried per second and the time per rule net of the fixed cost of one run.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +14,7 @@
 #include <string>
 #include <vector>
 
-extern char **environ;
+#include "bench_support.h"
 
 namespace fs = std::filesystem;
 
@@ -49,40 +46,14 @@ std::string key_script(int rules) {
     return keys + " 4";
 }
 
-// Runs a program in `dir` with stdin from `in` (or /dev/null) and stdout,
-// stderr to /dev/null; returns the wall time, or -1 when it could not run.
-double run(const fs::path &dir, std::vector<std::string> args, const std::string &in, int *status) {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, in.empty() ? "/dev/null" : in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    fs::path old = fs::current_path();
-    fs::current_path(dir);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    int ws = 0;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0)
-        waitpid(pid, &ws, 0);
-    auto end = std::chrono::steady_clock::now();
-    fs::current_path(old);
-    posix_spawn_file_actions_destroy(&fa);
-    *status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128;
-    return std::chrono::duration<double>(end - start).count();
-}
-
 // Builds the run file of a generated tree; false when it does not fit.
 bool build(const fs::path &dir, int rules) {
     std::ofstream(dir / "tree.rl") << generate(rules);
     int status = 0;
-    run(dir, {VLX_PATH, "tree"}, "", &status);
+    bench::run(dir, {VLX_PATH, "tree"}, "", "", &status);
     if (status != 0)
         return false;
-    run(dir, {VLXLINK_PATH, "tree"}, "", &status);
+    bench::run(dir, {VLXLINK_PATH, "tree"}, "", "", &status);
     return status == 0;
 }
 
@@ -92,14 +63,13 @@ double consult(const fs::path &dir, int rules) {
     std::vector<double> t;
     for (int i = 0; i < RUNS; ++i) {
         int status = 0;
-        t.push_back(run(dir, {ORVANTE_PATH, "-r"}, keys.string(), &status));
+        t.push_back(bench::run(dir, {ORVANTE_PATH, "-r"}, keys.string(), "", &status));
         if (status != 1) {
             std::fprintf(stderr, "orvante ended with status %d on %d rules\n", status, rules);
             std::exit(1);
         }
     }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    return bench::median(t);
 }
 
 } // namespace

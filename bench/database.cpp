@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "db_cond.h"
 #include "db_relation.h"
 #include "db_tuple.h"
@@ -20,6 +21,8 @@
 using namespace orv;
 
 namespace {
+
+using bench::median;
 
 constexpr int RUNS = 5;
 
@@ -84,11 +87,6 @@ times run_once(int n) {
     t.vector_found = static_cast<int>(matches.size());
     db_state.reset();
     return t;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "fms.h"
 #include "fms_state.h"
 
@@ -22,6 +23,8 @@ using namespace orv;
 namespace fs = std::filesystem;
 
 namespace {
+
+using bench::median;
 
 constexpr int RUNS = 5;
 
@@ -83,11 +86,6 @@ step_times run_once(int frames, const std::string &base) {
     if (fms_state.working.size() != static_cast<std::size_t>(frames))
         std::fprintf(stderr, "loaded %zu frames, not %d\n", fms_state.working.size(), frames);
     return t;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

@@ -20,10 +20,7 @@
 //    byte size and shape (one conditional assignment a line), in MB/s.
 //
 // A peer that is not installed is skipped with a message.
-#include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,11 +34,14 @@
 #include <string>
 #include <vector>
 
-extern char **environ;
+#include "bench_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using bench::median;
+using bench::run;
 
 constexpr int PAIRS = 25;      // interleaved runs of each program per depth and mode
 constexpr int COMPILE_RUNS = 15;
@@ -119,36 +119,6 @@ std::optional<std::string> find_program(const std::string &name) {
     return std::nullopt;
 }
 
-// Runs a program in `dir`, stdin from `in` (or /dev/null), stdout to `out`
-// (or /dev/null, truncated when a file), stderr to /dev/null; the wall time.
-double run(const fs::path &dir, std::vector<std::string> args, const std::string &in, const std::string &out,
-           int *status) {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, in.empty() ? "/dev/null" : in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, out.empty() ? "/dev/null" : out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    fs::path old = fs::current_path();
-    fs::current_path(dir);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    int ws = 0;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0)
-        waitpid(pid, &ws, 0);
-    else
-        ws = 127 << 8;
-    auto end = std::chrono::steady_clock::now();
-    fs::current_path(old);
-    posix_spawn_file_actions_destroy(&fa);
-    *status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128;
-    return std::chrono::duration<double>(end - start).count();
-}
-
 std::string read_text(const fs::path &p) {
     std::ifstream f(p);
     std::stringstream ss;
@@ -181,12 +151,6 @@ int logged_top(const fs::path &dir, const std::string &value) {
     if (at == std::string::npos)
         return -1;
     return std::atoi(log.c_str() + at + key.size());
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // Pins the benchmark, and so every program it starts, to one core it may use.
