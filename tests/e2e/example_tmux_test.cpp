@@ -17,34 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The last row of the Output window (rows 1 to 20 inside its frame) that
-// holds text, without its blanks at either end.
-std::string last_output_line(const tmux_session &t) {
-    const std::string bar = "\u2502";
-    auto rows = t.screen();
-    for (std::size_t r = std::min<std::size_t>(rows.size(), 21); r-- > 1;) {
-        std::string line = rows[r];
-        if (line.rfind(bar, 0) != 0 || line.size() < 2 * bar.size())
-            continue;
-        line = line.substr(bar.size(), line.size() - 2 * bar.size());
-        std::size_t first = line.find_first_not_of(' ');
-        if (first != std::string::npos)
-            return line.substr(first, line.find_last_not_of(' ') - first + 1);
-    }
-    return "";
-}
-
-// Polls cond for up to 30 seconds.
-template <class F> bool poll(F cond) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 TEST(ExampleInTmux, MainJobRunsToTheEndAndRestoresTheTerminal) {
     ASSERT_FALSE(tmux_session::tmux_path().empty())
         << "tmux is not installed (scripts/deps installs it)";
@@ -94,7 +66,7 @@ TEST(ExampleInTmux, MainJobRunsToTheEndAndRestoresTheTerminal) {
         {"Confidence ?", "100", "Enter"},
     };
     for (const auto &step : dialogue) {
-        ASSERT_TRUE(poll([&] { return last_output_line(t) == step.prompt; }))
+        ASSERT_TRUE(t.wait_for_output_line(step.prompt))
             << step.prompt << "\n" << t.screen_text();
         t.type(step.typed);
         ASSERT_TRUE(t.key(step.key)) << step.prompt << "\n" << t.screen_text();

@@ -175,6 +175,25 @@ bool tmux_session::wait_without(const std::string &text) const {
     return poll_until(timeout, [&] { return screen_text().find(text) == std::string::npos; });
 }
 
+std::string tmux_session::last_output_line() const {
+    const std::string bar = "\u2502";
+    auto rows = screen();
+    for (std::size_t r = std::min<std::size_t>(rows.size(), 21); r-- > 1;) {
+        std::string line = rows[r];
+        if (line.rfind(bar, 0) != 0 || line.size() < 2 * bar.size())
+            continue;
+        line = line.substr(bar.size(), line.size() - 2 * bar.size());
+        std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos)
+            return line.substr(first, line.find_last_not_of(' ') - first + 1);
+    }
+    return "";
+}
+
+bool tmux_session::wait_for_output_line(const std::string &line, std::chrono::milliseconds limit) const {
+    return poll_until(limit, [&] { return last_output_line() == line; });
+}
+
 void tmux_session::resize(int cols, int rows) const {
     tmux({"resize-window", "-t", "orv", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }

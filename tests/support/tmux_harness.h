@@ -50,6 +50,15 @@ public:
     // Waits until the screen no longer shows text; false on timeout.
     bool wait_without(const std::string &text) const;
 
+    // The last row of the Output window (rows 1 to 20 inside its frame)
+    // that holds text, without its blanks at either end.
+    std::string last_output_line() const;
+
+    // Waits up to `limit` until the Output window's last line of text is
+    // `line`; false on timeout.
+    bool wait_for_output_line(const std::string &line,
+                              std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
+
     // Gives the window the size cols x rows; the program gets SIGWINCH.
     void resize(int cols, int rows) const;
 
