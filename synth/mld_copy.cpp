@@ -146,23 +146,19 @@ constr_type *mld_generate_constr_downwards(const constr_type *k) {
     });
 }
 
-program_type *mld_generate_program_downwards(const program_type *p) {
+// A program or procedure call: its name and a copy of its arguments.
+template <class Call> Call *copy_call(const Call *p) {
     if (p == nullptr)
         return nullptr;
-    program_type *c = mld_alloc<program_type>();
+    Call *c = mld_alloc<Call>();
     c->name = p->name;
     c->first_arg = mld_generate_arg_downwards(p->first_arg);
     return c;
 }
 
-procedure_type *mld_generate_procedure_downwards(const procedure_type *p) {
-    if (p == nullptr)
-        return nullptr;
-    procedure_type *c = mld_alloc<procedure_type>();
-    c->name = p->name;
-    c->first_arg = mld_generate_arg_downwards(p->first_arg);
-    return c;
-}
+program_type *mld_generate_program_downwards(const program_type *p) { return copy_call(p); }
+
+procedure_type *mld_generate_procedure_downwards(const procedure_type *p) { return copy_call(p); }
 
 arg_type *mld_generate_arg_downwards(const arg_type *a) {
     return copy_list(a, &arg_type::next_arg, [](const arg_type *p) {
