@@ -2,6 +2,7 @@
 // window, answers typed in the Input window through the line editor, and
 // the integer, confidence and yes/no readers they share.
 #include "ask_value.h"
+#include "screen_state.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -251,7 +252,7 @@ bool open_answer_menu() {
     if (list == nullptr)
         return false;
     int width = maxstrelem(list) > 0 ? maxstrelem(list) : 1;
-    if (!popupmenu(-1, -1, 1, -answer_menu_rows, width, list, "", sm, &invcolors)) {
+    if (!popupmenu(-1, -1, 1, -answer_menu_rows, width, list, "", sm, &scr_state.invcolors)) {
         freestrlst(list);
         return false;
     }
@@ -423,7 +424,7 @@ struct window_text {
 
 // The screen column (from 0) where the next output in w goes.
 int window_column(wptr w) {
-    wptr was = active_window;
+    wptr was = scr_state.active_window;
     selectwindow(w);
     int x = wherexabs();
     selectwindow(was);
@@ -466,7 +467,7 @@ void expand_variable(const var_type *record) {
     if (record == nullptr)
         return;
     wptr w = nullptr;
-    if (!popupwindow(-1, -1, 80, 25, "", overlap, &defcolors, w))
+    if (!popupwindow(-1, -1, 80, 25, "", overlap, &scr_state.defcolors, w))
         return;
     if (record->explain_loc == -1) {
         const char *sorry = "Sorry! No information available for the variable";

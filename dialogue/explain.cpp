@@ -2,6 +2,7 @@
 // explanations after it: What, How and What If in run mode, and the
 // environment's Explain Facility.
 #include "explain.h"
+#include "screen_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -162,7 +163,7 @@ int read_choice(int n) {
 // A number from 1 to n typed into a small "Input" pop-up; anything else beeps.
 int read_choice_in_popup(int n) {
     wptr in = nullptr;
-    popupwindow(-1, 21, 75, 3, "Input", overlap, &defcolors, in);
+    popupwindow(-1, 21, 75, 3, "Input", overlap, &scr_state.defcolors, in);
     int k = 0;
     for (;;) {
         clear_window(in);
@@ -254,7 +255,7 @@ void ri_display_chain_error(int kind, std::uint16_t goal) {
     dialogue_shell_of().switchto(1);
     int width = std::clamp(static_cast<int>(std::strlen(name)), 30, 70);
     wptr box = nullptr;
-    if (popupwindow(-1, -1, width, 6, "", overlap, &errcolors, box)) {
+    if (popupwindow(-1, -1, width, 6, "", overlap, &scr_state.errcolors, box)) {
         std::string shown(name, std::min<std::size_t>(std::strlen(name), static_cast<std::size_t>(width - 2)));
         std::string head = kind == 1 ? "Unable to reach goal:" : "NO rules found for goal:";
         prthz(-1, 0, head.substr(0, static_cast<std::size_t>(width - 2)).c_str(), 0x4F, 0);
@@ -302,7 +303,7 @@ void ri_activate_explain_facility() {
 
 // The environment's Explain Facility pop-up: What and How.
 void ri_give_explanations() {
-    popupwindow(-1, -1, 75, 18, "Explain Facility", overlap, &defcolors, expwnd);
+    popupwindow(-1, -1, 75, 18, "Explain Facility", overlap, &scr_state.defcolors, expwnd);
     for (;;) {
         wprintf(expwnd, "\n\n\n");
         wprintf(expwnd, "1. What ?\n");

@@ -1,6 +1,7 @@
 // orvante: start-up, the single consultation of "-r", and the environment's
 // main loop with its resets.
 #include "environment.h"
+#include "screen_state.h"
 
 #include <cstdio>
 #include <cstring>
@@ -65,8 +66,8 @@ void record_screen(screen_type &s) {
 }
 
 void open_consultation_windows() {
-    open_window(0, 23, 80, 1, " Input ", &monocolors, winput);
-    open_window(0, 0, 80, 22, " Output ", &monocolors, woutput);
+    open_window(0, 23, 80, 1, " Input ", &scr_state.monocolors, winput);
+    open_window(0, 0, 80, 22, " Output ", &scr_state.monocolors, woutput);
 }
 
 void load_or_die(const std::string &name) {
@@ -78,7 +79,7 @@ void load_or_die(const std::string &name) {
 // A rule base that could not be loaded, in the error box, until a key.
 void load_failure_box(int err) {
     wptr box = nullptr;
-    if (!popupwindow(-1, -1, 70, 6, "", overlap, &errcolors, box))
+    if (!popupwindow(-1, -1, 70, 6, "", overlap, &scr_state.errcolors, box))
         return;
     std::string cause = ri_read_error_cause(err) != nullptr ? ri_read_error_cause(err) : "";
     if (!cause.empty() && cause.back() == '\n')
@@ -157,7 +158,7 @@ void end_dialogue() {
         switchto(1);
     cursor(0);
     wptr box = nullptr;
-    open_window(-1, -1, 50, 4, "", &errcolors, box);
+    open_window(-1, -1, 50, 4, "", &scr_state.errcolors, box);
     prthz(-1, 0, "Inferencing Over!", 0x4F, 0);
     prthz(-1, 1, "Press any key for explanations (r to reset)", 0x4F, 0);
     int k = 0;
@@ -173,7 +174,7 @@ void end_dialogue() {
             return;
         if (code == CMD_STEP || code == CMD_GO) {
             cursor(0);
-            open_window(-1, -1, 20, 3, "", &errcolors, box);
+            open_window(-1, -1, 20, 3, "", &scr_state.errcolors, box);
             prthz(-1, 0, "Reload ? (Y/N):", 0x4F, 0);
             int a = 0;
             do {
@@ -196,8 +197,8 @@ void end_dialogue() {
     env = &env_screen;
     record_screen(*env);
     current = env;
-    open_window(0, 21, 80, 5, "watch", &msgcolors, watchwindow);
-    open_window(0, 0, 80, 20, "ORVANTE", &tccolors, kbwindow);
+    open_window(0, 21, 80, 5, "watch", &scr_state.msgcolors, watchwindow);
+    open_window(0, 0, 80, 20, "ORVANTE", &scr_state.tccolors, kbwindow);
     set_viewer_frame(0, 0, 79, 19);
     switchto(2);
     open_consultation_windows();

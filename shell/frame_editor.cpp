@@ -4,6 +4,7 @@
 // one operation; a failed parse, a type code the item does not take, a type
 // mismatch and a -1 from the frame system all show one message.
 #include "frame_editor.h"
+#include "screen_state.h"
 
 #include <cerrno>
 #include <cmath>
@@ -253,7 +254,7 @@ void view_attribute(const FMS_ATTR &a) {
 // and value, in a window of its own.
 outcome view_frame(const char *line) {
     remove(msgwnd);
-    popupwindow(-1, -1, 70, 20, "View Frame", overlap, &defcolors, msgwnd);
+    popupwindow(-1, -1, 70, 20, "View Frame", overlap, &scr_state.defcolors, msgwnd);
     const FMS_FRAME *frame = fmslow_chk_frame_exists(line);
     if (frame == nullptr) {
         beep();
@@ -342,12 +343,12 @@ void show_again(screen_type *s) {
 
 // The command's windows, its line and its call.
 outcome run_command(const frame_command &c) {
-    popupwindow(-1, c.row, 70, c.height, c.title, overlap, &defcolors, msgwnd);
+    popupwindow(-1, c.row, 70, c.height, c.title, overlap, &scr_state.defcolors, msgwnd);
     if (c.prompt != nullptr)
         prthz(-1, 0, c.prompt, 0, 0);
     for (const char *const *s = c.block; s != nullptr && *s != nullptr; ++s)
         wprintf(msgwnd, "%s", *s);
-    popupwindow(-1, c.input_row, 70, c.input_height, "Input", overlap, &defcolors, tempwnd);
+    popupwindow(-1, c.input_row, 70, c.input_height, "Input", overlap, &scr_state.defcolors, tempwnd);
     const char *line = wgets(tempwnd, 1);
     remove(tempwnd);
     if (line == nullptr)
@@ -375,7 +376,7 @@ void run_item(int k) {
 
 // Esc on the menu: Y or y ends the editor, any other key goes back.
 bool really_quit() {
-    popupwindow(-1, 10, 70, 3, "", overlap, &defcolors, qwnd);
+    popupwindow(-1, 10, 70, 3, "", overlap, &scr_state.defcolors, qwnd);
     prthz(-1, 0, quit_question, 0, 0);
     int k = wait_key();
     remove(qwnd);
@@ -407,7 +408,7 @@ void process_frame_requests() {
     strlist sl = stol(menu_text, 0);
     if (sl == nullptr)
         return;
-    if (!popupmenu(-1, 1, -12, -5, -5, sl, "", sm, &invcolors)) {
+    if (!popupmenu(-1, 1, -12, -5, -5, sl, "", sm, &scr_state.invcolors)) {
         freestrlst(sl);
         return;
     }

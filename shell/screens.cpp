@@ -3,6 +3,7 @@
 // that turns keys into command codes, the command handler with the menu bar
 // and the operating-system shell, and the Load dialog.
 #include "screens.h"
+#include "screen_state.h"
 
 #include <cstring>
 #include <string>
@@ -215,7 +216,7 @@ namespace {
 // The menu bar over the screen shown; its choices that do not close the
 // menus are carried out inside it.
 int menu_bar() {
-    int r = pulldwn(-1, 0, 5, 80, sl, slsc, &invcolors, "",
+    int r = pulldwn(-1, 0, 5, 80, sl, slsc, &scr_state.invcolors, "",
                     {{sl1, slsc1}, {sl2, slsc2}, {sl3, slsc3}, {sl4, slsc4}, {sl5, slsc5}});
     if (r == CMD_LOAD || r == CMD_RESET)
         return r;
@@ -287,8 +288,8 @@ void install_shell_dialogue() {
 // into curr_rbase, 0 when cancelled.
 int get_rulebase_to_Load() {
     wptr dialog = nullptr, input = nullptr;
-    popupwindow(-1, 5, 70, 4, "Load Rulebase", overlap, &invcolors, dialog);
-    popupwindow(-1, 9, 70, 3, "Input", overlap, &invcolors, input);
+    popupwindow(-1, 5, 70, 4, "Load Rulebase", overlap, &scr_state.invcolors, dialog);
+    popupwindow(-1, 9, 70, 3, "Input", overlap, &scr_state.invcolors, input);
     int taken = 0;
     for (;;) {
         const char *line = wgets(input, 1);

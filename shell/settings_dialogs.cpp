@@ -1,6 +1,7 @@
 // The Settings dialogs, in the dialog window orvmsg with an Input window
 // below it where a value is typed.
 #include "settings_dialogs.h"
+#include "screen_state.h"
 
 #include <cstdint>
 #include <cstring>
@@ -27,7 +28,7 @@ void remove(wptr &w) {
 // The chaining mode: refused once the engine has run in this process;
 // otherwise F, B or H (either case) by a line's first character.
 void chain_mode_dialog() {
-    popupwindow(-1, 5, 40, 4, "Chainmode", overlap, &invcolors, orvmsg);
+    popupwindow(-1, 5, 40, 4, "Chainmode", overlap, &scr_state.invcolors, orvmsg);
     if (ri_state.inferencing_flag == 1) {
         beep();
         wprintf(orvmsg, "   Cannot reset chainmode now!\n");
@@ -44,7 +45,7 @@ void chain_mode_dialog() {
     wprintf(orvmsg, "%s", modes[ri_state.chain < 3 ? ri_state.chain : 0]);
     wprintf(orvmsg, "       Input new value(F/B/H)");
     wptr input = nullptr;
-    popupwindow(-1, 9, 40, 3, "Input", overlap, &invcolors, input);
+    popupwindow(-1, 9, 40, 3, "Input", overlap, &scr_state.invcolors, input);
     for (;;) {
         const char *line = wgets(input, 1);
         if (line == nullptr || *line == '\0')
@@ -66,7 +67,7 @@ void chain_mode_dialog() {
 // An ON/OFF switch shown at column 15 of the window's row: Enter or Space
 // toggles it, Esc ends.
 void switch_dialog(const char *name, std::uint8_t &setting) {
-    popupwindow(-1, 5, 20, 3, "", overlap, &invcolors, orvmsg);
+    popupwindow(-1, 5, 20, 3, "", overlap, &scr_state.invcolors, orvmsg);
     prthz(0, 0, name, 0, static_cast<int>(std::strlen(name)));
     for (;;) {
         prthz(15, 0, setting ? " ON" : "OFF", 0x07, 3);
@@ -99,11 +100,11 @@ int digits_value(const char *line, int lo, int hi) {
 // empty line or Esc leaves the setting as it was, other lines beep.
 void number_dialog(int width, const char *title, const std::string &current, const char *prompt, int lo,
                    int hi, std::int16_t &setting) {
-    popupwindow(-1, 5, width, 4, title, overlap, &invcolors, orvmsg);
+    popupwindow(-1, 5, width, 4, title, overlap, &scr_state.invcolors, orvmsg);
     wprintf(orvmsg, "%s", current.c_str());
     wprintf(orvmsg, "%s", prompt);
     wptr input = nullptr;
-    popupwindow(-1, 9, width, 3, "Input", overlap, &invcolors, input);
+    popupwindow(-1, 9, width, 3, "Input", overlap, &scr_state.invcolors, input);
     for (;;) {
         const char *line = wgets(input, 1);
         if (line == nullptr || *line == '\0')

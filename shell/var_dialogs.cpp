@@ -3,6 +3,7 @@
 // are no variable of the loaded rule base, and removes what it opened on
 // every way out, Esc included.
 #include "var_dialogs.h"
+#include "screen_state.h"
 
 #include <cerrno>
 #include <cmath>
@@ -75,8 +76,8 @@ int wait_key() {
 // windows are gone.
 var_type *ask_for_variable(const ask_text &a) {
     wptr input = nullptr;
-    popupwindow(-1, 5, 70, 4, a.title, overlap, &invcolors, orvmsg);
-    popupwindow(-1, 9, 70, 3, "Input", overlap, &invcolors, input);
+    popupwindow(-1, 5, 70, 4, a.title, overlap, &scr_state.invcolors, orvmsg);
+    popupwindow(-1, 9, 70, 3, "Input", overlap, &scr_state.invcolors, input);
     for (;;) {
         const char *line = wgets(input, 1);
         if (line == nullptr)
@@ -366,9 +367,9 @@ void print_variable(const var_type &v, int mode) {
 
 void redefine_variable(var_type *var, int mode) {
     wptr input = nullptr;
-    popupwindow(-1, 5, 70, 10, mode == 1 ? "Define Variable" : "Show Variable", overlap, &defcolors, orvmsg);
+    popupwindow(-1, 5, 70, 10, mode == 1 ? "Define Variable" : "Show Variable", overlap, &scr_state.defcolors, orvmsg);
     if (mode == 1)
-        popupwindow(-1, 15, 70, 3, "Input", overlap, &defcolors, input);
+        popupwindow(-1, 15, 70, 3, "Input", overlap, &scr_state.defcolors, input);
     wprintf(orvmsg, "\nName         : %s\n", var->name.c_str());
     if (var->type == GROUP_TYPE) {
         wprintf(orvmsg, "Group variables not implemented");

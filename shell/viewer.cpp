@@ -4,6 +4,7 @@
 // the cursor keys (scrolling down and to the right), and carries out the
 // commands of stepping, go to cursor and the breakpoint.
 #include "viewer.h"
+#include "screen_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,7 +60,7 @@ constexpr int indicator_max = 21;
     cursor(0);
     beep();
     wptr box = nullptr;
-    if (popupwindow(-1, -1, 40, 6, "", overlap, &errcolors, box)) {
+    if (popupwindow(-1, -1, 40, 6, "", overlap, &scr_state.errcolors, box)) {
         prthz(-1, 0, "Source file too big to display", 0x4F, 0);
         prthz(-1, 1, "Run with -r option", 0x4F, 0);
         prthz(-1, 3, "Press any key to exit", 0x4F, 0);
@@ -384,7 +385,7 @@ void toggle_breakpoint() {
     } else {
         beep();
         wptr box = nullptr;
-        if (popupwindow(-1, -1, 70, 8, "", overlap, &errcolors, box)) {
+        if (popupwindow(-1, -1, 70, 8, "", overlap, &scr_state.errcolors, box)) {
             char text[64];
             std::snprintf(text, sizeof text, "Breakpoint already set at line no: %d", s.brkpt_line + 1);
             prthz(-1, 1, text, 0x4F, 0);

@@ -3,6 +3,7 @@
 // GROUP members, volunteering and overriding, seen on the Output window,
 // in the variable records and in "infer.log".
 #include "dialogue_support.h"
+#include "screen_state.h"
 
 #include "ask_value.h"
 #include "chain.h"
@@ -290,7 +291,7 @@ TEST_F(Asking, OverrideAcceptedAndRefused) {
 TEST_F(Asking, ValueIntoTheExplainFacilityWindow) {
     ASSERT_EQ(ask("COUNT", "12\n"), 1);
     std::string before = output_text();
-    ASSERT_EQ(orv::popupwindow(-1, -1, 75, 18, "Explain Facility", orv::overlap, &orv::defcolors,
+    ASSERT_EQ(orv::popupwindow(-1, -1, 75, 18, "Explain Facility", orv::overlap, &orv::scr_state.defcolors,
                                orv::expwnd),
               1);
     orv::ri_display_variable_value(number("COUNT"), 1);

@@ -4,6 +4,7 @@
 // against their fields (never wrapped) in Define and the settings; the
 // chain mode locked once the engine has run.
 #include "command_codes.h"
+#include "screen_state.h"
 #include "console.h"
 #include "engine_state.h"
 #include "environment.h"
@@ -36,7 +37,7 @@ protected:
         orv::ext = &ext_;
         orv::current = orv::env;
         orv::prev = nullptr;
-        ASSERT_EQ(orv::popupwindow(0, 21, 80, 5, "watch", orv::overlap, &orv::msgcolors, orv::watchwindow), 1);
+        ASSERT_EQ(orv::popupwindow(0, 21, 80, 5, "watch", orv::overlap, &orv::scr_state.msgcolors, orv::watchwindow), 1);
         orv::clear_watches();
         const char *names[] = {"answer", "COUNT", "SIZE", "COLOUR", "PARTS"};
         const std::uint8_t types[] = {orv::BOOLEAN_TYPE, orv::INTEGER_TYPE, orv::DOUBLE_TYPE, orv::STRING_TYPE,
@@ -98,11 +99,11 @@ TEST_F(DialogsTest, CancelAtTheNamePromptRemovesEveryWindow) {
         for (const char *cancel : {"<Esc>", "\n"}) {
             SCOPED_TRACE(std::to_string(code) + " " + cancel);
             pc::screen_image before = pc::save_screen();
-            orv::wptr top = orv::stktop;
+            orv::wptr top = orv::scr_state.stktop;
             keys(cancel);
             EXPECT_EQ(orv::process_key(code), 0);
             EXPECT_EQ(pc::save_screen(), before);
-            EXPECT_EQ(orv::stktop, top);
+            EXPECT_EQ(orv::scr_state.stktop, top);
             EXPECT_EQ(orv::orvmsg, nullptr);
             EXPECT_NE(dumps_.str().find("Input"), std::string::npos); // the prompt was shown
         }
@@ -216,12 +217,12 @@ TEST_F(DialogsTest, NumberSettings) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lines);
-        orv::wptr top = orv::stktop;
+        orv::wptr top = orv::scr_state.stktop;
         keys(c.lines);
         EXPECT_EQ(orv::process_key(c.code), 0);
         int now = c.code == orv::CMD_THRESHOLD ? orv::ri_state.threshold : orv::ri_state.tab_spacing;
         EXPECT_EQ(now, c.expected);
-        EXPECT_EQ(orv::stktop, top);
+        EXPECT_EQ(orv::scr_state.stktop, top);
         EXPECT_EQ(orv::orvmsg, nullptr);
     }
 }

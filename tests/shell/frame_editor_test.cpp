@@ -3,6 +3,7 @@
 // lines changing nothing: fields beyond their buffers or their 16 bits, a
 // Double beyond a double's range, a type code an item does not take.
 #include "console.h"
+#include "screen_state.h"
 #include "fms.h"
 #include "fms_state.h"
 #include "fmslow.h"
@@ -105,9 +106,9 @@ protected:
 };
 
 // The menu: 3 columns of 5 items with a gap of 5 in a window 51 wide at
-// column 14, row 1, in invcolors, the first item highlighted; a message
+// column 14, row 1, in scr_state.invcolors, the first item highlighted; a message
 // window, its Input window and the quit question 70 wide, centred, in
-// defcolors. The windows go when the editor goes, also on its way out by
+// scr_state.defcolors. The windows go when the editor goes, also on its way out by
 // the end of the key script.
 TEST_F(FrameEditorTest, WindowsPlacesAndColours) {
     pc::screen_image before = pc::save_screen();

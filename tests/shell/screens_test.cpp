@@ -2,6 +2,7 @@
 // screen records, the menu bar through process_key, the frame editor and
 // Del watch leaving the screen, and the Load dialog's names.
 #include "command_codes.h"
+#include "screen_state.h"
 #include "console.h"
 #include "engine_state.h"
 #include "environment.h"
@@ -116,11 +117,11 @@ TEST_F(ScreensTest, MenuBarThroughProcessKey) {
 // leaves the screen as it was.
 TEST_F(ScreensTest, FrameEditorAndDelWatchLeaveTheScreen) {
     pc::screen_image before = pc::save_screen();
-    orv::wptr top = orv::stktop;
+    orv::wptr top = orv::scr_state.stktop;
     keys("<Esc>Y");
     EXPECT_EQ(orv::process_key(orv::CMD_FRAME_EDITOR), 0);
     EXPECT_EQ(pc::save_screen(), before);
-    EXPECT_EQ(orv::stktop, top);
+    EXPECT_EQ(orv::scr_state.stktop, top);
     EXPECT_NE(dumps_.str().find("Really want to quit ? (Y/N)"), std::string::npos);
     EXPECT_EQ(orv::process_key(orv::CMD_DEL_WATCH), orv::CMD_DEL_WATCH);
     EXPECT_EQ(pc::save_screen(), before);
