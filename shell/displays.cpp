@@ -53,7 +53,7 @@ void print_status_info() {
     status_line(9, std::string("confidence           : ") + (s.conf_on ? "ON" : "OFF"));
     status_line(10, "threshold            : " + std::to_string(s.threshold));
     status_line(11, std::string("goalselect           : ") + (s.goalsel_on ? "ON" : "OFF"));
-    static const char *const chains[] = {"BACKWARD", "FORWARD", "HYBRID"};
+    static constexpr char chains[][9] = {"BACKWARD", "FORWARD", "HYBRID"};
     status_line(12, std::string("chainmode            : ") + chains[s.chain < 3 ? s.chain : 0]);
     status_line(14, "number of global vars: " + std::to_string(s.globvar.size()));
     status_line(15, "number of local vars : " + std::to_string(s.locvar.size()));

@@ -1,5 +1,6 @@
 // Ending an in-process consultation of a test (see consult_reset.h).
 #include "consult_reset.h"
+#include "shell_state.h"
 
 #include <cstdio>
 
@@ -18,7 +19,7 @@ namespace consulttest {
 void close_consultation() {
     pc::pc_close();
     orv::resetwindows();
-    orv::woutput = orv::winput = nullptr;
+    orv::sh_state.woutput = orv::sh_state.winput = nullptr;
     orv::scrnio_reset();
     pc::video_reset();
     orv::ri_state.reset(orv::reset_depth::start);

@@ -3,6 +3,7 @@
 // GROUP members, volunteering and overriding, seen on the Output window,
 // in the variable records and in "infer.log".
 #include "dialogue_support.h"
+#include "shell_state.h"
 #include "screen_state.h"
 
 #include "ask_value.h"
@@ -178,7 +179,7 @@ TEST_F(Asking, LongMenuStringIsCutOnlyOnTheScreen) {
 // The echo of the choice lies where the menu was (columns 34 to 44 of
 // rows 10 to 13): it is written after the menu went, so it stays.
 TEST_F(Asking, StringMenuEchoUnderTheMenu) {
-    orv::wprintf(orv::woutput, "\n\n\n\n\n\n\n\n\n");
+    orv::wprintf(orv::sh_state.woutput, "\n\n\n\n\n\n\n\n\n");
     ASSERT_EQ(ask("COLOUR OF THE OUTER WALL PAINT", "<Down>\n"), 1);
     // The question is on screen row 11; the echo from column 34 on.
     EXPECT_EQ(output_text().substr(output_text().rfind('\n') + 1),
@@ -216,7 +217,7 @@ TEST_F(Asking, IntegerReader) {
     for (const integer_case &c : integer_cases) {
         SCOPED_TRACE(c.keys);
         fresh();
-        orv::wprintf(orv::woutput, "\n");
+        orv::wprintf(orv::sh_state.woutput, "\n");
         keys(c.keys);
         int got = -99;
         ASSERT_EQ(run([&] { got = orv::ri_get_integer(c.allow); }), 0);

@@ -3,6 +3,7 @@
 // lines changing nothing: fields beyond their buffers or their 16 bits, a
 // Double beyond a double's range, a type code an item does not take.
 #include "console.h"
+#include "shell_state.h"
 #include "screen_state.h"
 #include "fms.h"
 #include "fms_state.h"
@@ -50,17 +51,17 @@ protected:
         orv::scrnio_reset();
         ASSERT_EQ(orv::initwindows(), 1);
         orv::install_toolkit_host();
-        orv::env = &env_;
-        orv::usr = &usr_;
-        orv::ext = &ext_;
-        orv::current = orv::env;
-        orv::prev = nullptr;
+        orv::sh_state.env = &env_;
+        orv::sh_state.usr = &usr_;
+        orv::sh_state.ext = &ext_;
+        orv::sh_state.current = orv::sh_state.env;
+        orv::sh_state.prev = nullptr;
         orv::fms_state.reset();
     }
     void TearDown() override {
         pc::pc_close();
         orv::fms_state.reset();
-        orv::current = orv::prev = orv::env = orv::usr = orv::ext = nullptr;
+        orv::sh_state.current = orv::sh_state.prev = orv::sh_state.env = orv::sh_state.usr = orv::sh_state.ext = nullptr;
         orv::set_toolkit_host({});
         orv::resetwindows();
         orv::scrnio_reset();

@@ -2,6 +2,7 @@
 // screen records, the menu bar through process_key, the frame editor and
 // Del watch leaving the screen, and the Load dialog's names.
 #include "command_codes.h"
+#include "shell_state.h"
 #include "screen_state.h"
 #include "console.h"
 #include "engine_state.h"
@@ -28,18 +29,18 @@ protected:
         ASSERT_EQ(orv::initwindows(), 1);
         orv::install_toolkit_host();
         orv::reset_viewer();
-        if (orv::sl == nullptr)
+        if (orv::sh_state.sl == nullptr)
             orv::build_menus(); // kept, as the program keeps them
-        orv::env = &env_;
-        orv::usr = &usr_;
-        orv::ext = &ext_;
-        orv::current = orv::env;
-        orv::prev = nullptr;
+        orv::sh_state.env = &env_;
+        orv::sh_state.usr = &usr_;
+        orv::sh_state.ext = &ext_;
+        orv::sh_state.current = orv::sh_state.env;
+        orv::sh_state.prev = nullptr;
     }
     void TearDown() override {
         pc::pc_close();
-        orv::current = orv::prev = orv::env = orv::usr = orv::ext = nullptr;
-        orv::woutput = nullptr;
+        orv::sh_state.current = orv::sh_state.prev = orv::sh_state.env = orv::sh_state.usr = orv::sh_state.ext = nullptr;
+        orv::sh_state.woutput = nullptr;
         orv::set_toolkit_host({});
         orv::resetwindows();
         orv::scrnio_reset();
@@ -69,28 +70,28 @@ TEST_F(ScreensTest, SwitchingKeepsEachScreen) {
     orv::cursor(0);
     pc::set_cursor_pos(5, 6);
     orv::switchto(2);
-    EXPECT_EQ(orv::current, orv::usr);
+    EXPECT_EQ(orv::sh_state.current, orv::sh_state.usr);
     mark('U');
     orv::cursor(1);
     pc::set_cursor_pos(7, 8);
     orv::switchto(0);
-    EXPECT_EQ(orv::current, orv::env);
+    EXPECT_EQ(orv::sh_state.current, orv::sh_state.env);
     EXPECT_EQ(shown(), 'E');
-    EXPECT_EQ(orv::cursor_status, 0);
+    EXPECT_EQ(orv::sh_state.cursor_status, 0);
     EXPECT_EQ(pc::cursor_x(), 5);
     EXPECT_EQ(pc::cursor_y(), 6);
     orv::switchto(0); // the consultation screen again
-    EXPECT_EQ(orv::current, orv::usr);
+    EXPECT_EQ(orv::sh_state.current, orv::sh_state.usr);
     EXPECT_EQ(shown(), 'U');
-    EXPECT_EQ(orv::cursor_status, 1);
+    EXPECT_EQ(orv::sh_state.cursor_status, 1);
     EXPECT_EQ(pc::cursor_x(), 7);
     orv::switchto(1);
     orv::switchto(1); // shown already: unchanged, and the one before too
-    EXPECT_EQ(orv::current, orv::env);
-    EXPECT_EQ(orv::prev, orv::env);
+    EXPECT_EQ(orv::sh_state.current, orv::sh_state.env);
+    EXPECT_EQ(orv::sh_state.prev, orv::sh_state.env);
     EXPECT_EQ(shown(), 'E');
     orv::switchto(3);
-    EXPECT_EQ(orv::current, orv::ext);
+    EXPECT_EQ(orv::sh_state.current, orv::sh_state.ext);
 }
 
 // The menu bar: Esc gives 0 and does nothing; Go closes the menus and
