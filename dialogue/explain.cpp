@@ -2,6 +2,7 @@
 // explanations after it: What, How and What If in run mode, and the
 // environment's Explain Facility.
 #include "explain.h"
+#include "dialogue_state.h"
 #include "screen_state.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@
 #include "window_io.h"
 
 namespace orv {
-
-wptr expwnd = nullptr;
 
 namespace {
 
@@ -303,12 +302,12 @@ void ri_activate_explain_facility() {
 
 // The environment's Explain Facility pop-up: What and How.
 void ri_give_explanations() {
-    popupwindow(-1, -1, 75, 18, "Explain Facility", overlap, &scr_state.defcolors, expwnd);
+    popupwindow(-1, -1, 75, 18, "Explain Facility", overlap, &scr_state.defcolors, dlg_state.expwnd);
     for (;;) {
-        wprintf(expwnd, "\n\n\n");
-        wprintf(expwnd, "1. What ?\n");
-        wprintf(expwnd, "2. How ?\n");
-        wprintf(expwnd, "3. Return to main menu\n\n");
+        wprintf(dlg_state.expwnd, "\n\n\n");
+        wprintf(dlg_state.expwnd, "1. What ?\n");
+        wprintf(dlg_state.expwnd, "2. How ?\n");
+        wprintf(dlg_state.expwnd, "3. Return to main menu\n\n");
         int c;
         for (;;) {
             c = wait_key();
@@ -321,26 +320,26 @@ void ri_give_explanations() {
         if (c != '3') {
             int v = ri_display_all_variables(1);
             if (v == NO_VARIABLE) {
-                rmvwindow(expwnd);
+                rmvwindow(dlg_state.expwnd);
                 return;
             }
             ri_display_variable_value(static_cast<std::uint16_t>(v), 1);
             if (c == '2')
-                print_setter(expwnd, static_cast<std::uint16_t>(v), ">>>");
+                print_setter(dlg_state.expwnd, static_cast<std::uint16_t>(v), ">>>");
         }
         putstratrabs(50, 18, "Press any key...", 0x0A, 16);
         wait_key();
-        clear_window(expwnd);
+        clear_window(dlg_state.expwnd);
         if (c == '3')
             break;
     }
-    rmvwindow(expwnd);
+    rmvwindow(dlg_state.expwnd);
 }
 
 // Lets the user choose a defined, not hidden variable; its variable number.
 int ri_display_all_variables(int popup) {
     auto nums = listable_variables();
-    wptr w = popup ? expwnd : output_window();
+    wptr w = popup ? dlg_state.expwnd : output_window();
     if (popup)
         dialogue_shell_of().switchto(1);
     clear_window(w);

@@ -122,13 +122,19 @@ int ui_wherey() {
     return (y >= scr_state.wyul && y <= scr_state.wylr) ? y - scr_state.wyul : 0;
 }
 
-void scroll(int n) { scrollabs(n, scr_state.wxul, scr_state.wyul, scr_state.wxlr, scr_state.wylr, scr_state.wattr); }
+void scroll(int n) {
+    scrollabs(n, scr_state.wxul, scr_state.wyul, scr_state.wxlr, scr_state.wylr, scr_state.wattr);
+}
 
 void putchatr(int x, int y, int ch, int a) { putchatrabs(x + scr_state.wxul, y + scr_state.wyul, ch, a); }
 
-void putstratr(int x, int y, const char *s, int a, int n) { putstratrabs(x + scr_state.wxul, y + scr_state.wyul, s, a, n); }
+void putstratr(int x, int y, const char *s, int a, int n) {
+    putstratrabs(x + scr_state.wxul, y + scr_state.wyul, s, a, n);
+}
 
-void getstratr(int x, int y, std::string &buf, std::uint8_t &a) { getstratrabs(x + scr_state.wxul, y + scr_state.wyul, buf, a); }
+void getstratr(int x, int y, std::string &buf, std::uint8_t &a) {
+    getstratrabs(x + scr_state.wxul, y + scr_state.wyul, buf, a);
+}
 
 // The inside of the frame, blanked in the window's text attribute.
 void clear_window(const winstruct *w) {

@@ -11,6 +11,7 @@
 #include "chain.h"
 #include "command_codes.h"
 #include "console.h"
+#include "dialogue_state.h"
 #include "control.h"
 #include "dbms.h"
 #include "explain.h"
@@ -93,7 +94,8 @@ void load_current() {
     int err = ri_read_rbase_info(ri_state.curr_rbase);
     if (err == 0)
         return;
-    bool recoverable = sh_state.last_reset == INFER_FINISHED || sh_state.last_reset == INFER_RESET || sh_state.last_reset == INFER_LOAD;
+    bool recoverable = sh_state.last_reset == INFER_FINISHED || sh_state.last_reset == INFER_RESET ||
+                       sh_state.last_reset == INFER_LOAD;
     if (!recoverable || ri_state.curr_rbase == sh_state.start_rbase)
         ri_display_read_error(err);
     load_failure_box(err);
@@ -103,7 +105,9 @@ void load_current() {
     load_or_die(sh_state.start_rbase);
 }
 
-// Steps 1 to 5 of the start-up, common to both modes.
+// The start-up both modes share: the banner, "infer.log", the window
+// stack and the menus, the cursor hidden, the tab width and step mode, and
+// the consultation and system screens recorded blank.
 void start_up() {
     pc::clear_screen();
     pc::set_cursor_pos(0, 0);
@@ -258,7 +262,9 @@ void reset_environment(int kind) {
             std::fclose(ri_state.logfile);
         ri_state.logfile = std::fopen("infer.log", "w");
     }
-    reset_viewer();
+    sh_state.viewer.reset();
+    if (kind != INFER_RESTART)
+        dlg_state.reset();
     if (sh_state.current != sh_state.usr)
         switchto(2);
     clear_window(sh_state.woutput);

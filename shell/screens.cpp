@@ -224,7 +224,11 @@ namespace {
 // menus are carried out inside it.
 int menu_bar() {
     int r = pulldwn(-1, 0, 5, 80, sh_state.sl, slsc, &scr_state.invcolors, "",
-                    {{sh_state.sl1, slsc1}, {sh_state.sl2, slsc2}, {sh_state.sl3, slsc3}, {sh_state.sl4, slsc4}, {sh_state.sl5, slsc5}});
+                    {{sh_state.sl1, slsc1},
+                     {sh_state.sl2, slsc2},
+                     {sh_state.sl3, slsc3},
+                     {sh_state.sl4, slsc4},
+                     {sh_state.sl5, slsc5}});
     if (r == CMD_LOAD || r == CMD_RESET)
         return r;
     process_key(r);

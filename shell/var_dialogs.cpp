@@ -345,14 +345,16 @@ void print_variable(const var_type &v, int mode) {
     case DOUBLE_TYPE:
         wprintf(sh_state.orvmsg, "Type         : Double\n");
         if (v.defined)
-            wprintf(sh_state.orvmsg, "Current value: %lf [CF=%d]\n\n", v.info.doublenum.value, v.info.doublenum.conf);
+            wprintf(sh_state.orvmsg, "Current value: %lf [CF=%d]\n\n", v.info.doublenum.value,
+                    v.info.doublenum.conf);
         else
             wprintf(sh_state.orvmsg, "%s", no_value);
         break;
     default: // STRING
         wprintf(sh_state.orvmsg, "Type         : String\n");
         if (v.defined)
-            wprintf(sh_state.orvmsg, "Current value: %s [CF=%d]\n\n", v.info.single.value.c_str(), v.info.single.conf);
+            wprintf(sh_state.orvmsg, "Current value: %s [CF=%d]\n\n", v.info.single.value.c_str(),
+                    v.info.single.conf);
         else
             wprintf(sh_state.orvmsg, "%s", no_value);
         break;
@@ -368,7 +370,8 @@ void print_variable(const var_type &v, int mode) {
 
 void redefine_variable(var_type *var, int mode) {
     wptr input = nullptr;
-    popupwindow(-1, 5, 70, 10, mode == 1 ? "Define Variable" : "Show Variable", overlap, &scr_state.defcolors, sh_state.orvmsg);
+    popupwindow(-1, 5, 70, 10, mode == 1 ? "Define Variable" : "Show Variable", overlap, &scr_state.defcolors,
+                sh_state.orvmsg);
     if (mode == 1)
         popupwindow(-1, 15, 70, 3, "Input", overlap, &scr_state.defcolors, input);
     wprintf(sh_state.orvmsg, "\nName         : %s\n", var->name.c_str());

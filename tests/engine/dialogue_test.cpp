@@ -3,6 +3,7 @@
 // GROUP members, volunteering and overriding, seen on the Output window,
 // in the variable records and in "infer.log".
 #include "dialogue_support.h"
+#include "dialogue_state.h"
 #include "shell_state.h"
 #include "screen_state.h"
 
@@ -223,7 +224,7 @@ TEST_F(Asking, IntegerReader) {
         ASSERT_EQ(run([&] { got = orv::ri_get_integer(c.allow); }), 0);
         EXPECT_EQ(got, c.value);
         EXPECT_EQ(output_text(), c.printed);
-        EXPECT_EQ(orv::int_value_string, c.left);
+        EXPECT_EQ(orv::dlg_state.int_value_string, c.left);
     }
 }
 
@@ -293,7 +294,7 @@ TEST_F(Asking, ValueIntoTheExplainFacilityWindow) {
     ASSERT_EQ(ask("COUNT", "12\n"), 1);
     std::string before = output_text();
     ASSERT_EQ(orv::popupwindow(-1, -1, 75, 18, "Explain Facility", orv::overlap, &orv::scr_state.defcolors,
-                               orv::expwnd),
+                               orv::dlg_state.expwnd),
               1);
     orv::ri_display_variable_value(number("COUNT"), 1);
     // The window's inside starts at column 3 of row 4.
@@ -302,8 +303,8 @@ TEST_F(Asking, ValueIntoTheExplainFacilityWindow) {
     for (int x = 3; x < 3 + static_cast<int>(shown.size()); ++x)
         cells += static_cast<char>(pc::get_cell(x, 4).ch);
     EXPECT_EQ(cells, shown);
-    orv::rmvwindow(orv::expwnd);
-    orv::expwnd = nullptr;
+    orv::rmvwindow(orv::dlg_state.expwnd);
+    orv::dlg_state.expwnd = nullptr;
     EXPECT_EQ(output_text(), before);
     orv::ri_display_variable_value(number("COUNT"), 0);
     EXPECT_EQ(output_text(), before + "\nValue of 'COUNT' : 12  (INTEGER) CF:100");
