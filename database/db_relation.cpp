@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,17 +12,18 @@
 #include <system_error>
 
 #include "db_cond.h"
-#include "interp.h"
+#include "db_host.h"
 #include "lerecord.h"
-#include "orvexit.h"
 #include "tempdir.h"
-#include "tty.h"
 
 namespace orv {
 
 db_state_type db_state;
 
 namespace {
+
+// The program's fatal handler (db_host.h).
+db_host installed_host;
 
 // The name db_error prints for operation `code`; "" for a code with none.
 const char *operation_name(int code) {
@@ -315,10 +317,16 @@ void db_error(const char *message) {
     text += '"';
     text += message;
     text += '"';
-    close_all_files();
-    pc::tty_write(text);
-    orv_exit(1);
+    if (installed_host.fatal)
+        installed_host.fatal(text);
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    throw db_exit_request{1};
 }
+
+void db_install_host(const db_host &host) { installed_host = host; }
+
+const db_host &db_current_host() { return installed_host; }
 
 void db_clean_up() {
     for (relation_type *r = db_state.db_last_relation; r != nullptr; r = r->prev_relation) {
