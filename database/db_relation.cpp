@@ -3,7 +3,6 @@
 #include "db_relation.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "check.h"
 #include "db_cond.h"
 #include "db_host.h"
 #include "lerecord.h"
@@ -342,6 +342,8 @@ void db_clean_up() {
 
 db_file_use::db_file_use(relation_type *rel) : rel_(rel) {
     db_check_valid_relation(rel);
+    // One mark per slot: the marks are what says which slots hold tuples.
+    ORV_CHECK(rel->tuple_index.size() == rel->max_tuples);
     if (rel->status == 0)
         db_open_relation(rel);
     if (rel->f_hand == nullptr) {
@@ -358,7 +360,7 @@ db_file_use::~db_file_use() {
 }
 
 void db_file_use::read_slot(unsigned slot, unsigned char *buf) {
-    assert(slot < rel_->max_tuples);
+    ORV_CHECK(slot < rel_->max_tuples);
     long at = static_cast<long>(slot) * rel_->tuple_size;
     if (std::fseek(rel_->f_hand, at, SEEK_SET) != 0 ||
         std::fread(buf, 1, rel_->tuple_size, rel_->f_hand) != rel_->tuple_size)
@@ -366,7 +368,7 @@ void db_file_use::read_slot(unsigned slot, unsigned char *buf) {
 }
 
 void db_file_use::write_slot(unsigned slot, const unsigned char *buf) {
-    assert(slot < rel_->max_tuples);
+    ORV_CHECK(slot < rel_->max_tuples);
     long at = static_cast<long>(slot) * rel_->tuple_size;
     if (std::fseek(rel_->f_hand, at, SEEK_SET) != 0 ||
         std::fwrite(buf, 1, rel_->tuple_size, rel_->f_hand) != rel_->tuple_size)
