@@ -59,11 +59,9 @@ protected:
         orv::ri_state.tab_spacing = 8;
         orv::clear_watches();
         pc::pc_close();
-        orv::sh_state.current = orv::sh_state.prev = orv::sh_state.env = orv::sh_state.usr = orv::sh_state.ext = nullptr;
-        orv::sh_state.watchwindow = nullptr;
+        orv::sh_state.reset();
         orv::set_toolkit_host({});
-        orv::resetwindows();
-        orv::scrnio_reset();
+        orv::scr_state.reset();
         pc::video_reset();
     }
     void keys(const std::string &text) {

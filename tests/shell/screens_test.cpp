@@ -39,11 +39,9 @@ protected:
     }
     void TearDown() override {
         pc::pc_close();
-        orv::sh_state.current = orv::sh_state.prev = orv::sh_state.env = orv::sh_state.usr = orv::sh_state.ext = nullptr;
-        orv::sh_state.woutput = nullptr;
+        orv::sh_state.reset();
         orv::set_toolkit_host({});
-        orv::resetwindows();
-        orv::scrnio_reset();
+        orv::scr_state.reset();
         pc::video_reset();
         orv::ri_state.stepmode = 1;
     }
