@@ -68,10 +68,7 @@ int line_length(int k) {
 }
 
 // The horizontal scroll: the text column in the view's first column.
-int offset() {
-    viewer_state &v = sh_state.viewer;
-    return v.column - (v.curx - 1);
-}
+int offset() { return sh_state.viewer.column - (sh_state.viewer.curx - 1); }
 
 // Reads the file's characters in text mode (CR before LF dropped) and
 // splits them into lines; refuses a text of too many line feeds.
@@ -150,10 +147,7 @@ void draw_indicator() {
         putchatrabs(v.xul + x, v.yul, 0xC4, 0x1E);
 }
 
-void redraw() {
-    viewer_state &v = sh_state.viewer;
-    scrdump(v.ptr, offset());
-}
+void redraw() { scrdump(sh_state.viewer.ptr, offset()); }
 
 // After a key: the cursor shown on its cell, and the text from it to the
 // end of the row as the line editor's copy line.
@@ -432,22 +426,10 @@ void viewer_state::reset() {
 
 void reset_viewer() { sh_state.viewer.reset(); }
 
-int viewer_line() {
-    viewer_state &v = sh_state.viewer;
-    return v.line;
-}
-int viewer_column() {
-    viewer_state &v = sh_state.viewer;
-    return v.column;
-}
-int viewer_top_line() {
-    viewer_state &v = sh_state.viewer;
-    return v.ptr;
-}
-int viewer_nlines() {
-    viewer_state &v = sh_state.viewer;
-    return v.nlines;
-}
+int viewer_line() { return sh_state.viewer.line; }
+int viewer_column() { return sh_state.viewer.column; }
+int viewer_top_line() { return sh_state.viewer.ptr; }
+int viewer_nlines() { return sh_state.viewer.nlines; }
 
 std::string_view viewer_text(int k) {
     viewer_state &v = sh_state.viewer;
