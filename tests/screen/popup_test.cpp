@@ -303,3 +303,30 @@ TEST_F(Popup, MonochromeAdapterTakesMonochromePacks) {
 }
 
 } // namespace
+
+namespace {
+
+// The toolkit's reset: every window freed, the packs, the viewport, the
+// push-back stack, the copy line and the screen memory as at start.
+TEST_F(Popup, TheToolkitsResetIsAFreshStart) {
+    wptr w = nullptr;
+    ASSERT_EQ(popupwindow(2, 2, 20, 5, "w", overlap, &scr_state.defcolors, w), 1);
+    scr_state.errcolors = scr_state.invcolors;
+    ASSERT_EQ(ungetkey('x'), 'x');
+    scr_state.buffer_string = "copy";
+    ASSERT_EQ(setscrptr(2), 0xD800);
+    scr_state.reset();
+    EXPECT_EQ(scr_state.stktop, nullptr);
+    EXPECT_EQ(scr_state.base_window, nullptr);
+    EXPECT_EQ(scr_state.active_window, nullptr);
+    EXPECT_EQ(scr_state.errcolors, first_errcolors);
+    EXPECT_EQ(scr_state.buffer_cursor, 0);
+    EXPECT_EQ(scr_state.buffer_string, "");
+    EXPECT_EQ(scr_state.scrptr, pc::vram());
+    EXPECT_EQ(scr_state.wvpage, 0xB800);
+    EXPECT_EQ(scr_state.wxul, 0);
+    EXPECT_EQ(scr_state.wylr, 24);
+    ASSERT_EQ(initwindows(), 1); // as the fixture left it
+}
+
+} // namespace

@@ -94,6 +94,31 @@ TEST_F(ScreensTest, SwitchingKeepsEachScreen) {
 
 // The menu bar: Esc gives 0 and does nothing; Go closes the menus and
 // comes back as 1004 with step mode off; Quit in it would end the run.
+// The shell's reset: no screen, window or menu list, an empty viewer and
+// empty watch slots.
+TEST_F(ScreensTest, TheShellsResetIsAFreshStart) {
+    ASSERT_NE(orv::sh_state.sl, nullptr);
+    orv::sh_state.watch_ptr[1] = {"X", 1, 1};
+    orv::sh_state.no_watches = 2;
+    orv::sh_state.cursor_status = 1;
+    orv::sh_state.viewer.line = 7;
+    orv::sh_state.last_reset = 3;
+    orv::sh_state.reset();
+    EXPECT_EQ(orv::sh_state.env, nullptr);
+    EXPECT_EQ(orv::sh_state.current, nullptr);
+    EXPECT_EQ(orv::sh_state.woutput, nullptr);
+    EXPECT_EQ(orv::sh_state.orvmsg, nullptr);
+    EXPECT_EQ(orv::sh_state.sl, nullptr);
+    EXPECT_EQ(orv::sh_state.sl5, nullptr);
+    EXPECT_EQ(orv::sh_state.cursor_status, 0);
+    EXPECT_EQ(orv::sh_state.no_watches, 0);
+    EXPECT_EQ(orv::sh_state.watch_ptr[1].flag, 0);
+    EXPECT_EQ(orv::sh_state.watch_ptr[1].pos, 1);
+    EXPECT_EQ(orv::sh_state.viewer.line, 0);
+    EXPECT_EQ(orv::sh_state.viewer.lineptr.size(), 1u);
+    EXPECT_EQ(orv::sh_state.last_reset, 0);
+}
+
 TEST_F(ScreensTest, MenuBarThroughProcessKey) {
     pc::screen_image before = pc::save_screen();
     keys("<Esc>");
