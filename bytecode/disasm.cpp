@@ -6,28 +6,11 @@
 #include <vector>
 
 #include "lerecord.h"
+#include "strformat.h"
 
 namespace ops {
 
 namespace {
-
-// printf into a std::string of whatever length the line needs.
-std::string format(const char *fmt, ...) {
-    std::va_list ap;
-    va_start(ap, fmt);
-    std::va_list again;
-    va_copy(again, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt, ap);
-    va_end(ap);
-    std::string s;
-    if (n > 0) {
-        std::vector<char> buf(static_cast<std::size_t>(n) + 1);
-        std::vsnprintf(buf.data(), buf.size(), fmt, again);
-        s.assign(buf.data(), static_cast<std::size_t>(n));
-    }
-    va_end(again);
-    return s;
-}
 
 // Reads an operand of `kind` from `p`.
 operand load_operand(operand_kind kind, const unsigned char *p) {
@@ -52,24 +35,24 @@ std::string listing_line(const opinfo &info, long offset, const operand &value, 
         text = "";
     const char *name = info.name;
     switch (info.listing) {
-    case listing_kind::plain: return format("%ld: %s\n", offset, name);
+    case listing_kind::plain: return pc::format("%ld: %s\n", offset, name);
     case listing_kind::number:
-        return format("%ld: %s %d\n", offset, name, static_cast<int>(value.i));
-    case listing_kind::real: return format("%ld: %s %lf\n", offset, name, value.d);
+        return pc::format("%ld: %s %d\n", offset, name, static_cast<int>(value.i));
+    case listing_kind::real: return pc::format("%ld: %s %lf\n", offset, name, value.d);
     case listing_kind::offset_text:
-        return format("%ld: %s %ld (`%s`)\n", offset, name, static_cast<long>(value.i), text);
+        return pc::format("%ld: %s %ld (`%s`)\n", offset, name, static_cast<long>(value.i), text);
     case listing_kind::text_offset:
-        return format("%ld: %s `%s`(%ld)\n", offset, name, text, static_cast<long>(value.i));
+        return pc::format("%ld: %s `%s`(%ld)\n", offset, name, text, static_cast<long>(value.i));
     case listing_kind::number_name:
-        return format("%ld: %s %d (`%s`)\n", offset, name, static_cast<int>(value.i), text);
-    case listing_kind::jump: return format("%ld: %s -1 (to be back patched later)\n", offset, name);
+        return pc::format("%ld: %s %d (`%s`)\n", offset, name, static_cast<int>(value.i), text);
+    case listing_kind::jump: return pc::format("%ld: %s -1 (to be back patched later)\n", offset, name);
     }
     return std::string();
 }
 
 // The operator's name stands in place of the OP_INT line.
 std::string dbms_listing_line(dbms_op op, long offset) {
-    return format("%ld: %s\n", offset, dbms_operator(op).name);
+    return pc::format("%ld: %s\n", offset, dbms_operator(op).name);
 }
 
 // Decodes one instruction, checking the opcode and the operand's bytes.
@@ -93,7 +76,7 @@ std::string disassemble(const unsigned char *code, std::size_t size, const name_
     while (pos < size) {
         instruction ins;
         if (!decode(code, size, pos, ins)) {
-            out += format("%ld: bad instruction %u\n", static_cast<long>(pos),
+            out += pc::format("%ld: bad instruction %u\n", static_cast<long>(pos),
                           static_cast<unsigned>(code[pos]));
             break;
         }

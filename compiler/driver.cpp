@@ -4,13 +4,13 @@
 #include <string_view>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "lerecord.h"
 #include "rbs_format.h"
 #include "vlx.h"
 #include "vlx_state.h"
+#include "wholefile.h"
 #include "parse_actions.h"
 #include "symtab.h"
 #include "writer.h"
@@ -25,31 +25,11 @@ constexpr const char *INCLUDE_NAME_CHARS =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890.!@#$%^&*()_-+=~`";
 
 // The output's stream buffer of 64 KB, so that it moves in few system calls.
-// A source file is read whole, in pieces of the same size.
 constexpr std::size_t STREAM_BUFFER = 1 << 16;
 char output_buffer[STREAM_BUFFER];
 
 // Gives a freshly opened stream a buffer of STREAM_BUFFER bytes.
 void buffer_stream(std::FILE *f, char *buffer) { std::setvbuf(f, buffer, _IOFBF, STREAM_BUFFER); }
-
-// The bytes of a file from its current position to its end (or to a read
-// error): in pieces of the file's size and a byte more, so that a file that
-// keeps its size is read in one piece, without room cleared that is not used.
-std::string read_whole(std::FILE *f) {
-    std::size_t piece = STREAM_BUFFER;
-    struct stat st;
-    if (fstat(fileno(f), &st) == 0 && st.st_size > 0)
-        piece = static_cast<std::size_t>(st.st_size) + 1;
-    std::string text;
-    std::size_t n;
-    do {
-        std::size_t at = text.size();
-        text.resize(at + piece);
-        n = std::fread(text.data() + at, 1, piece, f);
-        text.resize(at + n);
-    } while (n == piece);
-    return text;
-}
 
 // The next line of a source text at `pos`, read as pc::text_read_line reads a
 // file in text mode (the line end included, a CR directly before it dropped);
@@ -186,7 +166,7 @@ void create_input_file(const std::string &name, std::string &out, int nesting_de
         std::fprintf(cs.yyerrfp, "Error due to include file '%s'\n", name.c_str());
         vlx_exit(1);
     }
-    std::string text = read_whole(in);
+    std::string text = orv::read_rest(in);
     std::fclose(in);
     if (nesting_depth == 0 && out.empty() && copies_unchanged(text)) {
         out = std::move(text);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "check.h"
 #include "db_attr.h"
 #include "db_tuple.h"
 
@@ -15,6 +16,7 @@ namespace {
 // The slot the cursor stands on; a cursor before the first tuple, or
 // beyond its relation, stands on none and the program ends.
 unsigned cursor_slot(const CURSOR &c) {
+    ORV_CHECK(c.rel != nullptr && c.rel->tuple_index.size() == c.rel->max_tuples);
     if (c.pos < 0 || static_cast<unsigned>(c.pos) >= c.rel->max_tuples)
         db_error("Accessing non-existant tuple");
     return static_cast<unsigned>(c.pos);
@@ -25,6 +27,7 @@ unsigned cursor_slot(const CURSOR &c) {
 CURSOR *db_declare_cursor(relation_type *rel, CONDITION *k) {
     db_state.db_function = DB_DECLARE_CURSOR;
     db_check_valid_relation(rel);
+    ORV_CHECK(rel != nullptr);
     auto *c = new CURSOR;
     c->rel = rel;
     c->condition = k;
@@ -53,6 +56,7 @@ int db_fetch_tuple(CURSOR *cursor, VALUE *values) {
     db_state.db_function = DB_FETCH_TUPLE;
     db_check_valid_cursor(cursor);
     relation_type *rel = cursor->rel;
+    ORV_CHECK(rel != nullptr); // a cursor is declared on a relation and keeps it
     db_file_use file(rel);
     if (cursor->pos < -1)
         db_error("Starting tuple not in range");
@@ -63,6 +67,8 @@ int db_fetch_tuple(CURSOR *cursor, VALUE *values) {
                       found = static_cast<int>(slot);
                       return false;
                   });
+    // The cursor stands before the first tuple or on a slot of its relation.
+    ORV_CHECK(found == -1 || static_cast<unsigned>(found) < rel->max_tuples);
     cursor->pos = found;
     return found;
 }

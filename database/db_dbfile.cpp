@@ -16,6 +16,7 @@
 #include "db_tuple.h"
 #include "lerecord.h"
 #include "tempdir.h"
+#include "wholefile.h"
 
 namespace orv {
 
@@ -28,21 +29,6 @@ constexpr std::size_t DB_INDEX_NAME_MAX = 12;
 constexpr long long DB_FILE_MAX = 0x7fffffff;
 
 using file_ptr = std::unique_ptr<std::FILE, int (*)(std::FILE *)>;
-
-// The whole content of the file at `path`; false when it cannot be read.
-bool read_whole(const char *path, std::vector<unsigned char> &bytes) {
-    std::FILE *f = std::fopen(path, "rb");
-    if (f == nullptr)
-        return false;
-    bytes.clear();
-    unsigned char chunk[8192];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    return ok;
-}
 
 // One relation of a database file, checked: its descriptor fields, its
 // trailer's marks and types, and where its bytes lie in the file.
@@ -136,13 +122,14 @@ void check_relation(const unsigned char *bytes, std::size_t size, stored_relatio
 
 // Checks the whole database file in `bytes` and gives its relations in
 // order and the main relation's number.
-std::vector<stored_relation> check_database(const std::vector<unsigned char> &bytes, long long &main_number) {
-    if (bytes.size() < 4)
+std::vector<stored_relation> check_database(const std::string &file, long long &main_number) {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(file.data());
+    if (file.size() < 4)
         invalid();
-    const long long index_at = le::load_i32(bytes.data());
-    if (index_at < 4 || index_at > static_cast<long long>(bytes.size()))
+    const long long index_at = le::load_i32(bytes);
+    if (index_at < 4 || index_at > static_cast<long long>(file.size()))
         invalid();
-    index_reader index(bytes.data() + index_at, bytes.size() - static_cast<std::size_t>(index_at));
+    index_reader index(bytes + index_at, file.size() - static_cast<std::size_t>(index_at));
     const long long count = index.number(0, DB_FILE_MAX);
     index.expect(' ');
     main_number = index.number(INT32_MIN, INT32_MAX);
@@ -161,7 +148,7 @@ std::vector<stored_relation> check_database(const std::vector<unsigned char> &by
         if (s.offset != next || s.size > index_at - s.offset)
             invalid();
         next = s.offset + s.size;
-        check_relation(bytes.data() + s.offset, static_cast<std::size_t>(s.size), s);
+        check_relation(bytes + s.offset, static_cast<std::size_t>(s.size), s);
         if (!numbers.insert(s.number).second)
             invalid();
         rels.push_back(std::move(s));
@@ -209,9 +196,9 @@ int db_save_database(relation_type *main, const char *file_name) {
     bool ok = le::put_i32(f.get(), 0);
     std::string index = std::to_string(rels.size()) + " " + std::to_string(main_number) + "\n";
     long long at = 4;
-    std::vector<unsigned char> bytes;
+    std::string bytes;
     for (relation_type *r : rels) {
-        if (!read_whole(r->f_name.c_str(), bytes))
+        if (!read_whole_file(r->f_name.c_str(), bytes))
             db_error("Cannot open relation file");
         ok = ok && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
         index += std::filesystem::path(r->f_name).filename().string() + " " + std::to_string(at) + " " +
@@ -230,8 +217,8 @@ int db_save_database(relation_type *main, const char *file_name) {
 
 relation_type *db_load_database(const char *file_name) {
     db_state.db_function = DB_LOAD_DATABASE;
-    std::vector<unsigned char> bytes;
-    if (file_name == nullptr || !read_whole(file_name, bytes))
+    std::string bytes;
+    if (file_name == nullptr || !read_whole_file(file_name, bytes))
         db_error("Unable to open database file");
     long long main_number = 0;
     std::vector<stored_relation> stored = check_database(bytes, main_number);
@@ -243,7 +230,8 @@ relation_type *db_load_database(const char *file_name) {
     // Every file is made before the list changes; a failure removes them.
     std::vector<std::string> paths;
     for (const stored_relation &s : stored) {
-        std::string path = new_relation_file(bytes.data() + s.offset, static_cast<std::size_t>(s.size));
+        std::string path = new_relation_file(reinterpret_cast<const unsigned char *>(bytes.data()) + s.offset,
+                                             static_cast<std::size_t>(s.size));
         if (path.empty()) {
             for (const std::string &p : paths)
                 pc::temp_file_remove(p);

@@ -3,25 +3,27 @@
 #include "db_relation.h"
 
 #include <algorithm>
-#include <cassert>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "check.h"
 #include "db_cond.h"
-#include "interp.h"
+#include "db_host.h"
 #include "lerecord.h"
-#include "orvexit.h"
 #include "tempdir.h"
-#include "tty.h"
 
 namespace orv {
 
 db_state_type db_state;
 
 namespace {
+
+// The program's fatal handler (db_host.h).
+db_host installed_host;
 
 // The name db_error prints for operation `code`; "" for a code with none.
 const char *operation_name(int code) {
@@ -315,10 +317,16 @@ void db_error(const char *message) {
     text += '"';
     text += message;
     text += '"';
-    close_all_files();
-    pc::tty_write(text);
-    orv_exit(1);
+    if (installed_host.fatal)
+        installed_host.fatal(text);
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    throw db_exit_request{1};
 }
+
+void db_install_host(const db_host &host) { installed_host = host; }
+
+const db_host &db_current_host() { return installed_host; }
 
 void db_clean_up() {
     for (relation_type *r = db_state.db_last_relation; r != nullptr; r = r->prev_relation) {
@@ -334,6 +342,8 @@ void db_clean_up() {
 
 db_file_use::db_file_use(relation_type *rel) : rel_(rel) {
     db_check_valid_relation(rel);
+    // One mark per slot: the marks are what says which slots hold tuples.
+    ORV_CHECK(rel->tuple_index.size() == rel->max_tuples);
     if (rel->status == 0)
         db_open_relation(rel);
     if (rel->f_hand == nullptr) {
@@ -350,7 +360,7 @@ db_file_use::~db_file_use() {
 }
 
 void db_file_use::read_slot(unsigned slot, unsigned char *buf) {
-    assert(slot < rel_->max_tuples);
+    ORV_CHECK(slot < rel_->max_tuples);
     long at = static_cast<long>(slot) * rel_->tuple_size;
     if (std::fseek(rel_->f_hand, at, SEEK_SET) != 0 ||
         std::fread(buf, 1, rel_->tuple_size, rel_->f_hand) != rel_->tuple_size)
@@ -358,7 +368,7 @@ void db_file_use::read_slot(unsigned slot, unsigned char *buf) {
 }
 
 void db_file_use::write_slot(unsigned slot, const unsigned char *buf) {
-    assert(slot < rel_->max_tuples);
+    ORV_CHECK(slot < rel_->max_tuples);
     long at = static_cast<long>(slot) * rel_->tuple_size;
     if (std::fseek(rel_->f_hand, at, SEEK_SET) != 0 ||
         std::fwrite(buf, 1, rel_->tuple_size, rel_->f_hand) != rel_->tuple_size)

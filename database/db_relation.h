@@ -157,8 +157,9 @@ int db_check_valid_relation(const relation_type *rel);
 int db_check_valid_cursor(const cursor_type *cursor);
 std::FILE *db_rel_fopen(const char *file_name, const char *mode);
 void *db_malloc(unsigned size);
-// Prints "\nERROR in TESSAR:", the operation's name and the message in
-// double quotes, and ends the program with status 1.
+// Hands "\nERROR in TESSAR:", the operation's name and the message in
+// double quotes to the host's fatal handler (db_host.h), which ends the
+// program with status 1.
 [[noreturn]] void db_error(const char *message);
 // Deletes the file of every relation; the records stay.
 void db_clean_up();

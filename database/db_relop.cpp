@@ -13,6 +13,7 @@
 #include "db_tuple.h"
 #include "lerecord.h"
 #include "tempdir.h"
+#include "wholefile.h"
 
 namespace orv {
 
@@ -45,21 +46,6 @@ struct temp_file_guard {
             pc::temp_file_remove(path);
     }
 };
-
-// The whole content of the file at `path`; false when it cannot be read.
-bool read_whole(const std::string &path, std::vector<unsigned char> &bytes) {
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return false;
-    bytes.clear();
-    unsigned char chunk[8192];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    return ok;
-}
 
 } // namespace
 
@@ -204,8 +190,8 @@ int db_save_and_delete_relation(relation_type *rel, const char *file_name) {
     if (rel->status == 1)
         db_close_relation(rel);
     close_handle(rel);
-    std::vector<unsigned char> bytes;
-    if (!read_whole(rel->f_name, bytes) || file_name == nullptr)
+    std::string bytes;
+    if (!read_whole_file(rel->f_name.c_str(), bytes) || file_name == nullptr)
         db_error("Unable to open save file.");
     std::FILE *f = std::fopen(file_name, "wb");
     if (f == nullptr)

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "check.h"
 #include "lerecord.h"
 
 namespace orv {
@@ -69,6 +70,7 @@ void db_decode_tuple(const relation_type &r, const unsigned char *buf, VALUE *va
 
 void db_scan_slots(relation_type *rel, const CONDITION *k, unsigned first, db_file_use &file,
                    const std::function<bool(unsigned slot, unsigned char *tuple)> &visit) {
+    ORV_CHECK(rel->tuple_index.size() == rel->max_tuples);
     std::vector<unsigned char> buf(rel->tuple_size);
     for (unsigned slot = first; slot < rel->max_tuples; ++slot) {
         if (rel->tuple_index[slot] == DB_FREE)
@@ -142,6 +144,7 @@ int db_insert_tuple(relation_type *rel, const VALUE *values) {
     std::vector<unsigned char> buf(rel->tuple_size);
     encode_tuple(*rel, values, buf.data());
     file.write_slot(slot, buf.data());
+    ORV_CHECK(rel->tuple_index.size() == rel->max_tuples && slot < rel->max_tuples);
     rel->tuple_index[slot] = DB_USED;
     return static_cast<int>(slot);
 }

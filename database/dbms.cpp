@@ -12,10 +12,13 @@
 
 #include "db_cond.h"
 #include "db_relation.h"
+#include "db_host.h"
 #include "db_tuple.h"
 #include "dbms_host.h"
 #include "interp.h"
 #include "opstack.h"
+#include "orvexit.h"
+#include "tty.h"
 
 namespace orv {
 
@@ -28,6 +31,14 @@ void dbms_state_type::reset() {
 }
 
 namespace {
+
+// A fatal error of the relation store in orvante: the files closed, the
+// message on the screen and the program's end with status 1.
+[[noreturn]] void db_fatal_end(const std::string &text) {
+    close_all_files();
+    pc::tty_write(text);
+    orv_exit(1);
+}
 
 // ---- The description file -------------------------------------------------
 
@@ -319,6 +330,7 @@ int exec_op_dbms(std::int32_t rel_name) {
 
 void db_install_dbms_host() {
     ri_install_dbms(dbms_host{exec_op_dbms});
+    db_install_host(db_host{db_fatal_end});
 }
 
 } // namespace orv

@@ -55,7 +55,9 @@ bool db_parse_description(std::string_view text, std::vector<dbrel_type> &rels);
 // Instruction 106; -1 when no tuple satisfies the conditions, else 1.
 int exec_op_dbms(std::int32_t rel_name);
 
-// Installs exec_op_dbms as the engine's database.
+// Installs exec_op_dbms as the engine's database, and as the relation
+// store's fatal handler one that closes the files, prints the message on
+// the screen and ends the program with status 1.
 void db_install_dbms_host();
 
 } // namespace orv

@@ -2,6 +2,8 @@
 // window, answers typed in the Input window through the line editor, and
 // the integer, confidence and yes/no readers they share.
 #include "ask_value.h"
+#include "dialogue_state.h"
+#include "screen_state.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -26,15 +28,9 @@
 
 namespace orv {
 
-std::string int_value_string;
+dialogue_state dlg_state;
 
-namespace {
-
-// The STRING answer menu: its items joined by "/" and its descriptor.
-std::string menu_str;
-menudesc sm;
-
-} // namespace
+void dialogue_state::reset() { *this = dialogue_state{}; }
 
 // ---- Output and answers ---------------------------------------------------
 
@@ -131,16 +127,16 @@ bool out_of_range(const var_type &v, double d) {
 int ri_get_integer(int allow) {
     for (;;) {
         pc::discard_keys();
-        int_value_string = read_answer();
-        if (is_dont_know(int_value_string) && allow == 0)
+        dlg_state.int_value_string = read_answer();
+        if (is_dont_know(dlg_state.int_value_string) && allow == 0)
             return 0;
-        if (int_value_string.empty()) {
+        if (dlg_state.int_value_string.empty()) {
             say("Enter an integer\n");
             continue;
         }
         int value = 0;
-        if (integer_of(int_value_string, value)) {
-            int_value_string.clear();
+        if (integer_of(dlg_state.int_value_string, value)) {
+            dlg_state.int_value_string.clear();
             return value;
         }
         say("Enter an integer\n ");
@@ -192,7 +188,7 @@ answer ask_boolean(var_type &v) {
 answer ask_integer(var_type &v) {
     for (;;) {
         int n = ri_get_integer(0);
-        if (is_dont_know(int_value_string))
+        if (is_dont_know(dlg_state.int_value_string))
             return answer::dont_know;
         if (!out_of_range(v, n)) {
             v.info.intnum.value = static_cast<std::int16_t>(n);
@@ -234,24 +230,24 @@ answer ask_typed_string(var_type &v) {
 // The menu items joined by "/", each cut to the menu's width (the value
 // chosen is the whole item), the whole at most menu_str_max characters.
 void build_menu_str(const std::vector<std::string> &items) {
-    menu_str.clear();
+    dlg_state.menu_str.clear();
     for (std::size_t k = 0; k < items.size(); ++k) {
         std::string item = items[k].substr(0, answer_menu_width);
-        if (menu_str.size() + item.size() + 1 > menu_str_max)
+        if (dlg_state.menu_str.size() + item.size() + 1 > menu_str_max)
             break;
-        menu_str += item;
-        menu_str += '/';
+        dlg_state.menu_str += item;
+        dlg_state.menu_str += '/';
     }
 }
 
 // Opens the answer menu centred on the screen, one item per row; false
 // when it cannot be opened.
 bool open_answer_menu() {
-    strlist list = stol(menu_str.c_str(), 0);
+    strlist list = stol(dlg_state.menu_str.c_str(), 0);
     if (list == nullptr)
         return false;
     int width = maxstrelem(list) > 0 ? maxstrelem(list) : 1;
-    if (!popupmenu(-1, -1, 1, -answer_menu_rows, width, list, "", sm, &invcolors)) {
+    if (!popupmenu(-1, -1, 1, -answer_menu_rows, width, list, "", dlg_state.sm, &scr_state.invcolors)) {
         freestrlst(list);
         return false;
     }
@@ -267,14 +263,14 @@ answer ask_string_menu(var_type &v) {
     if (!open_answer_menu())
         return ask_typed_string(v);
     for (;;) {
-        rtncode r = movearound(sm, nullptr);
+        rtncode r = movearound(dlg_state.sm, nullptr);
         if (r == abortit) {
-            rmvmenu(sm);
+            rmvmenu(dlg_state.sm);
             return ask_typed_string(v);
         }
-        if (r == doit && sm.ans >= 1 && static_cast<std::size_t>(sm.ans) <= items.size()) {
-            v.info.single.value = items[static_cast<std::size_t>(sm.ans) - 1];
-            rmvmenu(sm);
+        if (r == doit && dlg_state.sm.ans >= 1 && static_cast<std::size_t>(dlg_state.sm.ans) <= items.size()) {
+            v.info.single.value = items[static_cast<std::size_t>(dlg_state.sm.ans) - 1];
+            rmvmenu(dlg_state.sm);
             wprintf_with_emphasis(v.info.single.value.c_str());
             return answer::given;
         }
@@ -423,7 +419,7 @@ struct window_text {
 
 // The screen column (from 0) where the next output in w goes.
 int window_column(wptr w) {
-    wptr was = active_window;
+    wptr was = scr_state.active_window;
     selectwindow(w);
     int x = wherexabs();
     selectwindow(was);
@@ -466,7 +462,7 @@ void expand_variable(const var_type *record) {
     if (record == nullptr)
         return;
     wptr w = nullptr;
-    if (!popupwindow(-1, -1, 80, 25, "", overlap, &defcolors, w))
+    if (!popupwindow(-1, -1, 80, 25, "", overlap, &scr_state.defcolors, w))
         return;
     if (record->explain_loc == -1) {
         const char *sorry = "Sorry! No information available for the variable";
@@ -542,7 +538,7 @@ void ri_display_with_format(unsigned d, long offset) {
 // Into the Explain Facility window when popup is 1 and it is open,
 // otherwise into the Output window.
 void ri_display_variable_value(unsigned v, int popup) {
-    wptr w = popup == 1 && expwnd != nullptr ? expwnd : output_window();
+    wptr w = popup == 1 && dlg_state.expwnd != nullptr ? dlg_state.expwnd : output_window();
     const var_type &t = *ri_get_variable_pointer(v);
     const var_info_type &i = t.info;
     if (!t.defined) {

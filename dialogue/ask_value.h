@@ -11,10 +11,6 @@
 
 namespace orv {
 
-// The last line the integer reader read; "//" there means the user did not
-// know the value. Cleared when the line was a number.
-extern std::string int_value_string;
-
 // Longest text of the STRING answer menu's items joined by "/".
 constexpr std::size_t menu_str_max = 5000;
 

@@ -2,6 +2,8 @@
 // explanations after it: What, How and What If in run mode, and the
 // environment's Explain Facility.
 #include "explain.h"
+#include "dialogue_state.h"
+#include "screen_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,8 +21,6 @@
 #include "window_io.h"
 
 namespace orv {
-
-wptr expwnd = nullptr;
 
 namespace {
 
@@ -162,7 +162,7 @@ int read_choice(int n) {
 // A number from 1 to n typed into a small "Input" pop-up; anything else beeps.
 int read_choice_in_popup(int n) {
     wptr in = nullptr;
-    popupwindow(-1, 21, 75, 3, "Input", overlap, &defcolors, in);
+    popupwindow(-1, 21, 75, 3, "Input", overlap, &scr_state.defcolors, in);
     int k = 0;
     for (;;) {
         clear_window(in);
@@ -254,7 +254,7 @@ void ri_display_chain_error(int kind, std::uint16_t goal) {
     dialogue_shell_of().switchto(1);
     int width = std::clamp(static_cast<int>(std::strlen(name)), 30, 70);
     wptr box = nullptr;
-    if (popupwindow(-1, -1, width, 6, "", overlap, &errcolors, box)) {
+    if (popupwindow(-1, -1, width, 6, "", overlap, &scr_state.errcolors, box)) {
         std::string shown(name, std::min<std::size_t>(std::strlen(name), static_cast<std::size_t>(width - 2)));
         std::string head = kind == 1 ? "Unable to reach goal:" : "NO rules found for goal:";
         prthz(-1, 0, head.substr(0, static_cast<std::size_t>(width - 2)).c_str(), 0x4F, 0);
@@ -302,12 +302,12 @@ void ri_activate_explain_facility() {
 
 // The environment's Explain Facility pop-up: What and How.
 void ri_give_explanations() {
-    popupwindow(-1, -1, 75, 18, "Explain Facility", overlap, &defcolors, expwnd);
+    popupwindow(-1, -1, 75, 18, "Explain Facility", overlap, &scr_state.defcolors, dlg_state.expwnd);
     for (;;) {
-        wprintf(expwnd, "\n\n\n");
-        wprintf(expwnd, "1. What ?\n");
-        wprintf(expwnd, "2. How ?\n");
-        wprintf(expwnd, "3. Return to main menu\n\n");
+        wprintf(dlg_state.expwnd, "\n\n\n");
+        wprintf(dlg_state.expwnd, "1. What ?\n");
+        wprintf(dlg_state.expwnd, "2. How ?\n");
+        wprintf(dlg_state.expwnd, "3. Return to main menu\n\n");
         int c;
         for (;;) {
             c = wait_key();
@@ -320,26 +320,26 @@ void ri_give_explanations() {
         if (c != '3') {
             int v = ri_display_all_variables(1);
             if (v == NO_VARIABLE) {
-                rmvwindow(expwnd);
+                rmvwindow(dlg_state.expwnd);
                 return;
             }
             ri_display_variable_value(static_cast<std::uint16_t>(v), 1);
             if (c == '2')
-                print_setter(expwnd, static_cast<std::uint16_t>(v), ">>>");
+                print_setter(dlg_state.expwnd, static_cast<std::uint16_t>(v), ">>>");
         }
         putstratrabs(50, 18, "Press any key...", 0x0A, 16);
         wait_key();
-        clear_window(expwnd);
+        clear_window(dlg_state.expwnd);
         if (c == '3')
             break;
     }
-    rmvwindow(expwnd);
+    rmvwindow(dlg_state.expwnd);
 }
 
 // Lets the user choose a defined, not hidden variable; its variable number.
 int ri_display_all_variables(int popup) {
     auto nums = listable_variables();
-    wptr w = popup ? expwnd : output_window();
+    wptr w = popup ? dlg_state.expwnd : output_window();
     if (popup)
         dialogue_shell_of().switchto(1);
     clear_window(w);

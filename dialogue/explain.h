@@ -12,9 +12,6 @@ namespace orv {
 
 struct goal_list_type;
 
-// The Explain Facility's window while it is open.
-extern wptr expwnd;
-
 // The goals to pursue: every top goal in order, or with goal selection on
 // the goals the user picks in the goal tree.
 goal_list_type *ri_get_goal_list();

@@ -3,8 +3,8 @@
 #include "chain.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "check.h"
 #include "interp.h"
 #include "runfile_load.h"
 #include "dialogue_host.h"
@@ -144,7 +144,7 @@ bool volunteered(unsigned v) {
 // Cuts the operand stack back to height h (never raises it) and returns
 // the height now.
 long cut_opstack(long h) {
-    assert(h <= ri_state.opstack_pos);
+    ORV_CHECK(h >= 0 && h <= ri_state.opstack_pos);
     ri_state.opstack_pos = std::min(h, ri_state.opstack_pos);
     return ri_state.opstack_pos;
 }

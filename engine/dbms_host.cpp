@@ -1,8 +1,8 @@
 // The installed database, and the one in place before any is installed.
 #include "dbms_host.h"
 
-#include <cassert>
 
+#include "check.h"
 #include "interp.h"
 
 namespace orv {
@@ -21,7 +21,7 @@ dbms_host installed = no_database;
 } // namespace
 
 void ri_install_dbms(const dbms_host &host) {
-    assert(host.exec_op_dbms);
+    ORV_CHECK(host.exec_op_dbms);
     installed = host;
 }
 

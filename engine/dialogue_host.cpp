@@ -1,8 +1,8 @@
 // The installed dialogue, and the one in place before any is installed.
 #include "dialogue_host.h"
 
-#include <cassert>
 
+#include "check.h"
 #include "tty.h"
 
 namespace orv {
@@ -33,11 +33,10 @@ dialogue_host installed = no_dialogue;
 } // namespace
 
 void ri_install_dialogue(const dialogue_host &host) {
-    assert(host.ask_variable_value && host.volunteering && host.ask_if_override &&
-           host.display_variable_value && host.display_with_format && host.display_chain_error &&
-           host.get_goal_list && host.output && host.read_key && host.select_screen &&
-           host.environment_shown && host.process_key && host.next_command &&
-           host.choose_rule_base);
+    ORV_CHECK(host.ask_variable_value && host.volunteering && host.ask_if_override &&
+              host.display_variable_value && host.display_with_format && host.display_chain_error &&
+              host.get_goal_list && host.output && host.read_key && host.select_screen &&
+              host.environment_shown && host.process_key && host.next_command && host.choose_rule_base);
     installed = host;
 }
 

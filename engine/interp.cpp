@@ -2,7 +2,6 @@
 // fatal end of rule code.
 #include "interp.h"
 
-#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "check.h"
 #include "dbms_host.h"
 #include "dialogue_host.h"
 #include "instr_actions.h"
@@ -290,7 +290,10 @@ ops::operand read_operand(ops::operand_kind kind) {
 int dispatch(const ops::opinfo &info) {
     using namespace ops;
     check_supported(info.code);
+    const std::int32_t at = ri_state.IP;
     const operand x = read_operand(info.operand);
+    // The operand was read whole: IP stands behind it.
+    ORV_CHECK(ri_state.IP == at + static_cast<std::int32_t>(ops::instruction_size(info)) - 1);
     const auto u8 = static_cast<std::uint8_t>(x.i);
     const auto u16 = static_cast<std::uint16_t>(x.i);
     switch (info.code) {
@@ -378,13 +381,16 @@ int ri_execute_code(long expected) {
         if (info == nullptr)
             report_internal_error("unknown opcode");
         int r = dispatch(*info);
+        // The stack's height stays inside its buffer, whatever the
+        // instruction did.
+        ORV_CHECK(ri_state.opstack_pos >= 0 &&
+                  static_cast<std::size_t>(ri_state.opstack_pos) <= ri_state.opstack_ptr.size());
         if (r != EXEC_CONTINUE)
             return r;
         // Every handler that neither jumps nor returns read exactly the
         // operand the instruction table gives.
-        assert(info->code == ops::OP_IF_TRUE || info->code == ops::OP_IF_FALSE ||
-               ri_state.IP == at + static_cast<std::int32_t>(ops::instruction_size(*info)));
-        (void)at;
+        ORV_CHECK(info->code == ops::OP_IF_TRUE || info->code == ops::OP_IF_FALSE ||
+                  ri_state.IP == at + static_cast<std::int32_t>(ops::instruction_size(*info)));
     }
 }
 

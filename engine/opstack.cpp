@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "check.h"
 #include "interp.h"
 
 namespace orv {
@@ -16,9 +17,13 @@ void need_entry() {
         report_internal_error("OpStack Underflow.");
 }
 
+// The top entry; a string entry's data always points at its own text.
 opstack_struct &top() {
     need_entry();
-    return ri_state.opstack_ptr[static_cast<std::size_t>(ri_state.opstack_pos - 1)];
+    ORV_CHECK(static_cast<std::size_t>(ri_state.opstack_pos) <= ri_state.opstack_ptr.size());
+    opstack_struct &e = ri_state.opstack_ptr[static_cast<std::size_t>(ri_state.opstack_pos - 1)];
+    ORV_CHECK(e.type != OPS_STRING || e.data.Char == e.text.c_str());
+    return e;
 }
 
 // Adds OPSTACK_GROWTH entries, keeping the contents; beyond OPSTACK_MAX or
@@ -39,6 +44,8 @@ void grow_opstack() {
 void push_opstack(std::uint8_t type, opstack_data_type data, std::uint8_t conf) {
     if (static_cast<std::size_t>(ri_state.opstack_pos) >= ri_state.opstack_ptr.size())
         grow_opstack();
+    ORV_CHECK(ri_state.opstack_pos >= 0 &&
+              static_cast<std::size_t>(ri_state.opstack_pos) < ri_state.opstack_ptr.size());
     ri_state.opstack_ptr[static_cast<std::size_t>(ri_state.opstack_pos++)] = {type, conf, data};
 }
 

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "strformat.h"
+
 namespace ext {
 
 // Reads at most `limit` bytes: the work file holds a few short lines, and
@@ -123,21 +125,11 @@ bool ext_write_file(const char *path, const std::string &text) {
 }
 
 std::string ext_format(const char *fmt, ...) {
-    char buf[512];
     va_list ap;
     va_start(ap, fmt);
-    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    std::string text = pc::vformat(fmt, ap);
     va_end(ap);
-    if (n < 0)
-        return "";
-    if (static_cast<std::size_t>(n) < sizeof buf)
-        return std::string(buf, static_cast<std::size_t>(n));
-    std::string big(static_cast<std::size_t>(n) + 1, '\0');
-    va_start(ap, fmt);
-    std::vsnprintf(big.data(), big.size(), fmt, ap);
-    va_end(ap);
-    big.resize(static_cast<std::size_t>(n));
-    return big;
+    return text;
 }
 
 void ext_result_integer(int v) { ext_write_file(work_file_name, ext_format("268 %d\n-1", v)); }

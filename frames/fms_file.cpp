@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "check.h"
 #include "fms_state.h"
 #include "fmslow.h"
 
@@ -246,6 +247,7 @@ bool fmslow_load_demon(std::FILE *stream, FMS_ATTR *attr, int type) {
 }
 
 int fmslow_dump_frames(std::FILE *stream) {
+    ORV_CHECK(fms_state.working.index_agrees());
     return fms_guarded([&] {
         std::fputs("RFMS\n", stream);
         for (const FMS_FRAME &frame : fms_state.working) {
@@ -273,8 +275,10 @@ int fmslow_load_frames(std::FILE *stream) {
         for (;;) {
             if (!in.integer(flag))
                 return -1;
-            if (flag == 0)
+            if (flag == 0) {
+                ORV_CHECK(fms_state.working.index_agrees());
                 return 1;
+            }
             if (!load_frame(in))
                 return -1;
         }

@@ -2,7 +2,8 @@
 // buffer constructors.
 #include "fms_records.h"
 
-#include <cassert>
+#include "check.h"
+
 
 namespace orv {
 
@@ -49,7 +50,10 @@ FMS_FRAME *fms_frame_list::find(const std::string &name) {
     auto hit = by_name_.find(name);
     if (hit == by_name_.end())
         return nullptr;
-    assert(!hit->second.empty());
+    // A name stays in the index only while a frame of that name is listed,
+    // and each entry stands for a frame of its name.
+    ORV_CHECK(!hit->second.empty());
+    ORV_CHECK(hit->second.front()->name == name);
     return &*hit->second.front();
 }
 
@@ -57,7 +61,9 @@ bool fms_frame_list::remove_first(const std::string &name) {
     auto hit = by_name_.find(name);
     if (hit == by_name_.end())
         return false;
+    ORV_CHECK(!hit->second.empty());
     iterator it = hit->second.front();
+    ORV_CHECK(it->name == name);
     hit->second.erase(hit->second.begin());
     if (hit->second.empty())
         by_name_.erase(hit);
@@ -68,6 +74,19 @@ bool fms_frame_list::remove_first(const std::string &name) {
 void fms_frame_list::clear() {
     by_name_.clear();
     frames_.clear();
+}
+
+bool fms_frame_list::index_agrees() const {
+    std::size_t indexed = 0;
+    for (const auto &[name, frames] : by_name_) {
+        if (frames.empty())
+            return false;
+        for (const_iterator f : frames)
+            if (f->name != name)
+                return false;
+        indexed += frames.size();
+    }
+    return indexed == frames_.size();
 }
 
 } // namespace orv

@@ -99,6 +99,9 @@ public:
     // Removes the first frame named `name`; false when there is none.
     bool remove_first(const std::string &name);
     void clear();
+    // True when the index by name holds every frame of the list once,
+    // under its name (a check of the list's invariant; linear in its size).
+    bool index_agrees() const;
 
     FMS_FRAME *first() { return frames_.empty() ? nullptr : &frames_.front(); }
     FMS_FRAME *last() { return frames_.empty() ? nullptr : &frames_.back(); }

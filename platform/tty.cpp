@@ -80,21 +80,6 @@ void tty_write(std::string_view s) {
         tty_putc(c);
 }
 
-std::string vformat(const char *fmt, va_list ap) {
-    char small[512]; // most texts fit: one formatting pass
-    va_list ap2;
-    va_copy(ap2, ap);
-    int n = std::vsnprintf(small, sizeof small, fmt, ap2);
-    va_end(ap2);
-    if (n <= 0)
-        return {};
-    if (static_cast<size_t>(n) < sizeof small)
-        return std::string(small, static_cast<size_t>(n));
-    std::string buf(static_cast<size_t>(n), '\0');
-    std::vsnprintf(buf.data(), buf.size() + 1, fmt, ap);
-    return buf;
-}
-
 // Formats into a string of any length, then writes it.
 void tty_printf(const char *fmt, ...) {
     va_list ap;

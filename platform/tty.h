@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "strformat.h"
+
 namespace pc {
 
 // Writes one character: '\n' goes to the start of the next line, '\r' to
@@ -19,8 +21,5 @@ void tty_write(std::string_view s);
 
 // Writes a formatted text.
 [[gnu::format(printf, 1, 2)]] void tty_printf(const char *fmt, ...);
-
-// The formatted text, of any length.
-[[gnu::format(printf, 1, 0)]] std::string vformat(const char *fmt, va_list ap);
 
 } // namespace pc

@@ -3,19 +3,17 @@
 
 #include "console.h"
 #include "keycodes.h"
+#include "screen_state.h"
 
 namespace orv {
-
-std::int16_t buffer_key[key_buffer_slots];
-std::int16_t buffer_cursor = 0;
 
 // The top pushed key, else a key from the console; extended keys return 0
 // as the character.
 unsigned char getkey(int &k) {
-    int key = buffer_key[buffer_cursor];
-    if (buffer_cursor > 0) {
-        buffer_key[buffer_cursor] = 0;
-        --buffer_cursor;
+    int key = scr_state.buffer_key[scr_state.buffer_cursor];
+    if (scr_state.buffer_cursor > 0) {
+        scr_state.buffer_key[scr_state.buffer_cursor] = 0;
+        --scr_state.buffer_cursor;
     }
     if (key == 0)
         key = pc::read_key();
@@ -25,9 +23,9 @@ unsigned char getkey(int &k) {
 
 // Pushes a key; refused with 0 when 25 keys wait.
 int ungetkey(int key) {
-    if (buffer_cursor >= key_buffer_slots - 1)
+    if (scr_state.buffer_cursor >= key_buffer_slots - 1)
         return 0;
-    buffer_key[++buffer_cursor] = static_cast<std::int16_t>(key);
+    scr_state.buffer_key[++scr_state.buffer_cursor] = static_cast<std::int16_t>(key);
     return key;
 }
 

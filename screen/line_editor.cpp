@@ -2,6 +2,7 @@
 // as the window has, echoed into the Output window when typed in the Input
 // window.
 #include "window_io.h"
+#include "screen_state.h"
 
 #include "console.h"
 #include "keycodes.h"
@@ -83,7 +84,7 @@ edit_step handle_key(line_editor &ed, int key, int escflag, bool first_key);
 // Right arrow in the environment: the copy line's next character is typed,
 // except a blank after a blank, which is only passed over.
 edit_step copy_from_line(line_editor &ed, int escflag) {
-    const std::string &s = buffer_string;
+    const std::string &s = scr_state.buffer_string;
     if (ed.copy_index >= s.size() || s[ed.copy_index] == '\0')
         return edit_step::go_on;
     size_t i = ed.copy_index++;
@@ -131,13 +132,13 @@ line_editor editor_for(wptr w) {
 // window is cleared first; afterwards the window active before is active
 // again and the cursor is hidden.
 char *wgets(wptr w, int escflag) {
-    static char result[line_buffer_size];
+    char *result = scr_state.wgets_result;
     if (!w)
         return nullptr;
     clear_window(w);
     wptr was = nullptr;
-    if (w != active_window) {
-        was = active_window;
+    if (w != scr_state.active_window) {
+        was = scr_state.active_window;
         selectwindow(w);
     }
     line_editor ed = editor_for(w);

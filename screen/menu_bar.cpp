@@ -3,6 +3,7 @@
 // carried out at once by the toolkit's host with the menus open, the rest
 // close the menus and go back to the caller.
 #include "menus.h"
+#include "screen_state.h"
 
 #include "command_codes.h"
 #include "toolkit_host.h"
@@ -59,7 +60,7 @@ void step_bar(menudesc &bar, int d) {
 bool open_pulldown(menu_bar &mb, int b, menudesc &pd) {
     const menudesc &bar = mb.bar;
     if (!popupmenu(bar.w->xul + bar.xans, bar.w->yul + bar.yans + 2, 1, -20, -1, list_of(mb, b).items, "", pd,
-                   &invcolors))
+                   &scr_state.invcolors))
         return false;
     pd.menukind = pulldown;
     return true;

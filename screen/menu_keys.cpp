@@ -1,6 +1,7 @@
 // One selection on an open menu: the highlight bar moved by the cursor
 // keys, scrolling over lists longer than the window, and hot letters.
 #include "menus.h"
+#include "screen_state.h"
 
 #include "keycodes.h"
 #include "scrnio.h"
@@ -123,7 +124,7 @@ void hot_letter(selection &s, int key, const char *hot) {
         return;
     int p = static_cast<int>(at - hot) + 1;
     int d = p - item(s);
-    if (p > s.me || buffer_cursor + std::abs(d) + 1 > key_buffer_slots - 1) {
+    if (p > s.me || scr_state.buffer_cursor + std::abs(d) + 1 > key_buffer_slots - 1) {
         beep();
         return;
     }

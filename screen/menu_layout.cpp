@@ -1,5 +1,6 @@
 // Menu layout, drawing and removal.
 #include "menus.h"
+#include "screen_state.h"
 
 #include "console.h"
 #include "scrnio.h"
@@ -163,12 +164,12 @@ void dispbar(int i, int a, menudesc &sm) {
     int item = sm.scrofs + i;
     if (!sm.w || i < 1 || i > sm.area || item > lenstrlst(sm.txt))
         return;
-    if (active_window != sm.w)
+    if (scr_state.active_window != sm.w)
         selectwindow(sm.w);
     const strelem &e = getstrptr(item, sm.txt)->dn.elem;
     int x = menu_column(sm, i), y = menu_row(sm, i);
     int n = one_row(sm, sm.ncols) ? e.len : maxstrelem(sm.txt);
-    n = std::min(n, wxlr - (wxul + x) + 1);
+    n = std::min(n, scr_state.wxlr - (scr_state.wxul + x) + 1);
     if (n > 0)
         putstratr(x, y, e.data.c_str(), a, n);
 }

@@ -1,5 +1,6 @@
 // Pop-up window stack.
 #include "popup.h"
+#include "screen_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,16 +9,6 @@
 namespace orv {
 
 namespace {
-
-constexpr colorpak first_inv{1, 0x70, 0x70, 0x70, 0x07, 0x70};
-constexpr colorpak first_mono{1, 0x0F, 0x0F, 0x0F, 0x70, 0x07};
-constexpr colorpak first_err{1, 0x4F, 0x4F, 0x4F, 0x0F, 0x4F};
-constexpr colorpak first_tc{1, 0x1E, 0x1E, 0x1E, 0x70, 0x1E};
-constexpr colorpak first_input{1, 0x30, 0x30, 0x74, 0x07, 0x07};
-constexpr colorpak first_def{1, 0x0A, 0x0A, 0x0A, 0x28, 0x0A};
-constexpr colorpak first_wrn{1, 0x4F, 0x4F, 0x4F, 0x0F, 0x4F};
-constexpr colorpak first_msg{1, 0x79, 0x79, 0x79, 0x1F, 0x79};
-constexpr colorpak first_watch{1, 0x17, 0x17, 0x17, 0x70, 0x17};
 
 // Frame characters: top-left, horizontal, top-right, vertical,
 // bottom-left, bottom-right.
@@ -45,12 +36,6 @@ int place(int v, int size, int screen, int cursor) {
 
 } // namespace
 
-colorpak invcolors = first_inv, monocolors = first_mono, errcolors = first_err, tccolors = first_tc,
-         inputcolors = first_input, defcolors = first_def, wrncolors = first_wrn,
-         msgcolors = first_msg, watchcolors = first_watch;
-
-wptr base_window = nullptr, stktop = nullptr, active_window = nullptr;
-
 // The base window covers the whole screen and saves nothing; on a
 // monochrome adapter four packs take monochrome values.
 int initwindows() {
@@ -69,10 +54,10 @@ int initwindows() {
     std::uint8_t ch, a;
     getchatrabs(wherexabs(), whereyabs(), ch, a);
     b->wndatr = a;
-    base_window = stktop = active_window = b;
+    scr_state.base_window = scr_state.stktop = scr_state.active_window = b;
     if (seg == 0xB000) {
-        defcolors = monocolors;
-        errcolors = wrncolors = msgcolors = invcolors;
+        scr_state.defcolors = scr_state.monocolors;
+        scr_state.errcolors = scr_state.wrncolors = scr_state.msgcolors = scr_state.invcolors;
     }
     return 1;
 }
@@ -109,11 +94,11 @@ int popupwindow(int x, int y, int wd, int ht, const char *title, windowtype wtyp
     n->wtype = wtype;
     take_pack(*n, *cp);
     n->name = std::string(title ? title : "").substr(0, window_name_max);
-    n->prev = active_window;
-    n->under = stktop;
-    if (stktop)
-        stktop->over = n;
-    stktop = n;
+    n->prev = scr_state.active_window;
+    n->under = scr_state.stktop;
+    if (scr_state.stktop)
+        scr_state.stktop->over = n;
+    scr_state.stktop = n;
     selectwindow(n);
     if (wtype == psuedo)
         scroll(0);
@@ -131,15 +116,15 @@ int popupwindow(int x, int y, int wd, int ht, const char *title, windowtype wtyp
 int selectwindow(wptr w) {
     if (!w)
         return 0;
-    if (active_window) {
-        active_window->xsave = static_cast<std::uint8_t>(ui_wherex());
-        active_window->ysave = static_cast<std::uint8_t>(ui_wherey());
+    if (scr_state.active_window) {
+        scr_state.active_window->xsave = static_cast<std::uint8_t>(ui_wherex());
+        scr_state.active_window->ysave = static_cast<std::uint8_t>(ui_wherey());
     }
     int bottom = w->yh == 3 ? w->yul + w->yh - 1 : w->yul + w->yh - 2;
     ui_window(w->xul + 1, w->yul + 1, w->xul + w->xw - 2, bottom);
     ui_textcolor(w->wndatr);
     ui_gotoxy(w->xsave, w->ysave);
-    active_window = w;
+    scr_state.active_window = w;
     return 1;
 }
 
@@ -153,24 +138,24 @@ int rmvwindow(wptr &w) {
     wptr target = w;
     wptr p = target->prev;
     bool p_removed = false, active_removed = false;
-    if (target == base_window) {
-        target = base_window->over;
-        p = base_window;
+    if (target == scr_state.base_window) {
+        target = scr_state.base_window->over;
+        p = scr_state.base_window;
     }
-    wptr stop = target ? target->under : stktop; // the window that stays on top
-    while (target && stktop && stktop != stop) {
-        wptr t = stktop;
+    wptr stop = target ? target->under : scr_state.stktop; // the window that stays on top
+    while (target && scr_state.stktop && scr_state.stktop != stop) {
+        wptr t = scr_state.stktop;
         swapvram(t, t->picptr);
-        stktop = t->under;
+        scr_state.stktop = t->under;
         p_removed = p_removed || t == p;
-        active_removed = active_removed || t == active_window;
+        active_removed = active_removed || t == scr_state.active_window;
         delete t;
     }
-    if (stktop)
-        stktop->over = nullptr;
+    if (scr_state.stktop)
+        scr_state.stktop->over = nullptr;
     if (active_removed)
-        active_window = nullptr; // its record is gone: nothing to save into
-    selectwindow(p_removed || !p ? stktop : p);
+        scr_state.active_window = nullptr; // its record is gone: nothing to save into
+    selectwindow(p_removed || !p ? scr_state.stktop : p);
     return 1;
 }
 
@@ -222,7 +207,7 @@ void swapvram(wptr w, std::vector<texel> &buf) {
 // the screen: its background goes back, it is drawn at the new place, and
 // the background there is saved.
 int movewindow(int dx, int dy, wptr &w) {
-    if (!w || w != active_window || w != stktop || w->wtype != overlap)
+    if (!w || w != scr_state.active_window || w != scr_state.stktop || w->wtype != overlap)
         return 0;
     int x = w->xul + dx, y = w->yul + dy;
     if (x < 0 || y < 0 || x + w->xw - 1 > 79 || y + w->yh - 1 > 24)
@@ -234,21 +219,21 @@ int movewindow(int dx, int dy, wptr &w) {
     swapvram(w, w->picptr); // window shown; new background saved
     w->xsave = static_cast<std::uint8_t>(cx);
     w->ysave = static_cast<std::uint8_t>(cy);
-    active_window = nullptr;
+    scr_state.active_window = nullptr;
     selectwindow(w);
     return 1;
 }
 
 // Row 24 across, padded with blanks.
 int makestat(const char *s, int a) {
-    if (!base_window)
+    if (!scr_state.base_window)
         return 0;
     putstratrabs(0, 24, s, a, 80);
     return 1;
 }
 
 int rmvstat() {
-    if (!base_window)
+    if (!scr_state.base_window)
         return 0;
     putstratrabs(0, 24, "", 0, 80);
     return 1;
@@ -256,21 +241,21 @@ int rmvstat() {
 
 // Frees the records top down without touching the screen.
 void resetwindows() {
-    while (stktop) {
-        wptr t = stktop;
-        stktop = t->under;
+    while (scr_state.stktop) {
+        wptr t = scr_state.stktop;
+        scr_state.stktop = t->under;
         delete t;
     }
-    base_window = active_window = nullptr;
-    invcolors = first_inv;
-    monocolors = first_mono;
-    errcolors = first_err;
-    tccolors = first_tc;
-    inputcolors = first_input;
-    defcolors = first_def;
-    wrncolors = first_wrn;
-    msgcolors = first_msg;
-    watchcolors = first_watch;
+    scr_state.base_window = scr_state.active_window = nullptr;
+    scr_state.invcolors = first_invcolors;
+    scr_state.monocolors = first_monocolors;
+    scr_state.errcolors = first_errcolors;
+    scr_state.tccolors = first_tccolors;
+    scr_state.inputcolors = first_inputcolors;
+    scr_state.defcolors = first_defcolors;
+    scr_state.wrncolors = first_wrncolors;
+    scr_state.msgcolors = first_msgcolors;
+    scr_state.watchcolors = first_watchcolors;
 }
 
 } // namespace orv

@@ -39,10 +39,17 @@ struct winstruct {
 using window_packet = winstruct;
 using wptr = winstruct *;
 
-extern colorpak invcolors, monocolors, errcolors, tccolors, inputcolors, defcolors, wrncolors,
-    msgcolors, watchcolors;
-
-extern wptr base_window, stktop, active_window;
+// The colour packs' first values (the packs themselves are in
+// screen_state.h).
+constexpr colorpak first_invcolors{1, 0x70, 0x70, 0x70, 0x07, 0x70};
+constexpr colorpak first_monocolors{1, 0x0F, 0x0F, 0x0F, 0x70, 0x07};
+constexpr colorpak first_errcolors{1, 0x4F, 0x4F, 0x4F, 0x0F, 0x4F};
+constexpr colorpak first_tccolors{1, 0x1E, 0x1E, 0x1E, 0x70, 0x1E};
+constexpr colorpak first_inputcolors{1, 0x30, 0x30, 0x74, 0x07, 0x07};
+constexpr colorpak first_defcolors{1, 0x0A, 0x0A, 0x0A, 0x28, 0x0A};
+constexpr colorpak first_wrncolors{1, 0x4F, 0x4F, 0x4F, 0x0F, 0x4F};
+constexpr colorpak first_msgcolors{1, 0x79, 0x79, 0x79, 0x1F, 0x79};
+constexpr colorpak first_watchcolors{1, 0x17, 0x17, 0x17, 0x70, 0x17};
 
 int initwindows();
 int popupwindow(int x, int y, int wd, int ht, const char *title, windowtype wtype, const colorpak *cp,

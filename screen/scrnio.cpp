@@ -1,9 +1,10 @@
 // Video, cursor, viewport and string writers. Cells are written straight
-// into the screen memory through scrptr; the BIOS services of the platform
+// into the screen memory through scr_state.scrptr; the BIOS services of the platform
 // layer serve the mode, the cursor and scrolling.
 #include "scrnio.h"
 
 #include "popup.h"
+#include "screen_state.h"
 #include "video.h"
 
 #include <algorithm>
@@ -12,25 +13,21 @@
 namespace orv {
 
 const std::uint16_t page_addr[4] = {0xB800, 0xC800, 0xD800, 0xE800};
-texel *scrptr = pc::vram();
-std::uint16_t wvpage = 0xB800;
 
-std::int8_t wxul = 0, wyul = 0, wxlr = 79, wylr = 24;
-std::uint8_t wattr = 0x0F;
+screen_state scr_state;
 
 namespace {
 
 // Memory behind the segments that no adapter shows.
 texel *spare_page(int n) {
-    static scrnarray pages[3];
-    return &pages[n - 1][0][0];
+    return &scr_state.spare_pages[n - 1][0][0];
 }
 
 // The cell at (x, y) in the screen memory in use, or null off the screen.
 texel *cell(int x, int y) {
     if (x < 0 || x >= pc::screen_cols || y < 0 || y >= pc::screen_rows)
         return nullptr;
-    return scrptr + y * pc::screen_cols + x;
+    return scr_state.scrptr + y * pc::screen_cols + x;
 }
 
 } // namespace
@@ -41,15 +38,15 @@ std::uint16_t setscrptr(int n) {
     int page = n;
     if (n < 0 || n > 3) {
         if (pc::video_mode() == 7) {
-            scrptr = pc::vram();
-            wvpage = 0xB000;
-            return wvpage;
+            scr_state.scrptr = pc::vram();
+            scr_state.wvpage = 0xB000;
+            return scr_state.wvpage;
         }
         page = pc::active_page();
     }
-    scrptr = page == 0 ? pc::vram() : spare_page(page);
-    wvpage = page_addr[page];
-    return wvpage;
+    scr_state.scrptr = page == 0 ? pc::vram() : spare_page(page);
+    scr_state.wvpage = page_addr[page];
+    return scr_state.wvpage;
 }
 
 void setscrmode(int mode) { pc::set_video_mode(std::clamp(mode, 0, 15)); }
@@ -100,38 +97,44 @@ void getstratrabs(int x, int y, std::string &buf, std::uint8_t &a) {
 }
 
 void ui_window(int x, int y, int x1, int y1) {
-    wxul = static_cast<std::int8_t>(x);
-    wyul = static_cast<std::int8_t>(y);
-    wxlr = static_cast<std::int8_t>(x1);
-    wylr = static_cast<std::int8_t>(y1);
+    scr_state.wxul = static_cast<std::int8_t>(x);
+    scr_state.wyul = static_cast<std::int8_t>(y);
+    scr_state.wxlr = static_cast<std::int8_t>(x1);
+    scr_state.wylr = static_cast<std::int8_t>(y1);
 }
 
 std::uint8_t ui_textcolor(int a) {
     if (a != 0)
-        wattr = static_cast<std::uint8_t>(a);
-    return wattr;
+        scr_state.wattr = static_cast<std::uint8_t>(a);
+    return scr_state.wattr;
 }
 
-void ui_gotoxy(int x, int y) { gotoxyabs(wxul + x, wyul + y); }
+void ui_gotoxy(int x, int y) { gotoxyabs(scr_state.wxul + x, scr_state.wyul + y); }
 
 // Relative column, 0 when the cursor is outside the viewport's columns.
 int ui_wherex() {
     int x = wherexabs();
-    return (x >= wxul && x <= wxlr) ? x - wxul : 0;
+    return (x >= scr_state.wxul && x <= scr_state.wxlr) ? x - scr_state.wxul : 0;
 }
 
 int ui_wherey() {
     int y = whereyabs();
-    return (y >= wyul && y <= wylr) ? y - wyul : 0;
+    return (y >= scr_state.wyul && y <= scr_state.wylr) ? y - scr_state.wyul : 0;
 }
 
-void scroll(int n) { scrollabs(n, wxul, wyul, wxlr, wylr, wattr); }
+void scroll(int n) {
+    scrollabs(n, scr_state.wxul, scr_state.wyul, scr_state.wxlr, scr_state.wylr, scr_state.wattr);
+}
 
-void putchatr(int x, int y, int ch, int a) { putchatrabs(x + wxul, y + wyul, ch, a); }
+void putchatr(int x, int y, int ch, int a) { putchatrabs(x + scr_state.wxul, y + scr_state.wyul, ch, a); }
 
-void putstratr(int x, int y, const char *s, int a, int n) { putstratrabs(x + wxul, y + wyul, s, a, n); }
+void putstratr(int x, int y, const char *s, int a, int n) {
+    putstratrabs(x + scr_state.wxul, y + scr_state.wyul, s, a, n);
+}
 
-void getstratr(int x, int y, std::string &buf, std::uint8_t &a) { getstratrabs(x + wxul, y + wyul, buf, a); }
+void getstratr(int x, int y, std::string &buf, std::uint8_t &a) {
+    getstratrabs(x + scr_state.wxul, y + scr_state.wyul, buf, a);
+}
 
 // The inside of the frame, blanked in the window's text attribute.
 void clear_window(const winstruct *w) {
@@ -156,15 +159,15 @@ void prthz(int x, int y, const char *s, int a, int n) {
     int len = s ? static_cast<int>(std::strlen(s)) : 0;
     if (x < 0) {
         if (len > 0)
-            n = std::min(len, wxlr - wxul + 1);
-        x = std::max((wxlr - wxul - n) / 2, 0);
+            n = std::min(len, scr_state.wxlr - scr_state.wxul + 1);
+        x = std::max((scr_state.wxlr - scr_state.wxul - n) / 2, 0);
     }
     if (y < 0)
-        y = (wylr - wyul) / 2;
-    x += wxul;
-    y += wyul;
-    if (x + n - 1 > wxlr)
-        n = wxlr - x + 1;
+        y = (scr_state.wylr - scr_state.wyul) / 2;
+    x += scr_state.wxul;
+    y += scr_state.wyul;
+    if (x + n - 1 > scr_state.wxlr)
+        n = scr_state.wxlr - x + 1;
     int count = len > 1 ? std::min(len, n) : n;
     for (int i = 0; i < count; ++i)
         put_keeping(x + i, y, len == 0 ? 0 : static_cast<unsigned char>(s[len == 1 ? 0 : i]), a);
@@ -176,9 +179,9 @@ void prthz(int x, int y, const char *s, int a, int n) {
 // stops above the viewport's lower edge.
 void prtvt(int x, int y, const char *s, int a, int n) {
     int len = s ? static_cast<int>(std::strlen(s)) : 0;
-    x += wxul;
-    y += wyul;
-    n = std::min(n, wylr - y + 1);
+    x += scr_state.wxul;
+    y += scr_state.wyul;
+    n = std::min(n, scr_state.wylr - y + 1);
     int count = len > 1 ? std::min(len, n) : n;
     for (int i = 0; i < count; ++i) {
         if (len == 0) {
@@ -191,11 +194,21 @@ void prtvt(int x, int y, const char *s, int a, int n) {
     gotoxyabs(x, y + std::max(count, 0));
 }
 
+// Frees the windows and puts everything back as at program start.
+void screen_state::reset() {
+    resetwindows();
+    scrnio_reset();
+    scrptr = pc::vram();
+    wvpage = 0xB800;
+    buffer_string.clear();
+    wgets_result[0] = '\0';
+}
+
 void scrnio_reset() {
     ui_window(0, 0, 79, 24);
-    wattr = 0x0F;
-    std::fill(std::begin(buffer_key), std::end(buffer_key), 0);
-    buffer_cursor = 0;
+    scr_state.wattr = 0x0F;
+    std::fill(std::begin(scr_state.buffer_key), std::end(scr_state.buffer_key), 0);
+    scr_state.buffer_cursor = 0;
 }
 
 } // namespace orv

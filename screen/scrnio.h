@@ -19,20 +19,11 @@ using scrnarray = texel[pc::screen_rows][pc::screen_cols];
 
 struct winstruct;
 
-// The screen memory in use and its segment.
-extern texel *scrptr;
-extern std::uint16_t wvpage;
-extern const std::uint16_t page_addr[4]; // segments of the four pages
+// The segments of the four pages.
+extern const std::uint16_t page_addr[4];
 
-// Viewport (absolute, inclusive) and the attribute for blanked lines.
-extern std::int8_t wxul, wyul, wxlr, wylr;
-extern std::uint8_t wattr;
-
-// Key push-back stack: slots 1..buffer_cursor hold pushed keys, slot 0
-// stays 0.
+// Slots of the key push-back stack (screen_state.h).
 constexpr int key_buffer_slots = 26;
-extern std::int16_t buffer_key[key_buffer_slots];
-extern std::int16_t buffer_cursor;
 
 // Video and cursor, absolute coordinates.
 std::uint16_t setscrptr(int n);

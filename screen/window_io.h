@@ -17,9 +17,8 @@ constexpr int format_buffer_size = 256;
 constexpr int line_buffer_size = 100;
 
 // The copy line from which the line editor copies with Right arrow; the
-// source viewer rewrites it with record_buffer_string.
+// source viewer rewrites it with record_buffer_string (screen_state.h).
 constexpr int copy_line_size = 200;
-extern std::string buffer_string;
 
 // Teletype writer in the viewport: from (x, y), wrapping at the right edge
 // and scrolling at the bottom; an empty s gives n cells attribute a.

@@ -1,6 +1,7 @@
 // Window output: the teletype writer of the viewport and the formatted
 // writers built on it. Formatting is bounded by the format buffer.
 #include "window_io.h"
+#include "screen_state.h"
 
 #include "scrnio.h"
 #include "toolkit_host.h"
@@ -26,9 +27,9 @@ namespace {
 // Past the right edge or after a line feed: back to the left edge and one
 // line down, scrolling in a blank line of attribute a at the bottom.
 void wrap_if_needed(bool line_feed, int a) {
-    if (wherexabs() > wxlr || line_feed) {
-        crabs(wxul);
-        lfabs(1, wxul, wyul, wxlr, wylr, a);
+    if (wherexabs() > scr_state.wxlr || line_feed) {
+        crabs(scr_state.wxul);
+        lfabs(1, scr_state.wxul, scr_state.wyul, scr_state.wxlr, scr_state.wylr, a);
     }
 }
 
@@ -66,8 +67,8 @@ int lfabs(int n, int x, int y, int x1, int y1, int a) {
 }
 
 void crlf() {
-    crabs(wxul);
-    lfabs(1, wxul, wyul, wxlr, wylr, wattr);
+    crabs(scr_state.wxul);
+    lfabs(1, scr_state.wxul, scr_state.wyul, scr_state.wxlr, scr_state.wylr, scr_state.wattr);
 }
 
 // Characters go to the cursor one by one; a line feed only moves. With an
@@ -75,23 +76,23 @@ void crlf() {
 // is followed in (cx, cy), bytes as the platform keeps it, and handed to
 // the platform only where a line ends and at the end.
 void wrthz(int x, int y, const char *s, int a, int n) {
-    gotoxyabs(wxul + x, wyul + y);
+    gotoxyabs(scr_state.wxul + x, scr_state.wyul + y);
     if (s && *s) {
         int cx = wherexabs(), cy = whereyabs();
         for (int i = 0; i < n && s[i]; ++i) {
             bool lf = s[i] == '\n';
             if (!lf) {
                 if (cx < pc::screen_cols && cy < pc::screen_rows) {
-                    texel &c = scrptr[cy * pc::screen_cols + cx];
+                    texel &c = scr_state.scrptr[cy * pc::screen_cols + cx];
                     c.ch = static_cast<unsigned char>(s[i]);
                     if (a != 0)
                         c.attr = static_cast<std::uint8_t>(a);
                 }
                 cx = (cx + 1) & 0xFF;
             }
-            if (cx > wxlr || lf) {
+            if (cx > scr_state.wxlr || lf) {
                 gotoxyabs(cx, cy);
-                wrap_if_needed(lf, wattr);
+                wrap_if_needed(lf, scr_state.wattr);
                 cx = wherexabs();
                 cy = whereyabs();
             }
@@ -138,7 +139,7 @@ void wprintf(wptr w, const char *fmt, ...) {
     if (!w)
         return;
     show_screen_of(w);
-    wptr was = active_window;
+    wptr was = scr_state.active_window;
     selectwindow(w);
     wrthz(ui_wherex(), ui_wherey(), buf, 0, static_cast<int>(std::strlen(buf)));
     selectwindow(was);
@@ -155,7 +156,7 @@ void wputtext(wptr w, const std::string &text) {
         std::size_t n = std::min(piece, text.size() - at);
         n = static_cast<const char *>(std::memchr(s, '\0', n)) ? std::strlen(s) : n;
         show_screen_of(w);
-        wptr was = active_window;
+        wptr was = scr_state.active_window;
         selectwindow(w);
         wrthz(ui_wherex(), ui_wherey(), s, 0, static_cast<int>(n));
         selectwindow(was);
@@ -167,7 +168,7 @@ void wprintf_with_emphasis(const char *s) {
     wptr out = h.output_window ? h.output_window() : nullptr;
     if (!out)
         return;
-    wptr was = active_window;
+    wptr was = scr_state.active_window;
     selectwindow(out);
     wrthz(ui_wherex(), ui_wherey(), s, 0x70, 100);
     selectwindow(was);
@@ -175,16 +176,14 @@ void wprintf_with_emphasis(const char *s) {
 
 // A code-0 cell ends the copy line, as a string end would.
 void record_buffer_string(int x, int y) {
-    buffer_string.clear();
-    for (int c = std::max(x, 0); c < pc::screen_cols && buffer_string.size() < copy_line_size; ++c) {
+    scr_state.buffer_string.clear();
+    for (int c = std::max(x, 0); c < pc::screen_cols && scr_state.buffer_string.size() < copy_line_size; ++c) {
         std::uint8_t ch, a;
         getchatrabs(c, y, ch, a);
         if (ch == 0)
             break;
-        buffer_string += static_cast<char>(ch);
+        scr_state.buffer_string += static_cast<char>(ch);
     }
 }
-
-std::string buffer_string;
 
 } // namespace orv

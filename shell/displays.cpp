@@ -1,6 +1,7 @@
 // The status, goal-stack and rule-list displays. Each waits for Esc,
 // ignoring other keys, then discards pending input and goes.
 #include "displays.h"
+#include "screen_state.h"
 
 #include <cstdint>
 #include <string>
@@ -37,7 +38,7 @@ void status_line(int row, const std::string &text) {
 
 void print_status_info() {
     wptr w = nullptr;
-    if (!popupwindow(-1, -1, 75, 22, "", overlap, &defcolors, w))
+    if (!popupwindow(-1, -1, 75, 22, "", overlap, &scr_state.defcolors, w))
         return;
     const engine_state &s = ri_state;
     if (!s.title.empty())
@@ -52,7 +53,7 @@ void print_status_info() {
     status_line(9, std::string("confidence           : ") + (s.conf_on ? "ON" : "OFF"));
     status_line(10, "threshold            : " + std::to_string(s.threshold));
     status_line(11, std::string("goalselect           : ") + (s.goalsel_on ? "ON" : "OFF"));
-    static const char *const chains[] = {"BACKWARD", "FORWARD", "HYBRID"};
+    static constexpr char chains[][9] = {"BACKWARD", "FORWARD", "HYBRID"};
     status_line(12, std::string("chainmode            : ") + chains[s.chain < 3 ? s.chain : 0]);
     status_line(14, "number of global vars: " + std::to_string(s.globvar.size()));
     status_line(15, "number of local vars : " + std::to_string(s.locvar.size()));
@@ -65,7 +66,7 @@ void print_status_info() {
 // stack down, one a line; the window scrolls when they are more.
 void print_goalstack_info() {
     wptr w = nullptr;
-    if (!popupwindow(34, -1, 45, 23, "View Goal stack", overlap, &defcolors, w))
+    if (!popupwindow(34, -1, 45, 23, "View Goal stack", overlap, &scr_state.defcolors, w))
         return;
     prthz(0, 1, ri_state.Currvar.c_str(), 0x8A, static_cast<int>(ri_state.Currvar.size()));
     wprintf(w, "\n");
@@ -77,7 +78,7 @@ void print_goalstack_info() {
 // The rules still to be tried for the goal pursued, front first.
 void print_rulelist_info() {
     wptr w = nullptr;
-    if (!popupwindow(34, -1, 45, 23, "View Rule list", overlap, &defcolors, w))
+    if (!popupwindow(34, -1, 45, 23, "View Rule list", overlap, &scr_state.defcolors, w))
         return;
     wprintf(w, "\n");
     for (std::uint16_t r : ri_state.rule_queue) {

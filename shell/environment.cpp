@@ -1,6 +1,8 @@
 // orvante: start-up, the single consultation of "-r", and the environment's
 // main loop with its resets.
 #include "environment.h"
+#include "shell_state.h"
+#include "screen_state.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "chain.h"
 #include "command_codes.h"
 #include "console.h"
+#include "dialogue_state.h"
 #include "control.h"
 #include "dbms.h"
 #include "explain.h"
@@ -29,18 +32,7 @@
 
 namespace orv {
 
-strlist sl = nullptr, sl1 = nullptr, sl2 = nullptr, sl3 = nullptr, sl4 = nullptr, sl5 = nullptr;
-const char *slsc = "FVSDW", *slsc1 = "LORGQ", *slsc2 = "CHVODUES", *slsc3 = "HCTGB",
-           *slsc4 = "SGRE", *slsc5 = "AD";
-
 namespace {
-
-screen_type usr_screen, ext_screen, env_screen;
-
-// The rule base the environment started with (the run file's first), and
-// the kind of the last reset.
-std::string start_rbase;
-int last_reset = 0;
 
 // Clears the screen, prints the message and ends the program.
 [[noreturn]] void die(const char *msg) {
@@ -65,8 +57,8 @@ void record_screen(screen_type &s) {
 }
 
 void open_consultation_windows() {
-    open_window(0, 23, 80, 1, " Input ", &monocolors, winput);
-    open_window(0, 0, 80, 22, " Output ", &monocolors, woutput);
+    open_window(0, 23, 80, 1, " Input ", &scr_state.monocolors, sh_state.winput);
+    open_window(0, 0, 80, 22, " Output ", &scr_state.monocolors, sh_state.woutput);
 }
 
 void load_or_die(const std::string &name) {
@@ -78,7 +70,7 @@ void load_or_die(const std::string &name) {
 // A rule base that could not be loaded, in the error box, until a key.
 void load_failure_box(int err) {
     wptr box = nullptr;
-    if (!popupwindow(-1, -1, 70, 6, "", overlap, &errcolors, box))
+    if (!popupwindow(-1, -1, 70, 6, "", overlap, &scr_state.errcolors, box))
         return;
     std::string cause = ri_read_error_cause(err) != nullptr ? ri_read_error_cause(err) : "";
     if (!cause.empty() && cause.back() == '\n')
@@ -102,17 +94,20 @@ void load_current() {
     int err = ri_read_rbase_info(ri_state.curr_rbase);
     if (err == 0)
         return;
-    bool recoverable = last_reset == INFER_FINISHED || last_reset == INFER_RESET || last_reset == INFER_LOAD;
-    if (!recoverable || ri_state.curr_rbase == start_rbase)
+    bool recoverable = sh_state.last_reset == INFER_FINISHED || sh_state.last_reset == INFER_RESET ||
+                       sh_state.last_reset == INFER_LOAD;
+    if (!recoverable || ri_state.curr_rbase == sh_state.start_rbase)
         ri_display_read_error(err);
     load_failure_box(err);
-    if (last_reset != INFER_LOAD)
+    if (sh_state.last_reset != INFER_LOAD)
         ri_clear_global_variables(); // the failed load's EXTERN records
-    ri_state.curr_rbase = start_rbase;
-    load_or_die(start_rbase);
+    ri_state.curr_rbase = sh_state.start_rbase;
+    load_or_die(sh_state.start_rbase);
 }
 
-// Steps 1 to 5 of the start-up, common to both modes.
+// The start-up both modes share: the banner, "infer.log", the window
+// stack and the menus, the cursor hidden, the tab width and step mode, and
+// the consultation and system screens recorded blank.
 void start_up() {
     pc::clear_screen();
     pc::set_cursor_pos(0, 0);
@@ -126,16 +121,16 @@ void start_up() {
     ri_state.tab_spacing = 8;
     ri_state.stepmode = 1;
     pc::clear_screen();
-    usr = &usr_screen;
-    ext = &ext_screen;
-    record_screen(*usr);
-    record_screen(*ext);
+    sh_state.usr = &sh_state.usr_screen;
+    sh_state.ext = &sh_state.ext_screen;
+    record_screen(*sh_state.usr);
+    record_screen(*sh_state.ext);
 }
 
 // "-r": one consultation in the Output and Input windows.
 [[noreturn]] void run_mode() {
     ri_state.stepmode = 0;
-    current = usr;
+    sh_state.current = sh_state.usr;
     env_flag = 0;
     open_consultation_windows();
     int err = ri_read_initial_info();
@@ -153,11 +148,11 @@ void start_up() {
 // The end of a consultation in the environment: the box, the explanations
 // and the reload question.
 void end_dialogue() {
-    if (current != env)
+    if (sh_state.current != sh_state.env)
         switchto(1);
     cursor(0);
     wptr box = nullptr;
-    open_window(-1, -1, 50, 4, "", &errcolors, box);
+    open_window(-1, -1, 50, 4, "", &scr_state.errcolors, box);
     prthz(-1, 0, "Inferencing Over!", 0x4F, 0);
     prthz(-1, 1, "Press any key for explanations (r to reset)", 0x4F, 0);
     int k = 0;
@@ -173,7 +168,7 @@ void end_dialogue() {
             return;
         if (code == CMD_STEP || code == CMD_GO) {
             cursor(0);
-            open_window(-1, -1, 20, 3, "", &errcolors, box);
+            open_window(-1, -1, 20, 3, "", &scr_state.errcolors, box);
             prthz(-1, 0, "Reload ? (Y/N):", 0x4F, 0);
             int a = 0;
             do {
@@ -192,19 +187,19 @@ void end_dialogue() {
 }
 
 [[noreturn]] void environment_mode() {
-    current = nullptr;
-    env = &env_screen;
-    record_screen(*env);
-    current = env;
-    open_window(0, 21, 80, 5, "watch", &msgcolors, watchwindow);
-    open_window(0, 0, 80, 20, "ORVANTE", &tccolors, kbwindow);
+    sh_state.current = nullptr;
+    sh_state.env = &sh_state.env_screen;
+    record_screen(*sh_state.env);
+    sh_state.current = sh_state.env;
+    open_window(0, 21, 80, 5, "watch", &scr_state.msgcolors, sh_state.watchwindow);
+    open_window(0, 0, 80, 20, "ORVANTE", &scr_state.tccolors, sh_state.kbwindow);
     set_viewer_frame(0, 0, 79, 19);
     switchto(2);
     open_consultation_windows();
     int err = ri_read_initial_info();
     if (err != 0)
         ri_display_read_error(err);
-    start_rbase = ri_state.curr_rbase;
+    sh_state.start_rbase = ri_state.curr_rbase;
     for (;;) {
         int r = activate_environment(ri_state.actv_mode);
         switch (r) {
@@ -222,22 +217,22 @@ void end_dialogue() {
 
 // The menu bar's items and its five pull-down lists.
 void build_menus() {
-    sl = stol("File/Variables/Settings/Display/Watch", 0);
-    sl1 = stol("Load     /Os shell /Reset    /Go       /Quit     ", 0);
-    sl2 = stol("Clear    /Hide     /Volunteer/Over ride/Define   /Undefine /Expand   /Show     ", 0);
-    sl3 = stol("cHain mode /Confidence /Threshold  /Goalselect /taB spacing", 0);
-    sl4 = stol("Status      /Goalstack   /Rulelist    /Explanations", 0);
-    sl5 = stol("Add watch/Del watch", 0);
+    sh_state.sl = stol("File/Variables/Settings/Display/Watch", 0);
+    sh_state.sl1 = stol("Load     /Os shell /Reset    /Go       /Quit     ", 0);
+    sh_state.sl2 = stol("Clear    /Hide     /Volunteer/Over ride/Define   /Undefine /Expand   /Show     ", 0);
+    sh_state.sl3 = stol("cHain mode /Confidence /Threshold  /Goalselect /taB spacing", 0);
+    sh_state.sl4 = stol("Status      /Goalstack   /Rulelist    /Explanations", 0);
+    sh_state.sl5 = stol("Add watch/Del watch", 0);
 }
 
 // One pass of the environment's main loop.
 int activate_environment(int mode) {
     if (mode == 1) {
-        if (current != usr)
+        if (sh_state.current != sh_state.usr)
             switchto(2);
         load_current();
     }
-    if (current != env)
+    if (sh_state.current != sh_state.env)
         switchto(1);
     showfile(ri_state.curr_rbase + ".rl");
     print_watch_values();
@@ -255,7 +250,7 @@ int activate_environment(int mode) {
 // a consultation and Reset clear those too. Every reset but a restart
 // starts a fresh trace.
 void reset_environment(int kind) {
-    last_reset = kind;
+    sh_state.last_reset = kind;
     if (kind == INFER_RESTART)
         ri_state.reset(reset_depth::restart);
     else if (kind == INFER_FINISHED || kind == INFER_RESET)
@@ -267,17 +262,19 @@ void reset_environment(int kind) {
             std::fclose(ri_state.logfile);
         ri_state.logfile = std::fopen("infer.log", "w");
     }
-    reset_viewer();
-    if (current != usr)
+    sh_state.viewer.reset();
+    if (kind != INFER_RESTART)
+        dlg_state.reset();
+    if (sh_state.current != sh_state.usr)
         switchto(2);
-    clear_window(woutput);
-    clear_window(winput);
-    usr->image = pc::save_screen();
+    clear_window(sh_state.woutput);
+    clear_window(sh_state.winput);
+    sh_state.usr->image = pc::save_screen();
     switchto(1);
-    clear_window(kbwindow);
+    clear_window(sh_state.kbwindow);
     putstratrabs(6, 0, "Line   0  Col   0", 0x1E, 17);
-    clear_window(watchwindow);
-    env->image = pc::save_screen();
+    clear_window(sh_state.watchwindow);
+    sh_state.env->image = pc::save_screen();
 }
 
 // The program: run mode with "-r", the environment otherwise; the status is

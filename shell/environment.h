@@ -6,9 +6,10 @@
 
 namespace orv {
 
-// The menu bar's items, its five pull-down lists and their hot letters.
-extern strlist sl, sl1, sl2, sl3, sl4, sl5;
-extern const char *slsc, *slsc1, *slsc2, *slsc3, *slsc4, *slsc5;
+// The hot letters of the menu bar's items and of its five pull-down lists
+// (the lists are sh_state's sl to sl5).
+constexpr const char *slsc = "FVSDW", *slsc1 = "LORGQ", *slsc2 = "CHVODUES", *slsc3 = "HCTGB",
+                     *slsc4 = "SGRE", *slsc5 = "AD";
 
 // Builds the menu bar's list and its five pull-down lists (start-up does).
 void build_menus();

@@ -4,6 +4,8 @@
 // one operation; a failed parse, a type code the item does not take, a type
 // mismatch and a -1 from the frame system all show one message.
 #include "frame_editor.h"
+#include "shell_state.h"
+#include "screen_state.h"
 
 #include <cerrno>
 #include <cmath>
@@ -41,12 +43,6 @@ constexpr int view_item = 13;
 // procedure field (200), terminator apart.
 constexpr std::size_t name_max = 99;
 constexpr std::size_t procedure_max = 199;
-
-menudesc sm;
-wptr msgwnd = nullptr, tempwnd = nullptr, qwnd = nullptr;
-
-// The value passed to the frame system; kept from one start to the next.
-fms_value_buffer value_buffer;
 
 enum class outcome { done, failed, abandoned };
 
@@ -124,7 +120,7 @@ bool convert_value(int type, const std::string &text) {
         int n = 0;
         if (!field_reader::read_int16(p, n))
             return false;
-        value_buffer = fms_int_value(static_cast<std::int16_t>(n));
+        sh_state.value_buffer = fms_int_value(static_cast<std::int16_t>(n));
         return true;
     }
     if (type == FMS_DOUBLE) {
@@ -133,10 +129,10 @@ bool convert_value(int type, const std::string &text) {
         double d = std::strtod(p, &end);
         if (end == p || (errno == ERANGE && std::fabs(d) == HUGE_VAL))
             return false;
-        value_buffer = fms_double_value(d);
+        sh_state.value_buffer = fms_double_value(d);
         return true;
     }
-    value_buffer = fms_string_value(text);
+    sh_state.value_buffer = fms_string_value(text);
     return true;
 }
 
@@ -191,7 +187,7 @@ outcome insert_value(const char *line) {
     int position = 0;
     if (!value_fields(f, frame, attr) || !f.number(position))
         return outcome::failed;
-    return status_of(fms_insert_val(frame, attr, value_buffer, position));
+    return status_of(fms_insert_val(frame, attr, sh_state.value_buffer, position));
 }
 
 outcome delete_value(const char *line) {
@@ -199,7 +195,7 @@ outcome delete_value(const char *line) {
     std::string frame, attr;
     if (!value_fields(f, frame, attr))
         return outcome::failed;
-    return status_of(fms_del_value(frame, attr, value_buffer));
+    return status_of(fms_del_value(frame, attr, sh_state.value_buffer));
 }
 
 outcome modify_value(const char *line) {
@@ -208,7 +204,7 @@ outcome modify_value(const char *line) {
     int position = 0;
     if (!value_fields(f, frame, attr) || !f.number(position))
         return outcome::failed;
-    return status_of(fms_modify_pos(frame, attr, value_buffer, position));
+    return status_of(fms_modify_pos(frame, attr, sh_state.value_buffer, position));
 }
 
 outcome add_demon(const char *line) {
@@ -233,36 +229,36 @@ outcome delete_demon(const char *line) {
 // One attribute's line: its name in 30 columns, then its values, each
 // followed by a comma.
 void view_attribute(const FMS_ATTR &a) {
-    wprintf(msgwnd, "%-30s", a.name.c_str());
+    wprintf(sh_state.msgwnd, "%-30s", a.name.c_str());
     if (a.first_value.empty()) {
-        wprintf(msgwnd, "No values yet!\n");
+        wprintf(sh_state.msgwnd, "No values yet!\n");
         return;
     }
     for (const FMS_VALUE &v : a.first_value) {
         if (a.type == FMS_INTEGER)
-            wprintf(msgwnd, "%d,", v.value.Int);
+            wprintf(sh_state.msgwnd, "%d,", v.value.Int);
         else if (a.type == FMS_DOUBLE)
-            wprintf(msgwnd, "%lf,", v.value.Double);
+            wprintf(sh_state.msgwnd, "%lf,", v.value.Double);
         else if (a.type == FMS_STRING)
-            wprintf(msgwnd, "%s,", v.value.String.c_str());
+            wprintf(sh_state.msgwnd, "%s,", v.value.String.c_str());
     }
-    wprintf(msgwnd, "\n");
+    wprintf(sh_state.msgwnd, "\n");
 }
 
 // The frame of that name on the working frame list, with every attribute
 // and value, in a window of its own.
 outcome view_frame(const char *line) {
-    remove(msgwnd);
-    popupwindow(-1, -1, 70, 20, "View Frame", overlap, &defcolors, msgwnd);
+    remove(sh_state.msgwnd);
+    popupwindow(-1, -1, 70, 20, "View Frame", overlap, &scr_state.defcolors, sh_state.msgwnd);
     const FMS_FRAME *frame = fmslow_chk_frame_exists(line);
     if (frame == nullptr) {
         beep();
-        wprintf(msgwnd, "Frame does not exist!\n");
+        wprintf(sh_state.msgwnd, "Frame does not exist!\n");
         return outcome::done;
     }
-    wprintf(msgwnd, "Frame Name: %s\n\n", frame->name.c_str());
+    wprintf(sh_state.msgwnd, "Frame Name: %s\n\n", frame->name.c_str());
     if (frame->attrs.empty())
-        wprintf(msgwnd, "No attributes yet!\n");
+        wprintf(sh_state.msgwnd, "No attributes yet!\n");
     for (const auto &a : frame->attrs)
         view_attribute(*a);
     return outcome::done;
@@ -276,31 +272,11 @@ constexpr const char *double_line = "                 Double : 2\n";
 constexpr const char *string_line = "                 String : 3\n";
 constexpr const char *demon_types = "Demon types are 10,11,12 for IF_NEEDED,IF_ADDED,IF_DELETED\n";
 
-const char *const block_add_attr[] = {enter_as_follows, "                 Frame_name , attr_name , attr_type\n\n",
-                                      attr_types, integer_line, double_line, string_line, nullptr};
-const char *const block_del_attr[] = {enter_as_follows, "           Frame_name , attr_name\n", nullptr};
-const char *const block_insert[] = {enter_as_follows,
-                                    "Frame_name , attr_name , type ,value , position\n\n",
-                                    attr_types,
-                                    integer_line,
-                                    double_line,
-                                    string_line,
-                                    "Position codes are:\n",
-                                    "                   Beginning:   1\n",
-                                    "                   Last     : > 1\n",
-                                    nullptr};
-const char *const block_delete[] = {enter_as_follows, "Frame_name , attr_name , type ,value\n\n", attr_types,
-                                    integer_line, double_line, string_line, nullptr};
-const char *const block_modify[] = {enter_as_follows, "Frame_name , attr_name , type ,value , position\n\n",
-                                    attr_types, integer_line, double_line, string_line, nullptr};
-const char *const block_add_demon[] = {enter_as_follows, "Frame_name , attr_name , type , procedure\n\n",
-                                       demon_types, "syntax for procedure is:\n", "proc_name(arg1,arg2,...)\n",
-                                       nullptr};
-const char *const block_del_demon[] = {enter_as_follows, "Frame_name , attr_name , type , procedure\n\n",
-                                       demon_types, nullptr};
-
 constexpr const char *base_prompt = "Enter the frame base name";
 constexpr const char *frame_prompt = "Enter the frame name";
+
+// The longest instruction block, in lines.
+constexpr int block_lines_max = 9;
 
 // One menu item: its message window, what it shows there (a prompt centred
 // on the first line, or an instruction block), its Input window and what
@@ -309,50 +285,71 @@ struct frame_command {
     const char *title;
     int row, height;
     const char *prompt;
-    const char *const *block;
+    const char *block[block_lines_max]; // null after the last line
     int input_row, input_height;
     outcome (*act)(const char *line);
 };
 
 const frame_command commands[] = {
-    {"Create Frame Base", 10, 3, base_prompt, nullptr, 13, 3, create_base},
-    {"Load Frame Base", 10, 3, base_prompt, nullptr, 13, 4, load_base},
-    {"Save Frame Base", 10, 3, base_prompt, nullptr, 13, 4, save_base},
-    {"Select Frame Base", 10, 3, base_prompt, nullptr, 13, 4, select_base},
-    {"Delete Frame Base", 10, 3, base_prompt, nullptr, 13, 4, delete_base},
-    {"Create Frame", 10, 3, frame_prompt, nullptr, 13, 3, create_frame},
-    {"Delete Frame", 10, 3, frame_prompt, nullptr, 13, 4, delete_frame},
-    {"Add attribute", 5, 12, nullptr, block_add_attr, 17, 3, add_attribute},
-    {"Delete Attribute", 5, 5, nullptr, block_del_attr, 10, 4, delete_attribute},
-    {"Insert value", 5, 15, nullptr, block_insert, 20, 4, insert_value},
-    {"Delete value", 5, 10, nullptr, block_delete, 15, 4, delete_value},
-    {"Modify value", 5, 10, nullptr, block_modify, 15, 4, modify_value},
-    {"View Frame", 10, 5, frame_prompt, nullptr, 15, 4, view_frame},
-    {"Add Demon", 5, 10, nullptr, block_add_demon, 15, 5, add_demon},
-    {"Delete Demon", 5, 10, nullptr, block_del_demon, 15, 5, delete_demon},
+    {"Create Frame Base", 10, 3, base_prompt, {}, 13, 3, create_base},
+    {"Load Frame Base", 10, 3, base_prompt, {}, 13, 4, load_base},
+    {"Save Frame Base", 10, 3, base_prompt, {}, 13, 4, save_base},
+    {"Select Frame Base", 10, 3, base_prompt, {}, 13, 4, select_base},
+    {"Delete Frame Base", 10, 3, base_prompt, {}, 13, 4, delete_base},
+    {"Create Frame", 10, 3, frame_prompt, {}, 13, 3, create_frame},
+    {"Delete Frame", 10, 3, frame_prompt, {}, 13, 4, delete_frame},
+    {"Add attribute", 5, 12, nullptr,
+     {enter_as_follows, "                 Frame_name , attr_name , attr_type\n\n", attr_types, integer_line,
+      double_line, string_line},
+     17, 3, add_attribute},
+    {"Delete Attribute", 5, 5, nullptr,
+     {enter_as_follows, "           Frame_name , attr_name\n"},
+     10, 4, delete_attribute},
+    {"Insert value", 5, 15, nullptr,
+     {enter_as_follows, "Frame_name , attr_name , type ,value , position\n\n", attr_types, integer_line,
+      double_line, string_line, "Position codes are:\n", "                   Beginning:   1\n",
+      "                   Last     : > 1\n"},
+     20, 4, insert_value},
+    {"Delete value", 5, 10, nullptr,
+     {enter_as_follows, "Frame_name , attr_name , type ,value\n\n", attr_types, integer_line, double_line,
+      string_line},
+     15, 4, delete_value},
+    {"Modify value", 5, 10, nullptr,
+     {enter_as_follows, "Frame_name , attr_name , type ,value , position\n\n", attr_types, integer_line,
+      double_line, string_line},
+     15, 4, modify_value},
+    {"View Frame", 10, 5, frame_prompt, {}, 15, 4, view_frame},
+    {"Add Demon", 5, 10, nullptr,
+     {enter_as_follows, "Frame_name , attr_name , type , procedure\n\n", demon_types, "syntax for procedure is:\n",
+      "proc_name(arg1,arg2,...)\n"},
+     15, 5, add_demon},
+    {"Delete Demon", 5, 10, nullptr,
+     {enter_as_follows, "Frame_name , attr_name , type , procedure\n\n", demon_types},
+     15, 5, delete_demon},
 };
 
 // Shows the screen s again when something on the way (a demon asking for
 // a value in the consultation windows) switched away from it.
 void show_again(screen_type *s) {
-    if (s == nullptr || current == s)
+    if (s == nullptr || sh_state.current == s)
         return;
-    switchto(s == env ? 1 : s == usr ? 2 : 3);
+    switchto(s == sh_state.env ? 1 : s == sh_state.usr ? 2 : 3);
 }
 
 // The command's windows, its line and its call.
 outcome run_command(const frame_command &c) {
-    popupwindow(-1, c.row, 70, c.height, c.title, overlap, &defcolors, msgwnd);
+    popupwindow(-1, c.row, 70, c.height, c.title, overlap, &scr_state.defcolors, sh_state.msgwnd);
     if (c.prompt != nullptr)
         prthz(-1, 0, c.prompt, 0, 0);
-    for (const char *const *s = c.block; s != nullptr && *s != nullptr; ++s)
-        wprintf(msgwnd, "%s", *s);
-    popupwindow(-1, c.input_row, 70, c.input_height, "Input", overlap, &defcolors, tempwnd);
-    const char *line = wgets(tempwnd, 1);
-    remove(tempwnd);
+    for (const char *line : c.block)
+        if (line != nullptr)
+            wprintf(sh_state.msgwnd, "%s", line);
+    popupwindow(-1, c.input_row, 70, c.input_height, "Input", overlap, &scr_state.defcolors, sh_state.tempwnd);
+    const char *line = wgets(sh_state.tempwnd, 1);
+    remove(sh_state.tempwnd);
     if (line == nullptr)
         return outcome::abandoned;
-    screen_type *shown = current;
+    screen_type *shown = sh_state.current;
     outcome r = c.act(std::string(line).c_str());
     show_again(shown);
     return r;
@@ -362,34 +359,34 @@ outcome run_command(const frame_command &c) {
 void run_item(int k) {
     outcome r = run_command(commands[k - 1]);
     if (r == outcome::failed) {
-        selectwindow(msgwnd);
-        clear_window(msgwnd);
+        selectwindow(sh_state.msgwnd);
+        clear_window(sh_state.msgwnd);
         prthz(-1, 0, error_text, 0, 0);
         wait_key();
     } else if (k == view_item && r != outcome::abandoned) {
         wait_key();
     }
     pc::discard_keys();
-    remove(msgwnd);
+    remove(sh_state.msgwnd);
 }
 
 // Esc on the menu: Y or y ends the editor, any other key goes back.
 bool really_quit() {
-    popupwindow(-1, 10, 70, 3, "", overlap, &defcolors, qwnd);
+    popupwindow(-1, 10, 70, 3, "", overlap, &scr_state.defcolors, sh_state.qwnd);
     prthz(-1, 0, quit_question, 0, 0);
     int k = wait_key();
-    remove(qwnd);
+    remove(sh_state.qwnd);
     return k == 'Y' || k == 'y';
 }
 
 // Removes what the editor has open, on every way out of it.
 struct editor_windows {
     ~editor_windows() {
-        remove(qwnd);
-        remove(tempwnd);
-        remove(msgwnd);
-        if (sm.w != nullptr)
-            rmvmenu(sm);
+        remove(sh_state.qwnd);
+        remove(sh_state.tempwnd);
+        remove(sh_state.msgwnd);
+        if (sh_state.sm.w != nullptr)
+            rmvmenu(sh_state.sm);
     }
 };
 
@@ -407,21 +404,21 @@ void process_frame_requests() {
     strlist sl = stol(menu_text, 0);
     if (sl == nullptr)
         return;
-    if (!popupmenu(-1, 1, -12, -5, -5, sl, "", sm, &invcolors)) {
+    if (!popupmenu(-1, 1, -12, -5, -5, sl, "", sh_state.sm, &scr_state.invcolors)) {
         freestrlst(sl);
         return;
     }
     editor_windows windows;
     for (;;) {
-        if (movearound(sm, nullptr) == abortit) {
+        if (movearound(sh_state.sm, nullptr) == abortit) {
             if (really_quit())
                 break;
             continue;
         }
-        if (sm.ans >= 1 && sm.ans <= static_cast<int>(std::size(commands)))
-            run_item(sm.ans);
+        if (sh_state.sm.ans >= 1 && sh_state.sm.ans <= static_cast<int>(std::size(commands)))
+            run_item(sh_state.sm.ans);
     }
-    rmvmenu(sm);
+    rmvmenu(sh_state.sm);
 }
 
 } // namespace orv

@@ -3,6 +3,8 @@
 // that turns keys into command codes, the command handler with the menu bar
 // and the operating-system shell, and the Load dialog.
 #include "screens.h"
+#include "shell_state.h"
+#include "screen_state.h"
 
 #include <cstring>
 #include <string>
@@ -33,10 +35,16 @@
 
 namespace orv {
 
-screen_type *env = nullptr, *usr = nullptr, *ext = nullptr, *current = nullptr, *prev = nullptr;
-wptr woutput = nullptr, winput = nullptr, kbwindow = nullptr, watchwindow = nullptr;
-wptr orvmsg = nullptr;
-std::int16_t cursor_status = 0;
+shell_state sh_state;
+
+// Forgets the screens, windows and menu lists and empties the viewer and
+// the watch slots.
+void shell_state::reset() {
+    for (strlist *l : {&sl, &sl1, &sl2, &sl3, &sl4, &sl5})
+        if (*l != nullptr)
+            freestrlst(*l);
+    *this = shell_state{};
+}
 
 namespace {
 
@@ -45,7 +53,7 @@ void save_into(screen_type *s) {
     s->image = pc::save_screen();
     s->x = static_cast<std::int16_t>(pc::cursor_x());
     s->y = static_cast<std::int16_t>(pc::cursor_y());
-    s->cursor = cursor_status;
+    s->cursor = sh_state.cursor_status;
 }
 
 // Puts a screen record back on the terminal, cursor included.
@@ -112,7 +120,7 @@ void os_shell() {
 
 // The consultation screen until a key, from the environment screen.
 void peek_consultation() {
-    if (current != env)
+    if (sh_state.current != sh_state.env)
         return;
     switchto(2);
     int k = 0;
@@ -124,24 +132,24 @@ void peek_consultation() {
 // The Output and Input windows belong to the consultation screen, the
 // source and watch windows to the environment screen.
 screen_number screen_of(wptr w) {
-    if (w == woutput || w == winput)
+    if (w == sh_state.woutput || w == sh_state.winput)
         return consultation_screen;
-    if (w == kbwindow || w == watchwindow)
+    if (w == sh_state.kbwindow || w == sh_state.watchwindow)
         return environment_screen;
     return no_screen;
 }
 
 bool is_shown(screen_number n) {
     switch (n) {
-    case environment_screen: return current == env;
-    case consultation_screen: return current == usr;
-    case system_screen: return current == ext;
+    case environment_screen: return sh_state.current == sh_state.env;
+    case consultation_screen: return sh_state.current == sh_state.usr;
+    case system_screen: return sh_state.current == sh_state.ext;
     default: return false;
     }
 }
 
-wptr shell_input_window() { return winput; }
-wptr shell_output_window() { return woutput; }
+wptr shell_input_window() { return sh_state.winput; }
+wptr shell_output_window() { return sh_state.woutput; }
 
 // The line editor copies from the source line only in the environment.
 bool copy_line_on() { return env_flag == 1; }
@@ -163,34 +171,34 @@ void install_toolkit_host() {
 // Shows screen n (1 environment, 2 consultation, 3 operating system, 0 the
 // one shown before the last switch), saving the one it leaves.
 void switchto(int n) {
-    if (current == nullptr)
+    if (sh_state.current == nullptr)
         return; // the screens do not exist yet
     if (n != 0) {
-        prev = current;
-        save_into(prev);
+        sh_state.prev = sh_state.current;
+        save_into(sh_state.prev);
     } else {
-        screen_type *back = prev != nullptr ? prev : current;
-        prev = current;
-        save_into(prev);
-        current = back;
+        screen_type *back = sh_state.prev != nullptr ? sh_state.prev : sh_state.current;
+        sh_state.prev = sh_state.current;
+        save_into(sh_state.prev);
+        sh_state.current = back;
     }
-    if (n == 1 && env != nullptr)
-        current = env;
-    else if (n == 2 && usr != nullptr)
-        current = usr;
-    else if (n == 3 && ext != nullptr)
-        current = ext;
-    show(current);
+    if (n == 1 && sh_state.env != nullptr)
+        sh_state.current = sh_state.env;
+    else if (n == 2 && sh_state.usr != nullptr)
+        sh_state.current = sh_state.usr;
+    else if (n == 3 && sh_state.ext != nullptr)
+        sh_state.current = sh_state.ext;
+    show(sh_state.current);
 }
 
 // 0 hides the cursor, 1 shows it; other values do nothing.
 void cursor(int n) {
     if (n == 0) {
         setcursor(0, 0);
-        cursor_status = 0;
+        sh_state.cursor_status = 0;
     } else if (n == 1) {
         setcursor(1, 13);
-        cursor_status = 1;
+        sh_state.cursor_status = 1;
     }
 }
 
@@ -215,8 +223,12 @@ namespace {
 // The menu bar over the screen shown; its choices that do not close the
 // menus are carried out inside it.
 int menu_bar() {
-    int r = pulldwn(-1, 0, 5, 80, sl, slsc, &invcolors, "",
-                    {{sl1, slsc1}, {sl2, slsc2}, {sl3, slsc3}, {sl4, slsc4}, {sl5, slsc5}});
+    int r = pulldwn(-1, 0, 5, 80, sh_state.sl, slsc, &scr_state.invcolors, "",
+                    {{sh_state.sl1, slsc1},
+                     {sh_state.sl2, slsc2},
+                     {sh_state.sl3, slsc3},
+                     {sh_state.sl4, slsc4},
+                     {sh_state.sl5, slsc5}});
     if (r == CMD_LOAD || r == CMD_RESET)
         return r;
     process_key(r);
@@ -273,10 +285,10 @@ int process_key(int code) {
 
 void install_shell_dialogue() {
     dialogue_shell s;
-    s.woutput = &woutput;
-    s.winput = &winput;
+    s.woutput = &sh_state.woutput;
+    s.winput = &sh_state.winput;
     s.switchto = switchto;
-    s.environment_shown = [] { return current == env; };
+    s.environment_shown = [] { return sh_state.current == sh_state.env; };
     s.process_key = process_key;
     s.get_and_convert_key = get_and_convert_key;
     s.get_rulebase_to_Load = get_rulebase_to_Load;
@@ -287,8 +299,8 @@ void install_shell_dialogue() {
 // into curr_rbase, 0 when cancelled.
 int get_rulebase_to_Load() {
     wptr dialog = nullptr, input = nullptr;
-    popupwindow(-1, 5, 70, 4, "Load Rulebase", overlap, &invcolors, dialog);
-    popupwindow(-1, 9, 70, 3, "Input", overlap, &invcolors, input);
+    popupwindow(-1, 5, 70, 4, "Load Rulebase", overlap, &scr_state.invcolors, dialog);
+    popupwindow(-1, 9, 70, 3, "Input", overlap, &scr_state.invcolors, input);
     int taken = 0;
     for (;;) {
         const char *line = wgets(input, 1);

@@ -19,18 +19,6 @@ struct screen_type {
     std::int16_t cursor = 0;
 };
 
-// The environment, consultation and operating-system screens, the one
-// shown and the one shown before the last switch.
-extern screen_type *env, *usr, *ext, *current, *prev;
-
-// The permanent windows: Output and Input of the consultation screen,
-// source and watch of the environment screen.
-extern wptr woutput, winput, kbwindow, watchwindow;
-
-// The dialog window of the Variables, Settings and Watch commands, opened
-// and removed by each of them; null while none is open.
-extern wptr orvmsg;
-
 // 1 in the interactive environment, 0 in run mode.
 extern std::int16_t env_flag;
 
@@ -49,9 +37,6 @@ int get_rulebase_to_Load();
 // Installs the consultation dialogue over the shell's windows, screens,
 // hot keys and Load dialog.
 void install_shell_dialogue();
-
-// 1 while the cursor is shown.
-extern std::int16_t cursor_status;
 
 // 0 hides the cursor, 1 shows it (scan lines 1 to 13).
 void cursor(int n);

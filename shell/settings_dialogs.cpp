@@ -1,6 +1,8 @@
 // The Settings dialogs, in the dialog window orvmsg with an Input window
 // below it where a value is typed.
 #include "settings_dialogs.h"
+#include "shell_state.h"
+#include "screen_state.h"
 
 #include <cstdint>
 #include <cstring>
@@ -27,24 +29,24 @@ void remove(wptr &w) {
 // The chaining mode: refused once the engine has run in this process;
 // otherwise F, B or H (either case) by a line's first character.
 void chain_mode_dialog() {
-    popupwindow(-1, 5, 40, 4, "Chainmode", overlap, &invcolors, orvmsg);
+    popupwindow(-1, 5, 40, 4, "Chainmode", overlap, &scr_state.invcolors, sh_state.orvmsg);
     if (ri_state.inferencing_flag == 1) {
         beep();
-        wprintf(orvmsg, "   Cannot reset chainmode now!\n");
-        wprintf(orvmsg, "        Press any key...");
+        wprintf(sh_state.orvmsg, "   Cannot reset chainmode now!\n");
+        wprintf(sh_state.orvmsg, "        Press any key...");
         int k = 0;
         getkey(k);
         pc::discard_keys();
-        remove(orvmsg);
+        remove(sh_state.orvmsg);
         return;
     }
-    static const char *const modes[] = {"  Current chaining mode is BACKWARD\n",
-                                        "  Current chaining mode is FORWARD\n",
-                                        "   Current chaining mode is HYBRID\n"};
-    wprintf(orvmsg, "%s", modes[ri_state.chain < 3 ? ri_state.chain : 0]);
-    wprintf(orvmsg, "       Input new value(F/B/H)");
+    static constexpr char modes[][40] = {"  Current chaining mode is BACKWARD\n",
+                                         "  Current chaining mode is FORWARD\n",
+                                         "   Current chaining mode is HYBRID\n"};
+    wprintf(sh_state.orvmsg, "%s", modes[ri_state.chain < 3 ? ri_state.chain : 0]);
+    wprintf(sh_state.orvmsg, "       Input new value(F/B/H)");
     wptr input = nullptr;
-    popupwindow(-1, 9, 40, 3, "Input", overlap, &invcolors, input);
+    popupwindow(-1, 9, 40, 3, "Input", overlap, &scr_state.invcolors, input);
     for (;;) {
         const char *line = wgets(input, 1);
         if (line == nullptr || *line == '\0')
@@ -60,13 +62,13 @@ void chain_mode_dialog() {
         clear_window(input);
     }
     remove(input);
-    remove(orvmsg);
+    remove(sh_state.orvmsg);
 }
 
 // An ON/OFF switch shown at column 15 of the window's row: Enter or Space
 // toggles it, Esc ends.
 void switch_dialog(const char *name, std::uint8_t &setting) {
-    popupwindow(-1, 5, 20, 3, "", overlap, &invcolors, orvmsg);
+    popupwindow(-1, 5, 20, 3, "", overlap, &scr_state.invcolors, sh_state.orvmsg);
     prthz(0, 0, name, 0, static_cast<int>(std::strlen(name)));
     for (;;) {
         prthz(15, 0, setting ? " ON" : "OFF", 0x07, 3);
@@ -77,7 +79,7 @@ void switch_dialog(const char *name, std::uint8_t &setting) {
         if (k == '\r' || k == ' ')
             setting = setting ? 0 : 1;
     }
-    remove(orvmsg);
+    remove(sh_state.orvmsg);
 }
 
 // A line of digits only with a value from lo to hi; -1 for any other.
@@ -99,11 +101,11 @@ int digits_value(const char *line, int lo, int hi) {
 // empty line or Esc leaves the setting as it was, other lines beep.
 void number_dialog(int width, const char *title, const std::string &current, const char *prompt, int lo,
                    int hi, std::int16_t &setting) {
-    popupwindow(-1, 5, width, 4, title, overlap, &invcolors, orvmsg);
-    wprintf(orvmsg, "%s", current.c_str());
-    wprintf(orvmsg, "%s", prompt);
+    popupwindow(-1, 5, width, 4, title, overlap, &scr_state.invcolors, sh_state.orvmsg);
+    wprintf(sh_state.orvmsg, "%s", current.c_str());
+    wprintf(sh_state.orvmsg, "%s", prompt);
     wptr input = nullptr;
-    popupwindow(-1, 9, width, 3, "Input", overlap, &invcolors, input);
+    popupwindow(-1, 9, width, 3, "Input", overlap, &scr_state.invcolors, input);
     for (;;) {
         const char *line = wgets(input, 1);
         if (line == nullptr || *line == '\0')
@@ -117,7 +119,7 @@ void number_dialog(int width, const char *title, const std::string &current, con
         clear_window(input);
     }
     remove(input);
-    remove(orvmsg);
+    remove(sh_state.orvmsg);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // are no variable of the loaded rule base, and removes what it opened on
 // every way out, Esc included.
 #include "var_dialogs.h"
+#include "shell_state.h"
+#include "screen_state.h"
 
 #include <cerrno>
 #include <cmath>
@@ -75,8 +77,8 @@ int wait_key() {
 // windows are gone.
 var_type *ask_for_variable(const ask_text &a) {
     wptr input = nullptr;
-    popupwindow(-1, 5, 70, 4, a.title, overlap, &invcolors, orvmsg);
-    popupwindow(-1, 9, 70, 3, "Input", overlap, &invcolors, input);
+    popupwindow(-1, 5, 70, 4, a.title, overlap, &scr_state.invcolors, sh_state.orvmsg);
+    popupwindow(-1, 9, 70, 3, "Input", overlap, &scr_state.invcolors, input);
     for (;;) {
         const char *line = wgets(input, 1);
         if (line == nullptr)
@@ -87,13 +89,13 @@ var_type *ask_for_variable(const ask_text &a) {
         }
         if (a.beeps)
             beep();
-        wprintf(orvmsg, "%s", a.invalid);
+        wprintf(sh_state.orvmsg, "%s", a.invalid);
         wait_key();
-        clear_window(orvmsg);
+        clear_window(sh_state.orvmsg);
         pc::discard_keys();
     }
     remove(input);
-    remove(orvmsg);
+    remove(sh_state.orvmsg);
     return nullptr;
 }
 
@@ -149,9 +151,9 @@ void flag_dialog(int code, var_type &v) {
         if (f.code == code)
             t = &f;
     bool on = flag_of(v, code);
-    clear_window(orvmsg);
-    wprintf(orvmsg, "%s", on ? t->when_set : t->when_not_set);
-    wprintf(orvmsg, "%s", on ? t->question_set : t->question_not_set);
+    clear_window(sh_state.orvmsg);
+    wprintf(sh_state.orvmsg, "%s", on ? t->when_set : t->when_not_set);
+    wprintf(sh_state.orvmsg, "%s", on ? t->question_set : t->question_not_set);
     for (;;) {
         int k = wait_key();
         if (k == 'y' || k == 'Y') {
@@ -162,7 +164,7 @@ void flag_dialog(int code, var_type &v) {
             break;
         pc::discard_keys();
     }
-    remove(orvmsg);
+    remove(sh_state.orvmsg);
 }
 
 // ---- Define and Show -----------------------------------------------------
@@ -294,11 +296,11 @@ std::string read_new_value(var_type &v, wptr input) {
         else
             t = parse_number(v, line.c_str(), value, conf);
         if (t == typed::invalid) {
-            wprintf(orvmsg, "Invalid input. Try again\n");
+            wprintf(sh_state.orvmsg, "Invalid input. Try again\n");
             continue;
         }
         if (t == typed::out_of_range) {
-            wprintf(orvmsg, "Out of range. Try again\n");
+            wprintf(sh_state.orvmsg, "Out of range. Try again\n");
             continue;
         }
         const std::string bracket = "[" + std::to_string(conf) + "]";
@@ -326,52 +328,55 @@ void print_variable(const var_type &v, int mode) {
     const char *how = "Enter new value exactly as follows: var_value [conf_value]\n";
     switch (v.type) {
     case BOOLEAN_TYPE:
-        wprintf(orvmsg, "Type         : Boolean\n");
+        wprintf(sh_state.orvmsg, "Type         : Boolean\n");
         if (v.defined)
-            wprintf(orvmsg, "Current value: TRUE [CF=%d]\n\n", v.info.bool_val.conf);
+            wprintf(sh_state.orvmsg, "Current value: TRUE [CF=%d]\n\n", v.info.bool_val.conf);
         else
-            wprintf(orvmsg, "%s", no_value);
+            wprintf(sh_state.orvmsg, "%s", no_value);
         how = "Enter new value exactly as follows: TRUE [conf_value]\n";
         break;
     case INTEGER_TYPE:
-        wprintf(orvmsg, "Type         : Integer\n");
+        wprintf(sh_state.orvmsg, "Type         : Integer\n");
         if (v.defined)
-            wprintf(orvmsg, "Current value: %d [CF=%d]\n\n", v.info.intnum.value, v.info.intnum.conf);
+            wprintf(sh_state.orvmsg, "Current value: %d [CF=%d]\n\n", v.info.intnum.value, v.info.intnum.conf);
         else
-            wprintf(orvmsg, "%s", no_value);
+            wprintf(sh_state.orvmsg, "%s", no_value);
         break;
     case DOUBLE_TYPE:
-        wprintf(orvmsg, "Type         : Double\n");
+        wprintf(sh_state.orvmsg, "Type         : Double\n");
         if (v.defined)
-            wprintf(orvmsg, "Current value: %lf [CF=%d]\n\n", v.info.doublenum.value, v.info.doublenum.conf);
+            wprintf(sh_state.orvmsg, "Current value: %lf [CF=%d]\n\n", v.info.doublenum.value,
+                    v.info.doublenum.conf);
         else
-            wprintf(orvmsg, "%s", no_value);
+            wprintf(sh_state.orvmsg, "%s", no_value);
         break;
     default: // STRING
-        wprintf(orvmsg, "Type         : String\n");
+        wprintf(sh_state.orvmsg, "Type         : String\n");
         if (v.defined)
-            wprintf(orvmsg, "Current value: %s [CF=%d]\n\n", v.info.single.value.c_str(), v.info.single.conf);
+            wprintf(sh_state.orvmsg, "Current value: %s [CF=%d]\n\n", v.info.single.value.c_str(),
+                    v.info.single.conf);
         else
-            wprintf(orvmsg, "%s", no_value);
+            wprintf(sh_state.orvmsg, "%s", no_value);
         break;
     }
     if (mode != 1)
         return;
-    wprintf(orvmsg, "%s", how);
+    wprintf(sh_state.orvmsg, "%s", how);
     if ((v.type == INTEGER_TYPE || v.type == DOUBLE_TYPE) && v.low != -1.0 && v.high != -1.0)
-        wprintf(orvmsg, "Allowable range[%lf,%lf]\n", v.low, v.high);
+        wprintf(sh_state.orvmsg, "Allowable range[%lf,%lf]\n", v.low, v.high);
 }
 
 } // namespace
 
 void redefine_variable(var_type *var, int mode) {
     wptr input = nullptr;
-    popupwindow(-1, 5, 70, 10, mode == 1 ? "Define Variable" : "Show Variable", overlap, &defcolors, orvmsg);
+    popupwindow(-1, 5, 70, 10, mode == 1 ? "Define Variable" : "Show Variable", overlap, &scr_state.defcolors,
+                sh_state.orvmsg);
     if (mode == 1)
-        popupwindow(-1, 15, 70, 3, "Input", overlap, &defcolors, input);
-    wprintf(orvmsg, "\nName         : %s\n", var->name.c_str());
+        popupwindow(-1, 15, 70, 3, "Input", overlap, &scr_state.defcolors, input);
+    wprintf(sh_state.orvmsg, "\nName         : %s\n", var->name.c_str());
     if (var->type == GROUP_TYPE) {
-        wprintf(orvmsg, "Group variables not implemented");
+        wprintf(sh_state.orvmsg, "Group variables not implemented");
         remove(input);
     } else {
         print_variable(*var, mode);
@@ -382,13 +387,13 @@ void redefine_variable(var_type *var, int mode) {
             var->defined = 1;
             var->explain_flag = EXPLAIN_GIVEN;
             remove(input);
-            clear_window(orvmsg);
-            wprintf(orvmsg, "\n\n\n                Variable redefined as %s\n", confirmation.c_str());
+            clear_window(sh_state.orvmsg);
+            wprintf(sh_state.orvmsg, "\n\n\n                Variable redefined as %s\n", confirmation.c_str());
         }
     }
-    wprintf(orvmsg, "\n\n                                               Press any key...");
+    wprintf(sh_state.orvmsg, "\n\n                                               Press any key...");
     wait_key();
-    remove(orvmsg);
+    remove(sh_state.orvmsg);
 }
 
 void variable_command(int code) {
@@ -405,7 +410,7 @@ void variable_command(int code) {
     case CMD_OVERRIDE: flag_dialog(code, *v); return;
     default: break;
     }
-    remove(orvmsg);
+    remove(sh_state.orvmsg);
     switch (code) {
     case CMD_DEFINE: redefine_variable(v, 1); break;
     case CMD_SHOW: redefine_variable(v, 0); break;

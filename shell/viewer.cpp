@@ -4,6 +4,7 @@
 // the cursor keys (scrolling down and to the right), and carries out the
 // commands of stepping, go to cursor and the breakpoint.
 #include "viewer.h"
+#include "screen_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "orvexit.h"
 #include "popup.h"
 #include "screens.h"
+#include "shell_state.h"
 #include "scrnio.h"
 #include "textfile.h"
 #include "tty.h"
@@ -28,19 +30,6 @@
 namespace orv {
 
 namespace {
-
-// The source text: the file's characters with every line feed replaced by
-// a string end, and one more string end behind the last character.
-std::vector<char> buf;
-std::vector<std::size_t> lineptr; // start of each line in buf
-int nlines = 0;                   // line feeds read; the index of the last line
-long fsize = 0;                   // the file's size on disk
-
-int xul = 0, yul = 0, xlr = 79, ylr = 19;
-int top = 0, bot = 0; // first and last possible line in the view's first row
-int ptr = 0;          // the line in the view's first row
-int line = 0, column = 0; // line and text column under the cursor
-int curx = 1, cury = 1;   // the cursor's column and row in the frame
 
 // The longest indicator text: five digits of line and of column.
 constexpr int indicator_max = 21;
@@ -59,7 +48,7 @@ constexpr int indicator_max = 21;
     cursor(0);
     beep();
     wptr box = nullptr;
-    if (popupwindow(-1, -1, 40, 6, "", overlap, &errcolors, box)) {
+    if (popupwindow(-1, -1, 40, 6, "", overlap, &scr_state.errcolors, box)) {
         prthz(-1, 0, "Source file too big to display", 0x4F, 0);
         prthz(-1, 1, "Run with -r option", 0x4F, 0);
         prthz(-1, 3, "Press any key to exit", 0x4F, 0);
@@ -73,47 +62,51 @@ constexpr int indicator_max = 21;
 
 // Length of line k (its characters, without the line feed).
 int line_length(int k) {
-    std::size_t end = k < nlines ? lineptr[static_cast<std::size_t>(k) + 1] - 1 : buf.size() - 1;
-    return static_cast<int>(end - lineptr[static_cast<std::size_t>(k)]);
+    viewer_state &v = sh_state.viewer;
+    std::size_t end = k < v.nlines ? v.lineptr[static_cast<std::size_t>(k) + 1] - 1 : v.buf.size() - 1;
+    return static_cast<int>(end - v.lineptr[static_cast<std::size_t>(k)]);
 }
 
 // The horizontal scroll: the text column in the view's first column.
-int offset() { return column - (curx - 1); }
+int offset() { return sh_state.viewer.column - (sh_state.viewer.curx - 1); }
 
 // Reads the file's characters in text mode (CR before LF dropped) and
 // splits them into lines; refuses a text of too many line feeds.
 void split_lines(std::FILE *f) {
-    lineptr.assign(1, 0);
-    nlines = 0;
+    viewer_state &v = sh_state.viewer;
+    v.lineptr.assign(1, 0);
+    v.nlines = 0;
     int c;
-    while (buf.size() < static_cast<std::size_t>(fsize) && (c = pc::text_getc(f)) != EOF) {
+    while (v.buf.size() < static_cast<std::size_t>(v.fsize) && (c = pc::text_getc(f)) != EOF) {
         if (c != '\n') {
-            buf.push_back(static_cast<char>(c));
+            v.buf.push_back(static_cast<char>(c));
             continue;
         }
-        if (nlines + 1 >= source_lines_max)
+        if (v.nlines + 1 >= source_lines_max)
             too_big();
-        buf.push_back('\0');
-        lineptr.push_back(buf.size());
-        ++nlines;
+        v.buf.push_back('\0');
+        v.lineptr.push_back(v.buf.size());
+        ++v.nlines;
     }
-    buf.push_back('\0');
+    v.buf.push_back('\0');
 }
 
 // The rule over the window's title and the file name in it.
 void draw_title(const std::string &path) {
+    viewer_state &v = sh_state.viewer;
     for (int x = 5; x < 75; ++x)
-        putchatrabs(xul + x, yul, 0xC4, 0x1E);
+        putchatrabs(v.xul + x, v.yul, 0xC4, 0x1E);
     int len = static_cast<int>(path.size());
-    putstratrabs(xul + 73 - len, yul, path.c_str(), 0x79, len);
+    putstratrabs(v.xul + 73 - len, v.yul, path.c_str(), 0x79, len);
 }
 
 // The attribute of line L's row.
 std::uint8_t row_attr(int L) {
+    viewer_state &v = sh_state.viewer;
     const engine_state &s = ri_state;
-    if (L == s.brkpt_line && s.brkpt_line >= 0 && s.brkpt_line <= nlines)
+    if (L == s.brkpt_line && s.brkpt_line >= 0 && s.brkpt_line <= v.nlines)
         return breakpoint_attr;
-    if (L == s.actv_line && s.actv_line >= 0 && s.actv_line <= nlines)
+    if (L == s.actv_line && s.actv_line >= 0 && s.actv_line <= v.nlines)
         return active_attr;
     return normal_attr;
 }
@@ -121,120 +114,129 @@ std::uint8_t row_attr(int L) {
 // Draws line L from text column off into screen row y: tabs to the next
 // stop, the rest of the row blank.
 void draw_row(int L, int off, int y) {
+    viewer_state &v = sh_state.viewer;
     const std::uint8_t a = row_attr(L);
     const int ts = std::clamp<int>(ri_state.tab_spacing, 1, view_cols);
     int s = 1;
     if (off < line_length(L)) {
-        const char *p = &buf[lineptr[static_cast<std::size_t>(L)] + static_cast<std::size_t>(off)];
+        const char *p = &v.buf[v.lineptr[static_cast<std::size_t>(L)] + static_cast<std::size_t>(off)];
         for (const char *e = p + (line_length(L) - off); p < e && s <= view_cols; ++p) {
             if (*p != '\t') {
-                putchatrabs(xul + s++, y, static_cast<unsigned char>(*p), a);
+                putchatrabs(v.xul + s++, y, static_cast<unsigned char>(*p), a);
                 continue;
             }
             do
-                putchatrabs(xul + s++, y, ' ', a);
+                putchatrabs(v.xul + s++, y, ' ', a);
             while ((s - 1) % ts != 0 && s <= view_cols);
         }
     }
     for (; s <= view_cols; ++s)
-        putchatrabs(xul + s, y, ' ', a);
+        putchatrabs(v.xul + s, y, ' ', a);
 }
 
 // The indicator "Line N  Col M" over the window's top frame: 17 cells, or
 // more for numbers of four digits and more, with the frame's rule drawn
 // again right of a text shorter than the one before.
 void draw_indicator() {
+    viewer_state &v = sh_state.viewer;
     char curpos[40];
-    int n = std::snprintf(curpos, sizeof curpos, "Line %3d  Col %3d", line + 1, column + 1);
+    int n = std::snprintf(curpos, sizeof curpos, "Line %3d  Col %3d", v.line + 1, v.column + 1);
     n = std::clamp(n, 17, indicator_max);
-    putstratrabs(xul + 6, yul, curpos, 0x1E, n);
+    putstratrabs(v.xul + 6, v.yul, curpos, 0x1E, n);
     for (int x = 6 + n; x < 6 + indicator_max; ++x)
-        putchatrabs(xul + x, yul, 0xC4, 0x1E);
+        putchatrabs(v.xul + x, v.yul, 0xC4, 0x1E);
 }
 
-void redraw() { scrdump(ptr, offset()); }
+void redraw() { scrdump(sh_state.viewer.ptr, offset()); }
 
 // After a key: the cursor shown on its cell, and the text from it to the
 // end of the row as the line editor's copy line.
 void show_cursor() {
+    viewer_state &v = sh_state.viewer;
     cursor(1);
     place_viewer_cursor();
-    record_buffer_string(xul + curx, yul + cury);
+    record_buffer_string(v.xul + v.curx, v.yul + v.cury);
 }
 
 void key_left() {
-    if (curx > 1) {
-        --curx;
-        --column;
+    viewer_state &v = sh_state.viewer;
+    if (v.curx > 1) {
+        --v.curx;
+        --v.column;
         draw_indicator();
-    } else if (column > 0) {
-        --column;
+    } else if (v.column > 0) {
+        --v.column;
         redraw();
     }
 }
 
 void key_right() {
-    if (curx < view_cols) {
-        ++curx;
-        ++column;
+    viewer_state &v = sh_state.viewer;
+    if (v.curx < view_cols) {
+        ++v.curx;
+        ++v.column;
         draw_indicator();
-    } else if (line_length(line) > view_cols && column < line_length(line) - 1) {
-        ++column;
+    } else if (line_length(v.line) > view_cols && v.column < line_length(v.line) - 1) {
+        ++v.column;
         redraw();
     }
 }
 
 void key_up() {
-    if (cury > 1) {
-        --cury;
-        --line;
+    viewer_state &v = sh_state.viewer;
+    if (v.cury > 1) {
+        --v.cury;
+        --v.line;
         draw_indicator();
-    } else if (ptr > top) {
-        --ptr;
-        --line;
+    } else if (v.ptr > v.top) {
+        --v.ptr;
+        --v.line;
         redraw();
     }
 }
 
 void key_down() {
-    if (line >= nlines)
+    viewer_state &v = sh_state.viewer;
+    if (v.line >= v.nlines)
         return;
-    ++line;
-    if (cury < view_rows) {
-        ++cury;
+    ++v.line;
+    if (v.cury < view_rows) {
+        ++v.cury;
         draw_indicator();
     } else {
-        ++ptr;
+        ++v.ptr;
         redraw();
     }
 }
 
 void key_pgup() {
-    if (ptr == top) {
-        cury = curx = 1;
-        line = column = 0;
-    } else if (ptr - view_rows >= top) {
-        ptr -= view_rows;
-        line -= view_rows;
+    viewer_state &v = sh_state.viewer;
+    if (v.ptr == v.top) {
+        v.cury = v.curx = 1;
+        v.line = v.column = 0;
+    } else if (v.ptr - view_rows >= v.top) {
+        v.ptr -= view_rows;
+        v.line -= view_rows;
     } else {
-        ptr = top;
-        line = top + cury - 1;
+        v.ptr = v.top;
+        v.line = v.top + v.cury - 1;
     }
     redraw();
 }
 
 void key_pgdn() {
-    if (ptr == bot) {
-        cury = nlines - ptr + 1;
-        curx = 1;
-        line = nlines;
-        column = 0;
-    } else if (bot - view_rows >= ptr) {
-        ptr += view_rows;
-        line += view_rows;
+    viewer_state &v = sh_state.viewer;
+    if (v.ptr == v.bot) {
+        v.cury = v.nlines - v.ptr + 1;
+        v.curx = 1;
+        v.line = v.nlines;
+        v.column = 0;
+    } else if (v.bot - view_rows >= v.ptr) {
+        v.ptr += view_rows;
+        v.line += view_rows;
     } else {
-        ptr = bot;
-        line = bot + cury - 1;
+        v.ptr = v.bot;
+        v.line = v.bot + v.cury - 1;
     }
     redraw();
 }
@@ -242,22 +244,25 @@ void key_pgdn() {
 } // namespace
 
 void set_viewer_frame(int x0, int y0, int x1, int y1) {
-    xul = x0;
-    yul = y0;
-    xlr = x1;
-    ylr = y1;
+    viewer_state &v = sh_state.viewer;
+    v.xul = x0;
+    v.yul = y0;
+    v.xlr = x1;
+    v.ylr = y1;
 }
 
 bool getstatus(const std::string &path) {
+    viewer_state &v = sh_state.viewer;
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
     if (ec)
         return false;
-    fsize = static_cast<long>(std::min<std::uintmax_t>(size, 0x7FFFFFFF));
+    v.fsize = static_cast<long>(std::min<std::uintmax_t>(size, 0x7FFFFFFF));
     return true;
 }
 
 void showfile(const std::string &path) {
+    viewer_state &v = sh_state.viewer;
     std::FILE *f = std::fopen(path.c_str(), "rb");
     if (f == nullptr)
         source_fatal("Could not find source file. Run with -r option\n");
@@ -266,14 +271,14 @@ void showfile(const std::string &path) {
         source_fatal("could not find the source file '" + path + "' \n");
     }
     cursor(1);
-    gotoxyabs(xul + 1, yul + 1);
-    nlines = 0;
-    buf.clear();
-    lineptr.assign(1, 0);
-    bool refused = fsize > source_size_max;
+    gotoxyabs(v.xul + 1, v.yul + 1);
+    v.nlines = 0;
+    v.buf.clear();
+    v.lineptr.assign(1, 0);
+    bool refused = v.fsize > source_size_max;
     if (!refused) {
         try {
-            buf.reserve(static_cast<std::size_t>(fsize) + 1);
+            v.buf.reserve(static_cast<std::size_t>(v.fsize) + 1);
         } catch (const std::bad_alloc &) {
             refused = true;
         }
@@ -288,9 +293,9 @@ void showfile(const std::string &path) {
         ~closer() { std::fclose(f); }
     } close_on_exit{f};
     split_lines(f);
-    top = ptr = 0;
-    bot = std::max(nlines - (view_rows - 1), 0);
-    scrdump(ptr, 0);
+    v.top = v.ptr = 0;
+    v.bot = std::max(v.nlines - (view_rows - 1), 0);
+    scrdump(v.ptr, 0);
     for (;;) {
         int code = get_and_convert_key();
         if (code == CMD_STEP) {
@@ -305,11 +310,12 @@ void showfile(const std::string &path) {
 }
 
 void scrdump(int first, int off) {
+    viewer_state &v = sh_state.viewer;
     draw_indicator();
-    if (buf.empty())
+    if (v.buf.empty())
         return; // no source loaded
-    for (int r = 1; r <= view_rows && first + r - 1 <= nlines; ++r)
-        draw_row(first + r - 1, off, yul + r);
+    for (int r = 1; r <= view_rows && first + r - 1 <= v.nlines; ++r)
+        draw_row(first + r - 1, off, v.yul + r);
 }
 
 bool is_viewer_key(int key) {
@@ -327,18 +333,19 @@ bool is_viewer_key(int key) {
 }
 
 void viewer_key(int key) {
-    if (buf.empty())
+    viewer_state &v = sh_state.viewer;
+    if (v.buf.empty())
         return; // nothing to browse
     switch (key) {
     case pc::key_home:
-        column = 0;
-        curx = 1;
-        scrdump(ptr, 0);
+        v.column = 0;
+        v.curx = 1;
+        scrdump(v.ptr, 0);
         break;
     case pc::key_end:
-        curx = view_cols;
-        column = view_cols - 1;
-        scrdump(ptr, 0);
+        v.curx = view_cols;
+        v.column = view_cols - 1;
+        scrdump(v.ptr, 0);
         break;
     case pc::key_left: key_left(); break;
     case pc::key_right: key_right(); break;
@@ -355,36 +362,39 @@ void viewer_key(int key) {
 // engine run on its own) only the line is kept, and a line beyond the
 // source (one changed since it was compiled) moves nothing.
 void show_active_line() {
+    viewer_state &v = sh_state.viewer;
     ri_state.stepmode = 1;
     const int a = ri_state.actv_line;
-    if (a >= 0 && buf.empty()) {
-        line = a;
-    } else if (a >= 0 && a <= nlines) {
-        line = a;
-        if (a < ptr || a >= ptr + view_rows)
-            ptr = std::min(std::max(a - 2, top), bot);
-        cury = line - ptr + 1;
+    if (a >= 0 && v.buf.empty()) {
+        v.line = a;
+    } else if (a >= 0 && a <= v.nlines) {
+        v.line = a;
+        if (a < v.ptr || a >= v.ptr + view_rows)
+            v.ptr = std::min(std::max(a - 2, v.top), v.bot);
+        v.cury = v.line - v.ptr + 1;
     }
     redraw();
-    record_buffer_string(xul + curx, yul + cury);
+    record_buffer_string(v.xul + v.curx, v.yul + v.cury);
 }
 
 void goto_cursor() {
-    ri_state.stop_line = static_cast<std::int16_t>(line);
+    viewer_state &v = sh_state.viewer;
+    ri_state.stop_line = static_cast<std::int16_t>(v.line);
     cursor(0);
     ri_state.stepmode = 0;
 }
 
 void toggle_breakpoint() {
+    viewer_state &v = sh_state.viewer;
     engine_state &s = ri_state;
     if (s.brkpt_line == -1) {
-        s.brkpt_line = static_cast<std::int16_t>(line);
-    } else if (s.brkpt_line == line) {
+        s.brkpt_line = static_cast<std::int16_t>(v.line);
+    } else if (s.brkpt_line == v.line) {
         s.brkpt_line = -1;
     } else {
         beep();
         wptr box = nullptr;
-        if (popupwindow(-1, -1, 70, 8, "", overlap, &errcolors, box)) {
+        if (popupwindow(-1, -1, 70, 8, "", overlap, &scr_state.errcolors, box)) {
             char text[64];
             std::snprintf(text, sizeof text, "Breakpoint already set at line no: %d", s.brkpt_line + 1);
             prthz(-1, 1, text, 0x4F, 0);
@@ -400,9 +410,12 @@ void toggle_breakpoint() {
 
 void redraw_view() { redraw(); }
 
-void place_viewer_cursor() { gotoxyabs(xul + curx, yul + cury); }
+void place_viewer_cursor() {
+    viewer_state &v = sh_state.viewer;
+    gotoxyabs(v.xul + v.curx, v.yul + v.cury);
+}
 
-void reset_viewer() {
+void viewer_state::reset() {
     std::vector<char>().swap(buf);
     lineptr.assign(1, 0);
     nlines = 0;
@@ -411,15 +424,18 @@ void reset_viewer() {
     curx = cury = 1;
 }
 
-int viewer_line() { return line; }
-int viewer_column() { return column; }
-int viewer_top_line() { return ptr; }
-int viewer_nlines() { return nlines; }
+void reset_viewer() { sh_state.viewer.reset(); }
+
+int viewer_line() { return sh_state.viewer.line; }
+int viewer_column() { return sh_state.viewer.column; }
+int viewer_top_line() { return sh_state.viewer.ptr; }
+int viewer_nlines() { return sh_state.viewer.nlines; }
 
 std::string_view viewer_text(int k) {
-    if (buf.empty() || k < 0 || k > nlines)
+    viewer_state &v = sh_state.viewer;
+    if (v.buf.empty() || k < 0 || k > v.nlines)
         return {};
-    return {&buf[lineptr[static_cast<std::size_t>(k)]], static_cast<std::size_t>(line_length(k))};
+    return {&v.buf[v.lineptr[static_cast<std::size_t>(k)]], static_cast<std::size_t>(line_length(k))};
 }
 
 } // namespace orv

@@ -5,9 +5,11 @@
 // viewer.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orv {
 
@@ -25,6 +27,27 @@ constexpr int source_lines_max = 2000;
 constexpr std::uint8_t normal_attr = 0x1E;
 constexpr std::uint8_t active_attr = 0x70;
 constexpr std::uint8_t breakpoint_attr = 0x4F;
+
+// What the viewer holds: the source, the frame on the screen, the view
+// and its cursor.
+struct viewer_state {
+    // The source text: the file's characters with every line feed replaced
+    // by a string end, and one more string end behind the last character.
+    std::vector<char> buf;
+    std::vector<std::size_t> lineptr = {0}; // start of each line in buf
+    int nlines = 0;                         // line feeds read; the index of the last line
+    long fsize = 0;                         // the file's size on disk
+
+    int xul = 0, yul = 0, xlr = 79, ylr = 19; // the source window's corners
+    int top = 0, bot = 0;     // first and last possible line in the view's first row
+    int ptr = 0;              // the line in the view's first row
+    int line = 0, column = 0; // line and text column under the cursor
+    int curx = 1, cury = 1;   // the cursor's column and row in the frame
+
+    // Forgets the source and puts the cursor on the first text cell of the
+    // first line; the frame stays.
+    void reset();
+};
 
 // The viewer's frame on the screen (the source window's corners).
 void set_viewer_frame(int xul, int yul, int xlr, int ylr);

@@ -2,6 +2,7 @@
 // slot keeps the variable's name, not its record, so that a watch follows
 // its name into another rule base.
 #include "watches.h"
+#include "shell_state.h"
 
 #include <cstdio>
 
@@ -11,9 +12,6 @@
 #include "scrnio.h"
 
 namespace orv {
-
-watch_type watch_ptr[watch_slots] = {{"", 0, 0}, {"", 1, 0}, {"", 2, 0}};
-std::int16_t no_watches = 0;
 
 namespace {
 
@@ -46,12 +44,12 @@ std::string value_part(const var_type &v) {
 } // namespace
 
 std::string get_value_string(int slot) {
-    if (slot < 0 || slot >= watch_slots || watch_ptr[slot].flag == 0)
+    if (slot < 0 || slot >= watch_slots || sh_state.watch_ptr[slot].flag == 0)
         return std::string(watch_line_cells, ' ');
-    std::string line = watch_ptr[slot].name.substr(0, 35);
+    std::string line = sh_state.watch_ptr[slot].name.substr(0, 35);
     line.resize(35, ' ');
     line += ":   ";
-    const var_type *v = get_var_pointer(watch_ptr[slot].name);
+    const var_type *v = get_var_pointer(sh_state.watch_ptr[slot].name);
     if (v == nullptr)
         return line + "       ????";
     switch (v->type) {
@@ -65,11 +63,11 @@ std::string get_value_string(int slot) {
 
 // The watch window is on the environment screen, which is shown first.
 void print_watch_values() {
-    if (watchwindow == nullptr)
+    if (sh_state.watchwindow == nullptr)
         return;
-    if (current != env)
+    if (sh_state.current != sh_state.env)
         switchto(1);
-    clear_window(watchwindow);
+    clear_window(sh_state.watchwindow);
     for (int slot = 0; slot < watch_slots; ++slot) {
         std::string line = get_value_string(slot);
         line.resize(watch_line_cells, ' ');
@@ -78,28 +76,28 @@ void print_watch_values() {
 }
 
 void add_watch(const var_type *var) {
-    int slot = no_watches < watch_slots ? no_watches : watch_slots - 1;
-    if (no_watches < watch_slots)
-        ++no_watches;
-    watch_ptr[slot].name = var->name;
-    watch_ptr[slot].flag = 1;
+    int slot = sh_state.no_watches < watch_slots ? sh_state.no_watches : watch_slots - 1;
+    if (sh_state.no_watches < watch_slots)
+        ++sh_state.no_watches;
+    sh_state.watch_ptr[slot].name = var->name;
+    sh_state.watch_ptr[slot].flag = 1;
     print_watch_values();
 }
 
 bool del_watch() {
-    if (no_watches == 0)
+    if (sh_state.no_watches == 0)
         return false;
-    --no_watches;
-    watch_ptr[no_watches].name.clear();
-    watch_ptr[no_watches].flag = 0;
+    --sh_state.no_watches;
+    sh_state.watch_ptr[sh_state.no_watches].name.clear();
+    sh_state.watch_ptr[sh_state.no_watches].flag = 0;
     print_watch_values();
     return true;
 }
 
 void clear_watches() {
     for (int slot = 0; slot < watch_slots; ++slot)
-        watch_ptr[slot] = {"", static_cast<std::int16_t>(slot), 0};
-    no_watches = 0;
+        sh_state.watch_ptr[slot] = {"", static_cast<std::int16_t>(slot), 0};
+    sh_state.no_watches = 0;
 }
 
 } // namespace orv

@@ -20,10 +20,8 @@ struct watch_type {
 
 constexpr int watch_slots = 3;
 
-// The three slots (pos 0, 1, 2), filled from slot 0 upwards, and how many
-// are in use. They live for the whole run; resets leave them alone.
-extern watch_type watch_ptr[watch_slots];
-extern std::int16_t no_watches;
+// The slots themselves are sh_state's watch_ptr and no_watches
+// (shell_state.h).
 
 // Watches var in the first free slot, or in place of the last slot's
 // variable when all three are in use; the watch window is refreshed.

@@ -37,7 +37,7 @@ constexpr option_word option_words[] = {
 
 constexpr const char *DISK_ERROR = "Unknown disk error -- unable to open moldar files\n";
 
-// Step 1 and 2: the code file and the listing, and no solution files of an
+// Opens the code file and the listing, and removes the solution files of an
 // earlier run.
 void open_run_files() {
     io.fp = std::fopen(CODE_FILE, "wb+");
@@ -58,7 +58,8 @@ void open_decomposition(const char *name, const char *failure) {
     }
 }
 
-// Step 4: the arguments by their count.
+// Takes the arguments by their count: the decomposition file, then a
+// precondition file or an option, or both.
 void read_arguments(int argc, char **argv) {
     const char *fatal_open = "FATAL ERROR: Unable to open decomposition file : %s \n";
     switch (argc) {
@@ -94,7 +95,7 @@ void read_arguments(int argc, char **argv) {
     }
 }
 
-// Steps 5 to 9: one parser run over both files.
+// Compiles the decomposition and the precondition file in one parser run.
 void compile() {
     mld_list("Opcodes for all expressions in the entire knowledge base\n\n");
     mld_print("\n => Compiling the decomposition file\n");
@@ -106,7 +107,7 @@ void compile() {
     mld_list("--------------\n\n");
 }
 
-// Steps 12 and 13: the whole code file into memory, followed by a zero byte.
+// Reads the whole code file into memory, followed by a zero byte.
 void load_code() {
     long size = std::ftell(io.fp);
     std::fclose(io.fp);
@@ -132,7 +133,8 @@ void load_code() {
     io.fp = nullptr;
 }
 
-// Steps 14 to 20: the goal tree, its counters, the stacks and "static.fil".
+// Prepares the synthesis: the goal tree, its counters, the stacks and
+// "static.fil".
 system_type *prepare_synthesis() {
     mld_list("--evaluating the reschedule planning rules\n");
     mld_evaluate_reschedule_planning();
@@ -153,7 +155,7 @@ system_type *prepare_synthesis() {
     return root;
 }
 
-// Steps 21 to 24: every combination of the root, and the time taken.
+// Synthesises every combination of the root and reports the time taken.
 void synthesise(system_type *root) {
     std::int32_t combinations = mld_system_combinations(root);
     if (root != nullptr)

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "lerecord.h"
+#include "strformat.h"
 
 namespace mld {
 
@@ -17,20 +18,6 @@ constexpr opinfo table[] = {
     MLD_OPCODES(MLD_OPCODE_INFO)
 #undef MLD_OPCODE_INFO
 };
-
-// printf into a string of any length.
-std::string sformat(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string sformat(const char *fmt, ...) {
-    std::va_list ap, again;
-    va_start(ap, fmt);
-    va_copy(again, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt, ap);
-    va_end(ap);
-    std::string s(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    std::vsnprintf(s.data(), s.size() + 1, fmt, again);
-    va_end(again);
-    return s;
-}
 
 } // namespace
 
@@ -48,16 +35,16 @@ const opinfo &info_of(opcode code) { return *lookup(code); }
 std::string listing_line(const opinfo &info, long offset, const operand &value) {
     switch (info.operand) {
     case operand_kind::none:
-        return sformat("%ld: %s\n", offset, info.name);
+        return pc::format("%ld: %s\n", offset, info.name);
     case operand_kind::i16:
-        return sformat("%ld: %s %d\n", offset, info.name, static_cast<int>(value.i));
+        return pc::format("%ld: %s %d\n", offset, info.name, static_cast<int>(value.i));
     case operand_kind::f64:
-        return sformat("%ld: %s %lf\n", offset, info.name, value.d);
+        return pc::format("%ld: %s %lf\n", offset, info.name, value.d);
     case operand_kind::text:
         break;
     }
     // Texts may be of any length; OP_STR's line has a blank before its end.
-    std::string line = sformat("%ld: %s ", offset, info.name) + value.text;
+    std::string line = pc::format("%ld: %s ", offset, info.name) + value.text;
     return line + (info.code == OP_STR ? " \n" : "\n");
 }
 

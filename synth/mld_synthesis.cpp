@@ -18,6 +18,7 @@
 #include "mld_eval.h"
 #include "mld_functions.h"
 #include "mld_interpret.h"
+#include "strformat.h"
 
 namespace mld {
 
@@ -80,21 +81,10 @@ void sf_put(std::string_view text) {
 
 void sf_write(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void sf_write(const char *fmt, ...) {
-    char small[256];
     std::va_list ap;
     va_start(ap, fmt);
-    int n = std::vsnprintf(small, sizeof small, fmt, ap);
+    std::string text = pc::vformat(fmt, ap);
     va_end(ap);
-    std::string text;
-    if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) {
-        text.assign(small, static_cast<std::size_t>(n));
-    } else if (n >= 0) {
-        text.resize(static_cast<std::size_t>(n) + 1);
-        va_start(ap, fmt);
-        std::vsnprintf(text.data(), text.size(), fmt, ap);
-        va_end(ap);
-        text.pop_back();
-    }
     sf_put(text);
 }
 

@@ -19,8 +19,13 @@
 #include "interp.h"
 #include "tty.h"
 #include "userfns.h"
+#include "userfns_state.h"
 
 namespace orv {
+
+userfns_state uf_state;
+
+void userfns_state::reset() { *this = userfns_state{}; }
 
 namespace {
 
@@ -28,25 +33,6 @@ constexpr int result_int = 3;
 // Counts beyond these are not a roof truss.
 constexpr int most_nodes = 1000;
 constexpr int most_members = 3000;
-
-struct node_type {
-    int no = 0;
-    double x = 0, y = 0;
-    double DLfx = 0, DLfy = 0, LLfx = 0, LLfy = 0, WLfx = 0, WLfy = 0;
-};
-
-struct memb_type {
-    int bn = 0, fn = 0;
-    int type = 0; // 1 rafter, 0 main tie, 2 strut, 3 sling
-    double DLf = 0, LLf = 0, WLf = 0;
-};
-
-double span = 0, rise = 0, slope = 0;
-int np = 0;
-std::string shape, dir;
-int nnodes = 0, nmembs = 0, nf = 0;
-std::vector<node_type> ndptr;
-std::vector<memb_type> mbptr;
 
 struct file_closer {
     void operator()(std::FILE *f) const { std::fclose(f); }
@@ -91,65 +77,77 @@ bool read_word(std::FILE *f, std::string &w) {
 [[noreturn]] void bad_config() { orv_userfn_end("Invalid or short file: CONFIG.OUT\n"); }
 
 void read_configuration() {
+    truss_model &t = uf_state.truss;
     file_ptr f(std::fopen("config.out", "r"));
     if (!f)
         orv_userfn_end("Unable to open file: CONFIG.OUT\n\n");
-    if (std::fscanf(f.get(), "%lf%lf%d%lf", &span, &rise, &np, &slope) != 4 || !read_word(f.get(), shape) ||
-        !read_word(f.get(), dir))
+    if (std::fscanf(f.get(), "%lf%lf%d%lf", &t.span, &t.rise, &t.np, &t.slope) != 4 ||
+        !read_word(f.get(), t.shape) || !read_word(f.get(), t.dir))
         bad_config();
-    if (std::fscanf(f.get(), "%d%d", &nnodes, &nmembs) != 2 || nnodes < 2 || nnodes > most_nodes ||
-        nmembs < 1 || nmembs > most_members)
+    if (std::fscanf(f.get(), "%d%d", &t.nnodes, &t.nmembs) != 2 || t.nnodes < 2 || t.nnodes > most_nodes ||
+        t.nmembs < 1 || t.nmembs > most_members)
         bad_config();
-    ndptr.assign(static_cast<std::size_t>(nnodes) + 1, node_type{});
-    mbptr.assign(static_cast<std::size_t>(nmembs) + 1, memb_type{});
-    std::vector<bool> seen(static_cast<std::size_t>(nnodes) + 1, false);
-    for (int j = 1; j <= nnodes; ++j) {
+    t.ndptr.assign(static_cast<std::size_t>(t.nnodes) + 1, node_type{});
+    t.mbptr.assign(static_cast<std::size_t>(t.nmembs) + 1, memb_type{});
+    std::vector<bool> seen(static_cast<std::size_t>(t.nnodes) + 1, false);
+    for (int j = 1; j <= t.nnodes; ++j) {
         int no = 0;
         double x = 0, y = 0;
-        if (std::fscanf(f.get(), "%d%lf%lf", &no, &x, &y) != 3 || no < 1 || no > nnodes || seen[no])
+        if (std::fscanf(f.get(), "%d%lf%lf", &no, &x, &y) != 3 || no < 1 || no > t.nnodes || seen[no])
             bad_config();
         seen[no] = true;
-        ndptr[no] = node_type{};
-        ndptr[no].no = no;
-        ndptr[no].x = x;
-        ndptr[no].y = y;
+        t.ndptr[no] = node_type{};
+        t.ndptr[no].no = no;
+        t.ndptr[no].x = x;
+        t.ndptr[no].y = y;
     }
-    std::vector<bool> mseen(static_cast<std::size_t>(nmembs) + 1, false);
-    for (int j = 1; j <= nmembs; ++j) {
+    std::vector<bool> mseen(static_cast<std::size_t>(t.nmembs) + 1, false);
+    for (int j = 1; j <= t.nmembs; ++j) {
         int no = 0, bn = 0, fn = 0, type = 0;
-        if (std::fscanf(f.get(), "%d%d%d%d", &no, &bn, &fn, &type) != 4 || no < 1 || no > nmembs || mseen[no] ||
-            bn < 1 || bn > nnodes || fn < 1 || fn > nnodes)
+        if (std::fscanf(f.get(), "%d%d%d%d", &no, &bn, &fn, &type) != 4 || no < 1 || no > t.nmembs || mseen[no] ||
+            bn < 1 || bn > t.nnodes || fn < 1 || fn > t.nnodes)
             bad_config();
         if (type < 0 || type > 3)
             orv_userfn_end("Member [" + std::to_string(no) + "] in CONFIG.OUT has the type [" +
                            std::to_string(type) + "], not 0 to 3\n");
         mseen[no] = true;
-        mbptr[no] = memb_type{bn, fn, type};
+        t.mbptr[no] = memb_type{bn, fn, type};
     }
 }
 
 bool rafter_node(int j) {
-    for (int m = 1; m <= nmembs; ++m)
-        if (mbptr[m].type == 1 && (mbptr[m].bn == j || mbptr[m].fn == j))
+    truss_model &t = uf_state.truss;
+    for (int m = 1; m <= t.nmembs; ++m)
+        if (t.mbptr[m].type == 1 && (t.mbptr[m].bn == j || t.mbptr[m].fn == j))
             return true;
     return false;
 }
 
-bool lhs_node(int j) { return shape == "North_Light_Type" || ndptr[j].x < 0.5 * span; }
-bool rhs_node(int j) { return ndptr[j].x > 0.5 * span; }
-bool ridge_node(int j) { return ndptr[j].x > 0.5 * span - 0.1 && ndptr[j].x < 0.5 * span + 0.1; }
+bool lhs_node(int j) {
+    const truss_model &t = uf_state.truss;
+    return t.shape == "North_Light_Type" || t.ndptr[j].x < 0.5 * t.span;
+}
+bool rhs_node(int j) {
+    const truss_model &t = uf_state.truss;
+    return t.ndptr[j].x > 0.5 * t.span;
+}
+bool ridge_node(int j) {
+    const truss_model &t = uf_state.truss;
+    return t.ndptr[j].x > 0.5 * t.span - 0.1 && t.ndptr[j].x < 0.5 * t.span + 0.1;
+}
 
 void compute_loads(double DL, double LL, double WL) {
-    nf = 0;
-    const double c = std::cos(slope), s = std::sin(slope);
-    for (int j = 1; j <= nnodes; ++j) {
+    truss_model &t = uf_state.truss;
+    t.nf = 0;
+    const double c = std::cos(t.slope), s = std::sin(t.slope);
+    for (int j = 1; j <= t.nnodes; ++j) {
         if (!rafter_node(j))
             continue;
-        ++nf;
-        if (shape != "A_Type" && shape != "North_Light_Type")
+        ++t.nf;
+        if (t.shape != "A_Type" && t.shape != "North_Light_Type")
             orv_userfn_end("Unknown truss shape\n");
-        node_type &n = ndptr[j];
-        bool end = n.x == 0.0 || n.x == span;
+        node_type &n = t.ndptr[j];
+        bool end = n.x == 0.0 || n.x == t.span;
         double f = end ? 0.5 : 1.0;
         if (lhs_node(j)) {
             n.WLfx = -f * WL * s;
@@ -168,20 +166,22 @@ void compute_loads(double DL, double LL, double WL) {
 }
 
 void write_basic_data(std::FILE *f, load_case c) {
+    truss_model &t = uf_state.truss;
     std::fprintf(f, "1\nANALYSIS FOR %s LOADS\n", case_title(c));
-    std::fprintf(f, "%d,%d,%d,%d,%d,%d,%d\n", nnodes, nmembs, 2, 0, 1, 1, 2);
-    for (int j = 1; j <= nnodes; ++j)
-        std::fprintf(f, "%d,%d,%lf,%lf\n", j, 1, ndptr[j].x, ndptr[j].y);
-    for (int j = 1; j <= nmembs; ++j)
-        std::fprintf(f, "%d,%d,%d,%d\n", j, 1, mbptr[j].bn, mbptr[j].fn);
-    std::fprintf(f, "1,1,1\n%d,%d,1\n0\n1,1,1,1\n%d,1,0,1\n", nmembs, nmembs - 1, nnodes);
+    std::fprintf(f, "%d,%d,%d,%d,%d,%d,%d\n", t.nnodes, t.nmembs, 2, 0, 1, 1, 2);
+    for (int j = 1; j <= t.nnodes; ++j)
+        std::fprintf(f, "%d,%d,%lf,%lf\n", j, 1, t.ndptr[j].x, t.ndptr[j].y);
+    for (int j = 1; j <= t.nmembs; ++j)
+        std::fprintf(f, "%d,%d,%d,%d\n", j, 1, t.mbptr[j].bn, t.mbptr[j].fn);
+    std::fprintf(f, "1,1,1\n%d,%d,1\n0\n1,1,1,1\n%d,1,0,1\n", t.nmembs, t.nmembs - 1, t.nnodes);
     std::fprintf(f, "%lg,%lg\n", 2.0e10, 0.00068);
 }
 
 void write_loads(std::FILE *f, load_case c) {
-    std::fprintf(f, "%s Loads\n%d\n", case_name(c), nf);
-    for (int j = 1; j <= nnodes; ++j) {
-        const node_type &n = ndptr[j];
+    truss_model &t = uf_state.truss;
+    std::fprintf(f, "%s Loads\n%d\n", case_name(c), t.nf);
+    for (int j = 1; j <= t.nnodes; ++j) {
+        const node_type &n = t.ndptr[j];
         double fy = c == load_case::dead ? n.DLfy : c == load_case::live ? n.LLfy : n.WLfy;
         double fx = c == load_case::wind ? n.WLfx : 0.0;
         if (fy != 0.0)
@@ -191,6 +191,7 @@ void write_loads(std::FILE *f, load_case c) {
 }
 
 void run_case(load_case c) {
+    truss_model &t = uf_state.truss;
     {
         file_ptr f(std::fopen("truss.dat", "w"));
         if (!f)
@@ -207,26 +208,28 @@ void run_case(load_case c) {
     file_ptr f(std::fopen("truss.out", "r"));
     if (!f)
         orv_userfn_end("Unable to open file: TRUSS.OUT\n");
-    for (int k = 1; k <= nmembs; ++k) {
+    for (int k = 1; k <= t.nmembs; ++k) {
         int no = 0;
         double force = 0;
         if (std::fscanf(f.get(), "%d%lf", &no, &force) != 2 || no != k || !std::isfinite(force))
             orv_userfn_end("Invalid or short file: TRUSS.OUT\n");
-        memb_type &m = mbptr[k];
+        memb_type &m = t.mbptr[k];
         (c == load_case::dead ? m.DLf : c == load_case::live ? m.LLf : m.WLf) = force;
     }
 }
 
 void write_results() {
+    truss_model &t = uf_state.truss;
     file_ptr f(std::fopen("results.out", "w"));
     if (!f)
         orv_userfn_end("Unable to open file [RESULTS.OUT]\n");
-    std::fprintf(f.get(), "%lf %lf %d  %lf  %s  %s\n", span, rise, np, slope, shape.c_str(), dir.c_str());
-    std::fprintf(f.get(), "%d  %d\n", nnodes, nmembs);
-    for (int j = 1; j <= nnodes; ++j)
-        std::fprintf(f.get(), "%d  %lf  %lf\n", j, ndptr[j].x, ndptr[j].y);
-    for (int j = 1; j <= nmembs; ++j) {
-        const memb_type &m = mbptr[j];
+    std::fprintf(f.get(), "%lf %lf %d  %lf  %s  %s\n", t.span, t.rise, t.np, t.slope, t.shape.c_str(),
+                 t.dir.c_str());
+    std::fprintf(f.get(), "%d  %d\n", t.nnodes, t.nmembs);
+    for (int j = 1; j <= t.nnodes; ++j)
+        std::fprintf(f.get(), "%d  %lf  %lf\n", j, t.ndptr[j].x, t.ndptr[j].y);
+    for (int j = 1; j <= t.nmembs; ++j) {
+        const memb_type &m = t.mbptr[j];
         std::fprintf(f.get(), "%d  %d  %d  %d", j, m.bn, m.fn, m.type);
         std::fprintf(f.get(), "  %lf  %lf  %lf\n", m.DLf, m.LLf, m.WLf);
     }
@@ -246,27 +249,28 @@ std::string real_text(double v) {
 }
 
 void write_results_to_framebase() {
+    truss_model &t = uf_state.truss;
     file_ptr fp(std::fopen("analysis.fbs", "w"));
     if (!fp)
         orv_userfn_end("Unable to open file [ANALYSIS.FBS]\n");
     std::FILE *f = fp.get();
     std::fprintf(f, "RFMS\n\n");
     std::fprintf(f, "1 truss_configuration\n");
-    attr_line(f, "nnodes", 0, std::to_string(nnodes));
-    attr_line(f, "nmembs", 0, std::to_string(nmembs));
+    attr_line(f, "nnodes", 0, std::to_string(t.nnodes));
+    attr_line(f, "nmembs", 0, std::to_string(t.nmembs));
     std::fprintf(f, "  0\n\n");
-    for (int j = 1; j <= nnodes; ++j) {
+    for (int j = 1; j <= t.nnodes; ++j) {
         std::fprintf(f, "1 truss_node[%d]\n", j);
-        attr_line(f, "x", 2, real_text(ndptr[j].x));
-        attr_line(f, "y", 2, real_text(ndptr[j].y));
-        attr_line(f, "connection_type", 0, j == 1 || j == nnodes ? "1" : "51");
+        attr_line(f, "x", 2, real_text(t.ndptr[j].x));
+        attr_line(f, "y", 2, real_text(t.ndptr[j].y));
+        attr_line(f, "connection_type", 0, j == 1 || j == t.nnodes ? "1" : "51");
         std::fprintf(f, "  0\n\n");
     }
-    static const char *const type_names[] = {"MAIN_TIE", "RAFTER", "STRUT", "SLING"};
+    static constexpr char type_names[][9] = {"MAIN_TIE", "RAFTER", "STRUT", "SLING"};
     int rafters = 0, ties = 0, webs = 0;
-    for (int l = 1; l <= nmembs; ++l) {
-        const memb_type &m = mbptr[l];
-        const node_type &b = ndptr[m.bn], &e = ndptr[m.fn];
+    for (int l = 1; l <= t.nmembs; ++l) {
+        const memb_type &m = t.mbptr[l];
+        const node_type &b = t.ndptr[m.bn], &e = t.ndptr[m.fn];
         std::fprintf(f, "1 truss_member[%d]\n", l);
         attr_line(f, "bn", 0, std::to_string(m.bn));
         attr_line(f, "fn", 0, std::to_string(m.fn));

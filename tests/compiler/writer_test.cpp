@@ -75,7 +75,10 @@ TEST(Writer, SmallestRuleBaseByteForByte) {
     EXPECT_EQ(testsupport::hex_dump(dir.read("tiny.rbs")), testsupport::hex_dump(want.b));
 }
 
-// Golden output and listing of each fixture; ORV_UPDATE_GOLDEN=1 rewrites them.
+// Golden output and listing of each fixture. Only scripts/update-goldens
+// rewrites them (it sets ORV_UPDATE_GOLDEN): the test then writes the files
+// instead of comparing and ends skipped, so a run that rewrote them never
+// counts as passed.
 TEST(Writer, GoldenFilesAndListings) {
     const bool update = std::getenv("ORV_UPDATE_GOLDEN") != nullptr;
     for (const char *base : {"tiny", "kinds", "actions"}) {
@@ -92,10 +95,13 @@ TEST(Writer, GoldenFilesAndListings) {
         if (update) {
             std::ofstream(golden_rbs, std::ios::binary) << rbs;
             std::ofstream(golden_dbg, std::ios::binary) << dbg;
+            continue;
         }
         EXPECT_EQ(rbs, testsupport::read_file(golden_rbs));
         EXPECT_EQ(dbg, testsupport::read_file(golden_dbg));
     }
+    if (update)
+        GTEST_SKIP() << "golden files rewritten, not compared";
 }
 
 TEST(Writer, HeaderReplacesThePlaceholderOnlyOnSuccess) {

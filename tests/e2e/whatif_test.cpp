@@ -5,6 +5,8 @@
 // new answer; without it the rules that fired are skipped, WEIGHT is never
 // asked and CRANE stays unknown: What If would answer nothing.
 #include "consult_reset.h"
+#include "shell_state.h"
+#include "screen_state.h"
 #include "runprog.h"
 
 #include <gtest/gtest.h>
@@ -80,8 +82,8 @@ protected:
         orv::install_toolkit_host();
         orv::env_flag = 0;
         orv::ri_state.stepmode = 0;
-        ASSERT_EQ(orv::popupwindow(0, 23, 80, 1, " Input ", orv::overlap, &orv::monocolors, orv::winput), 1);
-        ASSERT_EQ(orv::popupwindow(0, 0, 80, 22, " Output ", orv::overlap, &orv::monocolors, orv::woutput), 1);
+        ASSERT_EQ(orv::popupwindow(0, 23, 80, 1, " Input ", orv::overlap, &orv::scr_state.monocolors, orv::sh_state.winput), 1);
+        ASSERT_EQ(orv::popupwindow(0, 0, 80, 22, " Output ", orv::overlap, &orv::scr_state.monocolors, orv::sh_state.woutput), 1);
         orv::ri_state.logfile = std::fopen("infer.log", "w");
         ASSERT_EQ(orv::ri_read_initial_info(), 0);
         ASSERT_EQ(orv::ri_read_rbase_info("crane"), 0);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "chain.h"
+#include "shell_state.h"
+#include "screen_state.h"
 #include "console.h"
 #include "control.h"
 #include "interp.h"
@@ -50,8 +52,8 @@ void open_consultation(std::istringstream &script, std::ostringstream &screens) 
     orv::scrnio_reset();
     ASSERT_EQ(orv::initwindows(), 1);
     orv::install_toolkit_host();
-    ASSERT_EQ(orv::popupwindow(0, 0, 80, 19, " Output ", orv::overlap, &orv::defcolors, orv::woutput), 1);
-    ASSERT_EQ(orv::popupwindow(0, 19, 80, 6, " Input ", orv::overlap, &orv::defcolors, orv::winput), 1);
+    ASSERT_EQ(orv::popupwindow(0, 0, 80, 19, " Output ", orv::overlap, &orv::scr_state.defcolors, orv::sh_state.woutput), 1);
+    ASSERT_EQ(orv::popupwindow(0, 19, 80, 6, " Input ", orv::overlap, &orv::scr_state.defcolors, orv::sh_state.winput), 1);
 }
 
 void close_consultation() {

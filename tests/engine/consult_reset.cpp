@@ -1,5 +1,7 @@
 // Ending an in-process consultation of a test (see consult_reset.h).
 #include "consult_reset.h"
+#include "screen_state.h"
+#include "shell_state.h"
 
 #include <cstdio>
 
@@ -17,9 +19,8 @@ namespace consulttest {
 
 void close_consultation() {
     pc::pc_close();
-    orv::resetwindows();
-    orv::woutput = orv::winput = nullptr;
-    orv::scrnio_reset();
+    orv::scr_state.reset();
+    orv::sh_state.reset();
     pc::video_reset();
     orv::ri_state.reset(orv::reset_depth::start);
 }

@@ -1,5 +1,7 @@
 // Helpers of the dialogue tests (see dialogue_support.h).
 #include "dialogue_support.h"
+#include "shell_state.h"
+#include "screen_state.h"
 
 #include "consult_reset.h"
 
@@ -48,11 +50,11 @@ void DialogueTest::SetUp() {
     orv::install_toolkit_host();
     orv::env_flag = 0;
     orv::ri_state.stepmode = 0;
-    orv::current = orv::usr;
+    orv::sh_state.current = orv::sh_state.usr;
     ASSERT_EQ(
-        orv::popupwindow(0, 23, 80, 1, " Input ", orv::overlap, &orv::monocolors, orv::winput), 1);
+        orv::popupwindow(0, 23, 80, 1, " Input ", orv::overlap, &orv::scr_state.monocolors, orv::sh_state.winput), 1);
     ASSERT_EQ(
-        orv::popupwindow(0, 0, 80, 22, " Output ", orv::overlap, &orv::monocolors, orv::woutput),
+        orv::popupwindow(0, 0, 80, 22, " Output ", orv::overlap, &orv::scr_state.monocolors, orv::sh_state.woutput),
         1);
     orv::ri_state.logfile = std::fopen("infer.log", "w");
     ASSERT_NE(orv::ri_state.logfile, nullptr);

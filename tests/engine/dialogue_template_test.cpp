@@ -3,6 +3,7 @@
 // column, a TAB in a display stays a character; each pair of percent signs
 // in a display takes the next variable of its list.
 #include "dialogue_support.h"
+#include "shell_state.h"
 
 #include "ask_value.h"
 #include "interp.h"
@@ -96,7 +97,7 @@ TEST_F(Templates, ExplanationPopUp) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.var);
         fresh();
-        orv::wprintf(orv::woutput, "\nbefore");
+        orv::wprintf(orv::sh_state.woutput, "\nbefore");
         keys("x");
         ASSERT_EQ(run([&] { orv::expand_variable(&var(c.var)); }), 0);
         EXPECT_EQ(dump_row(1, c.row).substr(0, std::string(c.shown).size()), c.shown);

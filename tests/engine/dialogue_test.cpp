@@ -3,6 +3,9 @@
 // GROUP members, volunteering and overriding, seen on the Output window,
 // in the variable records and in "infer.log".
 #include "dialogue_support.h"
+#include "dialogue_state.h"
+#include "shell_state.h"
+#include "screen_state.h"
 
 #include "ask_value.h"
 #include "chain.h"
@@ -177,7 +180,7 @@ TEST_F(Asking, LongMenuStringIsCutOnlyOnTheScreen) {
 // The echo of the choice lies where the menu was (columns 34 to 44 of
 // rows 10 to 13): it is written after the menu went, so it stays.
 TEST_F(Asking, StringMenuEchoUnderTheMenu) {
-    orv::wprintf(orv::woutput, "\n\n\n\n\n\n\n\n\n");
+    orv::wprintf(orv::sh_state.woutput, "\n\n\n\n\n\n\n\n\n");
     ASSERT_EQ(ask("COLOUR OF THE OUTER WALL PAINT", "<Down>\n"), 1);
     // The question is on screen row 11; the echo from column 34 on.
     EXPECT_EQ(output_text().substr(output_text().rfind('\n') + 1),
@@ -215,13 +218,13 @@ TEST_F(Asking, IntegerReader) {
     for (const integer_case &c : integer_cases) {
         SCOPED_TRACE(c.keys);
         fresh();
-        orv::wprintf(orv::woutput, "\n");
+        orv::wprintf(orv::sh_state.woutput, "\n");
         keys(c.keys);
         int got = -99;
         ASSERT_EQ(run([&] { got = orv::ri_get_integer(c.allow); }), 0);
         EXPECT_EQ(got, c.value);
         EXPECT_EQ(output_text(), c.printed);
-        EXPECT_EQ(orv::int_value_string, c.left);
+        EXPECT_EQ(orv::dlg_state.int_value_string, c.left);
     }
 }
 
@@ -290,8 +293,8 @@ TEST_F(Asking, OverrideAcceptedAndRefused) {
 TEST_F(Asking, ValueIntoTheExplainFacilityWindow) {
     ASSERT_EQ(ask("COUNT", "12\n"), 1);
     std::string before = output_text();
-    ASSERT_EQ(orv::popupwindow(-1, -1, 75, 18, "Explain Facility", orv::overlap, &orv::defcolors,
-                               orv::expwnd),
+    ASSERT_EQ(orv::popupwindow(-1, -1, 75, 18, "Explain Facility", orv::overlap, &orv::scr_state.defcolors,
+                               orv::dlg_state.expwnd),
               1);
     orv::ri_display_variable_value(number("COUNT"), 1);
     // The window's inside starts at column 3 of row 4.
@@ -300,8 +303,8 @@ TEST_F(Asking, ValueIntoTheExplainFacilityWindow) {
     for (int x = 3; x < 3 + static_cast<int>(shown.size()); ++x)
         cells += static_cast<char>(pc::get_cell(x, 4).ch);
     EXPECT_EQ(cells, shown);
-    orv::rmvwindow(orv::expwnd);
-    orv::expwnd = nullptr;
+    orv::rmvwindow(orv::dlg_state.expwnd);
+    orv::dlg_state.expwnd = nullptr;
     EXPECT_EQ(output_text(), before);
     orv::ri_display_variable_value(number("COUNT"), 0);
     EXPECT_EQ(output_text(), before + "\nValue of 'COUNT' : 12  (INTEGER) CF:100");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "check.h"
 #include "interp.h"
 #include "interp_support.h"
 #include "runfile_load.h"
@@ -42,6 +43,24 @@ TEST_F(Core, StackGrowsByAThousandKeepingItsEntries) {
     EXPECT_EQ(orv::ri_state.opstack_pos, 1000);
     orv::ri_clear_opstack();
     EXPECT_EQ(orv::ri_state.opstack_pos, 0);
+}
+
+// The checks stay on in every configuration the suite builds.
+TEST(Check, AFailedCheckNamesTheConditionAndAborts) {
+    EXPECT_DEATH(ORV_CHECK(1 + 1 == 3), "invariant failed: 1 \\+ 1 == 3");
+}
+
+// A string entry's data points at its own text; an entry pointing anywhere
+// else is caught when the top is read, before the text is used.
+TEST_F(Core, AStringEntryPointingElsewhereIsCaught) {
+    orv::opstack_data_type d{};
+    d.Char = "abc";
+    orv::push_opstack(orv::OPS_STRING, d, 100);
+    EXPECT_STREQ(orv::data_top_opstack().Char, "abc");
+    static const char elsewhere[] = "abc";
+    orv::ri_state.opstack_ptr[0].data.Char = elsewhere;
+    EXPECT_DEATH(orv::data_top_opstack(), "invariant failed: e.type != OPS_STRING");
+    orv::ri_clear_opstack();
 }
 
 TEST_F(Core, StackBeyondItsLimitEndsTheRun) {

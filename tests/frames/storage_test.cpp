@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "fms_state.h"
 #include "fmslow.h"
 #include "frames_support.h"
 
@@ -140,6 +141,31 @@ TEST_F(FrameStorage, DuplicateNamesAreShadowedInOrder) {
     EXPECT_EQ(fmslow_chk_frame_exists("w"), first);
     EXPECT_EQ(fmslow_del_frame("w"), 1);
     EXPECT_EQ(fmslow_chk_frame_exists("w"), second);
+}
+
+// The index by name follows the list through creation and deletion, with
+// names held by several frames.
+TEST_F(FrameStorage, TheIndexAgreesWithTheListThroughChanges) {
+    for (const char *name : {"a", "b", "a", "c", "a"})
+        ASSERT_NE(fmslow_create_frame(name), nullptr);
+    EXPECT_TRUE(fms_state.working.index_agrees());
+    for (const char *name : {"a", "c", "a"}) {
+        ASSERT_EQ(fmslow_del_frame(name), 1);
+        EXPECT_TRUE(fms_state.working.index_agrees()) << name;
+    }
+    EXPECT_EQ(fms_state.working.size(), 2u);
+    EXPECT_EQ(fmslow_del_all_frames(), 1);
+    EXPECT_TRUE(fms_state.working.index_agrees());
+}
+
+// A frame renamed behind the index's back is caught at the next look-up.
+TEST_F(FrameStorage, AFrameRenamedBehindTheIndexIsCaught) {
+    FMS_FRAME *f = fmslow_create_frame("w");
+    ASSERT_NE(f, nullptr);
+    f->name = "v";
+    EXPECT_FALSE(fms_state.working.index_agrees());
+    EXPECT_DEATH(fmslow_chk_frame_exists("w"), "invariant failed: hit->second.front\\(\\)->name == name");
+    f->name = "w";
 }
 
 TEST_F(FrameStorage, AllocatorFailureSaysMallocFailed) {

@@ -12,6 +12,9 @@
 # it stands on platform, common and bytecode alone, not on the toolkit.
 # synth (moldar) stands on platform, common and frames only; external (the
 # design programs) on platform and common only.
+# Inside database/, the relation store (every file but the DBMS statement and
+# the section tables, which bind it to the engine) stands on platform and
+# common only: it reports its fatal errors through its host (db_host.h).
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "check_layers: ROOT is not set")
@@ -31,22 +34,42 @@ set(rank_database 6)
 set(rank_userfns 6)
 set(rank_dialogue 7)
 set(rank_shell 8)
-set(services frames database userfns)
+set(rank_dbcore 6)
+set(services frames database dbcore userfns)
 set(allowed_engine platform common bytecode engine)
 set(allowed_synth platform common frames synth)
 set(allowed_external platform common external)
+set(allowed_dbcore platform common dbcore)
+# The files of database/ that bind the relation store to the engine, by name
+# without extension; the others are the relation store.
+set(database_engine_bound dbms db_sections)
 set(folders platform common bytecode compiler tools screen engine frames database userfns
     dialogue shell synth external)
 
-# The folder that owns each header name.
+# The part of the layers a file of folder `dir` belongs to: its folder, or
+# for the relation store's files in database/ the store (dbcore).
+function(part_of dir file result)
+  set(part ${dir})
+  if(dir STREQUAL "database")
+    get_filename_component(stem ${file} NAME_WE)
+    if(NOT stem IN_LIST database_engine_bound)
+      set(part dbcore)
+    endif()
+  endif()
+  set(${result} ${part} PARENT_SCOPE)
+endfunction()
+
+# The folder (or part) that owns each header name.
 foreach(dir IN LISTS folders)
   file(GLOB_RECURSE headers RELATIVE ${ROOT}/${dir} ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.hpp)
   foreach(h IN LISTS headers)
     get_filename_component(name ${h} NAME)
+    part_of(${dir} ${h} part)
     if(DEFINED owner_${name})
-      list(APPEND problems "header name ${name} is in both ${owner_${name}}/ and ${dir}/")
+      list(APPEND problems "header name ${name} is in both ${folder_${name}}/ and ${dir}/")
     else()
-      set(owner_${name} ${dir})
+      set(owner_${name} ${part})
+      set(folder_${name} ${dir})
     endif()
   endforeach()
 endforeach()
@@ -81,9 +104,10 @@ foreach(dir IN LISTS folders)
       if(NOT DEFINED owner_${name})
         continue() # a generated or a system header
       endif()
-      may_include(${dir} ${owner_${name}} ok)
+      part_of(${dir} ${src} from)
+      may_include(${from} ${owner_${name}} ok)
       if(NOT ok)
-        list(APPEND problems "${src} includes ${owner_${name}}/${name}")
+        list(APPEND problems "${src} includes ${folder_${name}}/${name}")
       endif()
     endforeach()
   endforeach()

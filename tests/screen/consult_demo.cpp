@@ -8,6 +8,7 @@
 //   quit  ends with status 0
 // Any other line is printed back; Enter alone or Esc prints "(none)".
 #include "console.h"
+#include "screen_state.h"
 #include "menus.h"
 #include "toolkit_host.h"
 #include "tty.h"
@@ -50,7 +51,7 @@ void run_menu_bar() {
         {stol("Add watch/Del watch", 0), "AD"},
     };
     carried_out.clear();
-    int code = pulldwn(-1, 0, 5, 80, sl, "FVSDW", &invcolors, "", lists);
+    int code = pulldwn(-1, 0, 5, 80, sl, "FVSDW", &scr_state.invcolors, "", lists);
     wprintf(woutput, "carried out:");
     for (int c : carried_out)
         wprintf(woutput, " %d", c);
@@ -64,7 +65,7 @@ void run_menu_bar() {
 void run_pick() {
     strlist l = stol("red/green/blue", 0);
     menudesc sm;
-    if (!popupmenu(-1, -1, 1, -16, maxstrelem(l), l, "", sm, &invcolors))
+    if (!popupmenu(-1, -1, 1, -16, maxstrelem(l), l, "", sm, &scr_state.invcolors))
         return;
     rtncode rc = movearound(sm, "RGB");
     wprintf(woutput, "pick: rc %d ans %d\n", static_cast<int>(rc), sm.ans);
@@ -75,13 +76,13 @@ void run_wide() {
     strlist l = stol(("ok/" + std::string(79, 'w')).c_str(), 0);
     menudesc sm;
     gotoxyabs(0, 24);
-    popupmenu(-1, -1, 1, -20, -1, l, "", sm, &invcolors);
+    popupmenu(-1, -1, 1, -20, -1, l, "", sm, &scr_state.invcolors);
 }
 
 // The consultation's two windows; the program ends when they cannot open.
 void open_windows() {
-    if (!popupwindow(0, 23, 80, 1, " Input ", overlap, &monocolors, winput) ||
-        !popupwindow(0, 0, 80, 22, " Output ", overlap, &monocolors, woutput)) {
+    if (!popupwindow(0, 23, 80, 1, " Input ", overlap, &scr_state.monocolors, winput) ||
+        !popupwindow(0, 0, 80, 22, " Output ", overlap, &scr_state.monocolors, woutput)) {
         pc::clear_screen();
         pc::tty_write("Insufficient memory for windows");
         pc::pc_exit(1);

@@ -2,6 +2,7 @@
 // last cell of the field, the 99-character limit and the echo into the
 // Output window. Checked on the returned line and on video memory.
 #include "keycodes.h"
+#include "screen_state.h"
 #include "toolkit_fixture.h"
 #include "window_io.h"
 
@@ -71,8 +72,8 @@ TEST_F(LineEditor, EditingKeysInTheInputWindow) {
         SCOPED_TRACE(c.what);
         resetwindows();
         ASSERT_EQ(initwindows(), 1);
-        wptr in = open(0, 23, 80, 1, " Input ", monocolors);
-        buffer_string = "IF  x";
+        wptr in = open(0, 23, 80, 1, " Input ", scr_state.monocolors);
+        scr_state.buffer_string = "IF  x";
         recording_host::env_flag = c.env;
         keys(c.keys);
         EXPECT_EQ(read(in, c.escflag), c.result);
@@ -92,7 +93,7 @@ TEST_F(LineEditor, EditingKeysInTheInputWindow) {
 // A field of several rows: the cursor runs on to the next row, and
 // Backspace at a row's start goes back to the end of the row above.
 TEST_F(LineEditor, SeveralRowsWrapAndBackspaceGoesBackUp) {
-    wptr w = open(0, 0, 12, 4, "", inputcolors); // inner 10 x 2 at (1..10, 1..2)
+    wptr w = open(0, 0, 12, 4, "", scr_state.inputcolors); // inner 10 x 2 at (1..10, 1..2)
     keys("abcdefghijkl<BS><BS><BS>Z\n");
     EXPECT_EQ(read(w, 0), "abcdefghiZ");
     EXPECT_EQ(chars(1, 1, 10), "abcdefghiZ");
@@ -103,7 +104,7 @@ TEST_F(LineEditor, SeveralRowsWrapAndBackspaceGoesBackUp) {
 // A window of one cell: further characters replace it; Backspace with no
 // row above blanks the cell and leaves the frame alone.
 TEST_F(LineEditor, BackspaceInTheOnlyCellStaysInside) {
-    wptr w = open(10, 10, 3, 3, "", monocolors);
+    wptr w = open(10, 10, 3, 3, "", scr_state.monocolors);
     std::string top = row(10);
     keys("ab<BS>\n");
     EXPECT_EQ(read(w, 0), "a");
@@ -115,14 +116,14 @@ TEST_F(LineEditor, BackspaceInTheOnlyCellStaysInside) {
 // active again, the cursor hidden, and the edited window's cursor is on
 // its first cell.
 TEST_F(LineEditor, ClearsFirstAndRestoresTheActiveWindow) {
-    wptr in = open(0, 23, 80, 1, " Input ", monocolors);
+    wptr in = open(0, 23, 80, 1, " Input ", scr_state.monocolors);
     prthz(0, 0, "old text", 0, 78);
-    wptr box = open(-1, -1, 30, 5, "", errcolors);
+    wptr box = open(-1, -1, 30, 5, "", scr_state.errcolors);
     ui_gotoxy(4, 2);
     keys("new\n");
     EXPECT_EQ(read(in, 0), "new");
     EXPECT_EQ(chars(1, 23, 10), "new       ");
-    EXPECT_EQ(active_window, box);
+    EXPECT_EQ(scr_state.active_window, box);
     EXPECT_EQ(ui_wherex(), 4);
     EXPECT_EQ(ui_wherey(), 2);
     EXPECT_FALSE(pc::cursor_visible());
@@ -132,11 +133,11 @@ TEST_F(LineEditor, ClearsFirstAndRestoresTheActiveWindow) {
 
 // Keys come from the console, not from the push-back stack.
 TEST_F(LineEditor, PushedKeysAreNotRead) {
-    wptr in = open(0, 23, 80, 1, " Input ", monocolors);
+    wptr in = open(0, 23, 80, 1, " Input ", scr_state.monocolors);
     ungetkey('z');
     keys("a\n");
     EXPECT_EQ(read(in, 0), "a");
-    EXPECT_EQ(buffer_cursor, 1);
+    EXPECT_EQ(scr_state.buffer_cursor, 1);
 }
 
 // Answers typed in the Input window are echoed into the Output window in
@@ -158,8 +159,8 @@ TEST_F(LineEditor, InputAnswersAreEchoedIntoTheOutputWindow) {
         SCOPED_TRACE(c.keys);
         resetwindows();
         ASSERT_EQ(initwindows(), 1);
-        woutput = open(0, 0, 80, 22, " Output ", monocolors);
-        winput = open(0, 23, 80, 1, " Input ", monocolors);
+        woutput = open(0, 0, 80, 22, " Output ", scr_state.monocolors);
+        winput = open(0, 23, 80, 1, " Input ", scr_state.monocolors);
         wprintf(woutput, "Q? ");
         keys(c.keys);
         EXPECT_EQ(read(winput, 1), c.result);
@@ -177,9 +178,9 @@ TEST_F(LineEditor, InputAnswersAreEchoedIntoTheOutputWindow) {
 
 // Only the Input window echoes.
 TEST_F(LineEditor, OtherWindowsDoNotEcho) {
-    woutput = open(0, 0, 80, 22, " Output ", monocolors);
-    winput = open(0, 23, 80, 1, " Input ", monocolors);
-    wptr dialog = open(-1, 9, 70, 3, "Input", invcolors);
+    woutput = open(0, 0, 80, 22, " Output ", scr_state.monocolors);
+    winput = open(0, 23, 80, 1, " Input ", scr_state.monocolors);
+    wptr dialog = open(-1, 9, 70, 3, "Input", scr_state.invcolors);
     keys("//\n");
     EXPECT_EQ(read(dialog, 1), "//");
     EXPECT_EQ(chars(1, 1, 10), std::string(10, ' '));
@@ -188,10 +189,10 @@ TEST_F(LineEditor, OtherWindowsDoNotEcho) {
 // With no host installed no screen is switched, Right arrow copies
 // nothing and nothing is echoed; the windows work as ever.
 TEST_F(LineEditor, WithoutAHostNothingIsSwitchedCopiedOrEchoed) {
-    woutput = open(0, 0, 80, 22, " Output ", monocolors);
-    winput = open(0, 23, 80, 1, " Input ", monocolors);
+    woutput = open(0, 0, 80, 22, " Output ", scr_state.monocolors);
+    winput = open(0, 23, 80, 1, " Input ", scr_state.monocolors);
     recording_host::shown = environment_screen;
-    buffer_string = "IF  x";
+    scr_state.buffer_string = "IF  x";
     set_toolkit_host({});
     wprintf(woutput, "Q? ");
     EXPECT_EQ(chars(1, 1, 3), "Q? ");

@@ -2,6 +2,7 @@
 // Enter and Esc in pop-up menus, and the menu bar with its pull-downs and
 // the command codes it returns or hands to the host.
 #include "menus.h"
+#include "screen_state.h"
 #include "toolkit_fixture.h"
 
 #include <string>
@@ -44,27 +45,27 @@ protected:
         case column5:
         case pd_column5:
             l = stol("Alpha/Bravo/Charlie/Delta/Echo", 0);
-            EXPECT_EQ(popupmenu(-1, -1, 1, -20, -1, l, "", sm, &invcolors), 1);
+            EXPECT_EQ(popupmenu(-1, -1, 1, -20, -1, l, "", sm, &scr_state.invcolors), 1);
             hot = "ABCDE";
             break;
         case scroll20:
             l = stol(items(20, 12).c_str(), 0);
-            EXPECT_EQ(popupmenu(-1, -1, 1, -16, 12, l, "", sm, &invcolors), 1);
+            EXPECT_EQ(popupmenu(-1, -1, 1, -16, 12, l, "", sm, &scr_state.invcolors), 1);
             hot = "ABCDEFGHIJKLMNOPQRST";
             break;
         case row3:
             l = stol("Yes/No/Cancel", 0);
-            EXPECT_EQ(popupmenu(-1, -1, 3, 1, -2, l, "", sm, &invcolors), 1);
+            EXPECT_EQ(popupmenu(-1, -1, 3, 1, -2, l, "", sm, &scr_state.invcolors), 1);
             hot = "YNC";
             break;
         case grid15:
             l = stol(items(15, 13).c_str(), 0);
-            EXPECT_EQ(popupmenu(-1, -1, -12, -5, -5, l, "", sm, &defcolors), 1);
+            EXPECT_EQ(popupmenu(-1, -1, -12, -5, -5, l, "", sm, &scr_state.defcolors), 1);
             hot = "ABCDEFGHIJKLMNO";
             break;
         case pd_row5:
             l = stol("File/Variables/Settings/Display/Watch", 0);
-            EXPECT_EQ(popupmenu(-1, 0, 5, 1, 80, l, "", sm, &invcolors), 1);
+            EXPECT_EQ(popupmenu(-1, 0, 5, 1, 80, l, "", sm, &scr_state.invcolors), 1);
             hot = "FVSDW";
             break;
         }
@@ -135,7 +136,7 @@ TEST_F(MenuKeys, OneSelectionOnScriptedKeys) {
         EXPECT_EQ(sm.rcode, c.rc);
         EXPECT_EQ(sm.ans, c.ans);
         EXPECT_EQ(sm.scrofs, c.scrofs);
-        EXPECT_EQ(buffer_cursor, 0) << "every pushed key was read back";
+        EXPECT_EQ(scr_state.buffer_cursor, 0) << "every pushed key was read back";
         rmvmenu(sm);
     }
 }
@@ -181,7 +182,7 @@ TEST_F(MenuKeys, StartingChoiceOnALaterPage) {
 TEST_F(MenuKeys, ColumnHighlightIsAsWideAsTheWidestItem) {
     strlist l = stol("red/green", 0);
     menudesc sm;
-    ASSERT_EQ(popupmenu(-1, -1, 1, -16, 5, l, "", sm, &invcolors), 1);
+    ASSERT_EQ(popupmenu(-1, -1, 1, -16, 5, l, "", sm, &scr_state.invcolors), 1);
     keys("\n");
     movearound(sm, nullptr);
     int x0 = sm.w->xul + 1, y0 = sm.w->yul + 1;
@@ -197,7 +198,7 @@ TEST_F(MenuKeys, ColumnHighlightIsAsWideAsTheWidestItem) {
 TEST_F(MenuKeys, HotLettersThatCannotBeReachedAreRefused) {
     strlist l = stol(items(30, 3).c_str(), 0);
     menudesc sm;
-    ASSERT_EQ(popupmenu(-1, -1, 1, -16, -1, l, "", sm, &invcolors), 1);
+    ASSERT_EQ(popupmenu(-1, -1, 1, -16, -1, l, "", sm, &scr_state.invcolors), 1);
     const char *hot = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     keys("zy\n");
     EXPECT_EQ(movearound(sm, hot), doit);
@@ -205,7 +206,7 @@ TEST_F(MenuKeys, HotLettersThatCannotBeReachedAreRefused) {
     rmvmenu(sm);
 
     l = stol("One/Two", 0);
-    ASSERT_EQ(popupmenu(-1, -1, 1, -16, -1, l, "", sm, &invcolors), 1);
+    ASSERT_EQ(popupmenu(-1, -1, 1, -16, -1, l, "", sm, &scr_state.invcolors), 1);
     keys("c\n");
     EXPECT_EQ(movearound(sm, "OTC"), doit);
     EXPECT_EQ(sm.ans, 1);
@@ -236,7 +237,7 @@ protected:
     }
     int run(const std::string &script) {
         keys(script);
-        return pulldwn(-1, 0, 5, 80, sl, "FVSDW", &invcolors, "", lists);
+        return pulldwn(-1, 0, 5, 80, sl, "FVSDW", &scr_state.invcolors, "", lists);
     }
     std::vector<int> codes() const {
         std::vector<int> v;
@@ -276,7 +277,7 @@ TEST_F(MenuBar, CodesReturnedAndCarriedOut) {
         recording_host::commands.clear();
         EXPECT_EQ(run(c.keys), c.result);
         EXPECT_EQ(codes(), c.carried_out);
-        EXPECT_EQ(stktop, base_window) << "both menus are gone";
+        EXPECT_EQ(scr_state.stktop, scr_state.base_window) << "both menus are gone";
         EXPECT_EQ(row(0), "background");
         EXPECT_EQ(row(2), "background");
         EXPECT_EQ(row(5), "background");
@@ -291,7 +292,7 @@ TEST_F(MenuBar, WithoutAHostCodesAreOnlyReturned) {
     EXPECT_EQ(run("v\n<Up>\n<Left>g"), 1004);
     EXPECT_EQ(run("fr"), 1003);
     EXPECT_TRUE(recording_host::commands.empty());
-    EXPECT_EQ(stktop, base_window);
+    EXPECT_EQ(scr_state.stktop, scr_state.base_window);
     EXPECT_EQ(row(0), "background");
 }
 
@@ -331,7 +332,7 @@ TEST_F(MenuBar, ItemsWithoutAPullDown) {
     strlist bar = stol("One/Two/Three", 0);
     std::vector<pullitems> some = {{lists[0].items, "LORGQ"}, {}, {lists[4].items, "AD"}};
     keys("<Right>\n<Left>\n<Right><Right>a<Esc><Esc>");
-    EXPECT_EQ(pulldwn(-1, 0, 3, 80, bar, "OTT", &invcolors, "", some), 0);
+    EXPECT_EQ(pulldwn(-1, 0, 3, 80, bar, "OTT", &scr_state.invcolors, "", some), 0);
     EXPECT_EQ(codes(), (std::vector<int>{2000, 3001}));
     freestrlst(bar);
 }

@@ -2,6 +2,7 @@
 // environment and the consultation use, the bar's item places, where the
 // pull-downs open, and the end for items too wide for the screen.
 #include "menus.h"
+#include "screen_state.h"
 #include "toolkit_fixture.h"
 
 #include <string>
@@ -80,7 +81,7 @@ TEST_F(MenuLayout, MenusOfTheEnvironmentAndTheConsultation) {
 TEST_F(MenuLayout, TheBarAndWherePullDownsOpen) {
     strlist sl = stol(bar_text, 0);
     menudesc bar;
-    ASSERT_EQ(popupmenu(-1, 0, 5, 1, 80, sl, "", bar, &invcolors), 1);
+    ASSERT_EQ(popupmenu(-1, 0, 5, 1, 80, sl, "", bar, &scr_state.invcolors), 1);
     EXPECT_EQ(bar.w->xul, 0);
     EXPECT_EQ(bar.w->yul, 0);
     EXPECT_EQ(bar.w->xw, 80);
@@ -103,7 +104,7 @@ TEST_F(MenuLayout, TheBarAndWherePullDownsOpen) {
         menudesc pd;
         int i = b;
         ASSERT_EQ(popupmenu(bar.w->xul + menu_column(bar, i), bar.w->yul + menu_row(bar, i) + 2, 1, -20, -1, l, "",
-                            pd, &invcolors),
+                            pd, &scr_state.invcolors),
                   1);
         EXPECT_EQ(pd.w->xul, expect_x[b - 1]);
         EXPECT_EQ(pd.w->yul, 2) << "the frame lies over the bar's bottom row";
@@ -126,7 +127,7 @@ TEST_F(MenuLayout, TheBarAndWherePullDownsOpen) {
 TEST_F(MenuLayout, ColumnsFillTopToBottom) {
     strlist l = stol(items(15, 13).c_str(), 0);
     menudesc sm;
-    ASSERT_EQ(popupmenu(-1, -1, -12, -5, -5, l, "", sm, &defcolors), 1);
+    ASSERT_EQ(popupmenu(-1, -1, -12, -5, -5, l, "", sm, &scr_state.defcolors), 1);
     EXPECT_EQ(sm.w->xw, 51);
     EXPECT_EQ(sm.w->yh, 7);
     int x0 = sm.w->xul + 1, y0 = sm.w->yul + 1;
@@ -149,13 +150,13 @@ TEST_F(MenuLayout, ItemsTooWideEndTheProgram) {
     strlist wide = stol(("ok/" + std::string(79, 'x')).c_str(), 0);
     gotoxyabs(0, 5);
     try {
-        popupmenu(-1, -1, 1, -20, -1, wide, "", sm, &invcolors);
+        popupmenu(-1, -1, 1, -20, -1, wide, "", sm, &scr_state.invcolors);
         ADD_FAILURE() << "the menu was laid out";
     } catch (const pc::exit_request &e) {
         EXPECT_EQ(e.status, 1);
     }
     EXPECT_EQ(row(5), "error! entries are too wide!");
-    EXPECT_EQ(stktop, base_window) << "no window was opened";
+    EXPECT_EQ(scr_state.stktop, scr_state.base_window) << "no window was opened";
     freestrlst(wide);
 }
 

@@ -1,5 +1,6 @@
 // The pop-up window stack, checked on video memory.
 #include "popup.h"
+#include "screen_state.h"
 #include "screentext.h"
 #include "video.h"
 
@@ -29,7 +30,7 @@ protected:
                 pc::put_cell(x, y, pc::texel{static_cast<std::uint8_t>('!' + (x + y) % 90),
                                              static_cast<std::uint8_t>((x * 7 + y) & 0x7F)});
     }
-    static wptr open(int x, int y, int wd, int ht, const char *title, const colorpak &cp = errcolors) {
+    static wptr open(int x, int y, int wd, int ht, const char *title, const colorpak &cp = scr_state.errcolors) {
         wptr w = nullptr;
         EXPECT_EQ(popupwindow(x, y, wd, ht, title, overlap, &cp, w), 1);
         return w;
@@ -37,21 +38,21 @@ protected:
 };
 
 TEST_F(Popup, BaseWindowCoversTheScreen) {
-    ASSERT_NE(base_window, nullptr);
-    EXPECT_EQ(stktop, base_window);
-    EXPECT_EQ(active_window, base_window);
-    EXPECT_EQ(base_window->name, "Base Window");
-    EXPECT_EQ(base_window->wtype, psuedo);
-    EXPECT_EQ(base_window->wndatr, 0x07);
-    selectwindow(base_window);
-    EXPECT_EQ(wxul, 0);
-    EXPECT_EQ(wyul, 0);
-    EXPECT_EQ(wxlr, 79);
-    EXPECT_EQ(wylr, 24);
+    ASSERT_NE(scr_state.base_window, nullptr);
+    EXPECT_EQ(scr_state.stktop, scr_state.base_window);
+    EXPECT_EQ(scr_state.active_window, scr_state.base_window);
+    EXPECT_EQ(scr_state.base_window->name, "Base Window");
+    EXPECT_EQ(scr_state.base_window->wtype, psuedo);
+    EXPECT_EQ(scr_state.base_window->wndatr, 0x07);
+    selectwindow(scr_state.base_window);
+    EXPECT_EQ(scr_state.wxul, 0);
+    EXPECT_EQ(scr_state.wyul, 0);
+    EXPECT_EQ(scr_state.wxlr, 79);
+    EXPECT_EQ(scr_state.wylr, 24);
 }
 
 TEST_F(Popup, InputWindowIsThreeRowsAtTheBottom) {
-    wptr w = open(0, 23, 80, 1, " Input ", monocolors);
+    wptr w = open(0, 23, 80, 1, " Input ", scr_state.monocolors);
     EXPECT_EQ(w->xul, 0);
     EXPECT_EQ(w->yul, 22);
     EXPECT_EQ(w->xw, 80);
@@ -72,10 +73,10 @@ TEST_F(Popup, InputWindowIsThreeRowsAtTheBottom) {
     EXPECT_EQ(at(0, 22).attr, 0x0F);
     EXPECT_EQ(at(40, 23), (pc::texel{' ', 0x0F}));
     // Three rows high: the viewport takes in the bottom frame row.
-    EXPECT_EQ(wxul, 1);
-    EXPECT_EQ(wxlr, 78);
-    EXPECT_EQ(wyul, 23);
-    EXPECT_EQ(wylr, 24);
+    EXPECT_EQ(scr_state.wxul, 1);
+    EXPECT_EQ(scr_state.wxlr, 78);
+    EXPECT_EQ(scr_state.wyul, 23);
+    EXPECT_EQ(scr_state.wylr, 24);
     EXPECT_EQ(wherexabs(), 1);
     EXPECT_EQ(whereyabs(), 23);
     scroll(0); // so scroll(0) blanks the bottom frame row as well
@@ -85,15 +86,15 @@ TEST_F(Popup, InputWindowIsThreeRowsAtTheBottom) {
 }
 
 TEST_F(Popup, OutputAndWatchWindowRows) {
-    wptr out = open(0, 0, 80, 22, " Output ", monocolors);
+    wptr out = open(0, 0, 80, 22, " Output ", scr_state.monocolors);
     EXPECT_EQ(out->yul, 0);
     EXPECT_EQ(out->yh, 22);
-    EXPECT_EQ(wylr, 20); // rows 1..20 inside
-    wptr watch = open(0, 21, 80, 5, "watch", msgcolors);
+    EXPECT_EQ(scr_state.wylr, 20); // rows 1..20 inside
+    wptr watch = open(0, 21, 80, 5, "watch", scr_state.msgcolors);
     EXPECT_EQ(watch->yul, 20);
     EXPECT_EQ(watch->yul + watch->yh - 1, 24);
-    EXPECT_EQ(wyul, 21);
-    EXPECT_EQ(wylr, 23);
+    EXPECT_EQ(scr_state.wyul, 21);
+    EXPECT_EQ(scr_state.wylr, 23);
     EXPECT_EQ(at(0, 20).attr, 0x79);
 }
 
@@ -126,7 +127,7 @@ TEST_F(Popup, LongTitleIsCutTo41AndCentred) {
     std::string title(45, 'T');
     for (int i = 0; i < 45; ++i)
         title[i] = static_cast<char>('a' + i % 26);
-    wptr w = open(0, 0, 80, 10, title.c_str(), tccolors);
+    wptr w = open(0, 0, 80, 10, title.c_str(), scr_state.tccolors);
     EXPECT_EQ(w->name, title.substr(0, 41));
     // Column 0 + (79 - 41 + 1) / 2 = 19.
     EXPECT_EQ(at(18, 0).ch, 0xC4);
@@ -157,26 +158,26 @@ TEST_F(Popup, FrameTypesAndColours) {
 
 TEST_F(Popup, RemovingTheSecondOfFourRestoresExactlyAndReactivates) {
     paint_background();
-    wptr w1 = open(2, 2, 30, 10, "one", tccolors);
+    wptr w1 = open(2, 2, 30, 10, "one", scr_state.tccolors);
     pc::put_cell(5, 5, pc::texel{'1', 0x1E});
     wptr w2 = open(20, 5, 30, 10, "two");
-    wptr w3 = open(25, 8, 40, 12, "three", defcolors);
-    wptr w4 = open(-1, -1, 20, 5, "four", invcolors);
-    EXPECT_EQ(stktop, w4);
+    wptr w3 = open(25, 8, 40, 12, "three", scr_state.defcolors);
+    wptr w4 = open(-1, -1, 20, 5, "four", scr_state.invcolors);
+    EXPECT_EQ(scr_state.stktop, w4);
     EXPECT_EQ(w4->under, w3);
     EXPECT_EQ(w3->over, w4);
     EXPECT_EQ(w2->prev, w1);
     EXPECT_EQ(rmvwindow(w2), 1);
-    EXPECT_EQ(stktop, w1);
+    EXPECT_EQ(scr_state.stktop, w1);
     EXPECT_EQ(w1->over, nullptr);
-    EXPECT_EQ(active_window, w1);
+    EXPECT_EQ(scr_state.active_window, w1);
     EXPECT_EQ(at(5, 5), (pc::texel{'1', 0x1E}));
-    EXPECT_EQ(wxul, 3);
-    EXPECT_EQ(wyul, 3);
+    EXPECT_EQ(scr_state.wxul, 3);
+    EXPECT_EQ(scr_state.wyul, 3);
     // Removing the last one gives back the background exactly.
     EXPECT_EQ(rmvwindow(w1), 1);
-    EXPECT_EQ(stktop, base_window);
-    EXPECT_EQ(active_window, base_window);
+    EXPECT_EQ(scr_state.stktop, scr_state.base_window);
+    EXPECT_EQ(scr_state.active_window, scr_state.base_window);
     pc::screen_image now = pc::save_screen();
     for (int y = 0; y < 25; ++y)
         for (int x = 0; x < 80; ++x)
@@ -190,12 +191,12 @@ TEST_F(Popup, MiddleRemovalRestoresWhatTheSecondCovered) {
     wptr w1 = open(0, 0, 40, 20, "one");
     pc::put_cell(10, 10, pc::texel{'k', 0x4F}); // output inside w1
     pc::screen_image before_second = pc::save_screen();
-    wptr w2 = open(5, 5, 50, 15, "two", monocolors);
-    open(30, 3, 30, 18, "three", defcolors);
-    open(1, 12, 78, 13, "four", msgcolors);
+    wptr w2 = open(5, 5, 50, 15, "two", scr_state.monocolors);
+    open(30, 3, 30, 18, "three", scr_state.defcolors);
+    open(1, 12, 78, 13, "four", scr_state.msgcolors);
     rmvwindow(w2);
     EXPECT_EQ(pc::save_screen(), before_second);
-    EXPECT_EQ(active_window, w1);
+    EXPECT_EQ(scr_state.active_window, w1);
 }
 
 TEST_F(Popup, ReactivatesThePreviousOrTheNewTop) {
@@ -205,18 +206,18 @@ TEST_F(Popup, ReactivatesThePreviousOrTheNewTop) {
     wptr c = open(0, 12, 20, 5, "c"); // opened while a was active
     EXPECT_EQ(c->prev, a);
     rmvwindow(c);
-    EXPECT_EQ(active_window, a);
-    EXPECT_EQ(stktop, b);
+    EXPECT_EQ(scr_state.active_window, a);
+    EXPECT_EQ(scr_state.stktop, b);
     // w's previous window removed with it: the new top becomes active.
     selectwindow(b);
     wptr d = open(30, 0, 20, 5, "d"); // prev b
     selectwindow(d);
     wptr e = open(30, 6, 20, 5, "e"); // prev d
     rmvwindow(e);
-    EXPECT_EQ(active_window, d);
+    EXPECT_EQ(scr_state.active_window, d);
     rmvwindow(b); // takes d with it; b's prev a survives
-    EXPECT_EQ(active_window, a);
-    EXPECT_EQ(stktop, a);
+    EXPECT_EQ(scr_state.active_window, a);
+    EXPECT_EQ(scr_state.stktop, a);
 }
 
 TEST_F(Popup, SelectKeepsEachWindowsCursor) {
@@ -227,7 +228,7 @@ TEST_F(Popup, SelectKeepsEachWindowsCursor) {
     selectwindow(a);
     EXPECT_EQ(wherexabs(), 6);
     EXPECT_EQ(whereyabs(), 4);
-    EXPECT_EQ(wattr, a->wndatr);
+    EXPECT_EQ(scr_state.wattr, a->wndatr);
     selectwindow(b);
     EXPECT_EQ(wherexabs(), 43);
     EXPECT_EQ(whereyabs(), 2);
@@ -242,10 +243,10 @@ TEST_F(Popup, NullHandlesAndTheBaseWindow) {
     pc::screen_image bg = pc::save_screen();
     open(0, 0, 20, 5, "a");
     open(5, 5, 20, 5, "b");
-    wptr base = base_window;
+    wptr base = scr_state.base_window;
     EXPECT_EQ(rmvwindow(base), 1); // everything above goes, the base stays
-    EXPECT_EQ(stktop, base_window);
-    EXPECT_EQ(active_window, base_window);
+    EXPECT_EQ(scr_state.stktop, scr_state.base_window);
+    EXPECT_EQ(scr_state.active_window, scr_state.base_window);
     EXPECT_EQ(pc::save_screen(), bg);
 }
 
@@ -288,17 +289,44 @@ TEST_F(Popup, StatusRow) {
 }
 
 TEST_F(Popup, MonochromeAdapterTakesMonochromePacks) {
-    EXPECT_EQ(defcolors, (colorpak{1, 0x0A, 0x0A, 0x0A, 0x28, 0x0A}));
+    EXPECT_EQ(scr_state.defcolors, (colorpak{1, 0x0A, 0x0A, 0x0A, 0x28, 0x0A}));
     resetwindows();
     setscrmode(7);
     ASSERT_EQ(initwindows(), 1);
-    EXPECT_EQ(defcolors, monocolors);
-    EXPECT_EQ(errcolors, invcolors);
-    EXPECT_EQ(wrncolors, invcolors);
-    EXPECT_EQ(msgcolors, invcolors);
-    EXPECT_EQ(tccolors, (colorpak{1, 0x1E, 0x1E, 0x1E, 0x70, 0x1E}));
+    EXPECT_EQ(scr_state.defcolors, scr_state.monocolors);
+    EXPECT_EQ(scr_state.errcolors, scr_state.invcolors);
+    EXPECT_EQ(scr_state.wrncolors, scr_state.invcolors);
+    EXPECT_EQ(scr_state.msgcolors, scr_state.invcolors);
+    EXPECT_EQ(scr_state.tccolors, (colorpak{1, 0x1E, 0x1E, 0x1E, 0x70, 0x1E}));
     resetwindows();
-    EXPECT_EQ(defcolors, (colorpak{1, 0x0A, 0x0A, 0x0A, 0x28, 0x0A}));
+    EXPECT_EQ(scr_state.defcolors, (colorpak{1, 0x0A, 0x0A, 0x0A, 0x28, 0x0A}));
+}
+
+} // namespace
+
+namespace {
+
+// The toolkit's reset: every window freed, the packs, the viewport, the
+// push-back stack, the copy line and the screen memory as at start.
+TEST_F(Popup, TheToolkitsResetIsAFreshStart) {
+    wptr w = nullptr;
+    ASSERT_EQ(popupwindow(2, 2, 20, 5, "w", overlap, &scr_state.defcolors, w), 1);
+    scr_state.errcolors = scr_state.invcolors;
+    ASSERT_EQ(ungetkey('x'), 'x');
+    scr_state.buffer_string = "copy";
+    ASSERT_EQ(setscrptr(2), 0xD800);
+    scr_state.reset();
+    EXPECT_EQ(scr_state.stktop, nullptr);
+    EXPECT_EQ(scr_state.base_window, nullptr);
+    EXPECT_EQ(scr_state.active_window, nullptr);
+    EXPECT_EQ(scr_state.errcolors, first_errcolors);
+    EXPECT_EQ(scr_state.buffer_cursor, 0);
+    EXPECT_EQ(scr_state.buffer_string, "");
+    EXPECT_EQ(scr_state.scrptr, pc::vram());
+    EXPECT_EQ(scr_state.wvpage, 0xB800);
+    EXPECT_EQ(scr_state.wxul, 0);
+    EXPECT_EQ(scr_state.wylr, 24);
+    ASSERT_EQ(initwindows(), 1); // as the fixture left it
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Screen primitives and the key push-back stack, checked on video memory.
 #include "console.h"
+#include "screen_state.h"
 #include "keycodes.h"
 #include "popup.h"
 #include "scrnio.h"
@@ -130,13 +131,13 @@ TEST_F(Scrnio, ViewportCursorAndScroll) {
 
 TEST_F(Scrnio, ScreenPointerFollowsTheAdapter) {
     EXPECT_EQ(setscrptr(-1), 0xB800);
-    EXPECT_EQ(scrptr, pc::vram());
+    EXPECT_EQ(scr_state.scrptr, pc::vram());
     EXPECT_EQ(setscrptr(2), 0xD800);
     putchatrabs(0, 0, 'z', 0x07); // an unseen page
     EXPECT_EQ(at(0, 0).ch, ' ');
     setscrmode(7);
     EXPECT_EQ(setscrptr(-1), 0xB000);
-    EXPECT_EQ(scrptr, pc::vram());
+    EXPECT_EQ(scr_state.scrptr, pc::vram());
     setscrmode(99);
     EXPECT_EQ(pc::video_mode(), 15);
 }
@@ -146,14 +147,14 @@ TEST_F(Scrnio, PushBackStackIsLastInFirstOutWith25Slots) {
     for (int i = 1; i <= 25; ++i)
         EXPECT_EQ(ungetkey(1000 + i), 1000 + i);
     EXPECT_EQ(ungetkey(7), 0);
-    EXPECT_EQ(buffer_cursor, 25);
+    EXPECT_EQ(scr_state.buffer_cursor, 25);
     int k;
     for (int i = 25; i >= 1; --i) {
         EXPECT_EQ(getkey(k), 0); // codes above 255 are extended
         EXPECT_EQ(k, 1000 + i);
     }
-    EXPECT_EQ(buffer_cursor, 0);
-    EXPECT_EQ(buffer_key[1], 0);
+    EXPECT_EQ(scr_state.buffer_cursor, 0);
+    EXPECT_EQ(scr_state.buffer_key[1], 0);
     EXPECT_EQ(getkey(k), 'a'); // now from the keyboard
     EXPECT_EQ(k, 97);
     EXPECT_EQ(getkey(k), 0);

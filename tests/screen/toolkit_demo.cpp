@@ -6,6 +6,7 @@
 //   cursor, b beeps, x ends at once with status 3 (a fatal end), q clears
 //   the screen, prints a last line and ends with status 0.
 #include "console.h"
+#include "screen_state.h"
 #include "keycodes.h"
 #include "popup.h"
 #include "scrnio.h"
@@ -35,9 +36,9 @@ void open_or_die(int x, int y, int wd, int ht, const char *title, const colorpak
 
 // One line into the Output window, scrolling it when full.
 void output_line(const std::string &text) {
-    wptr was = active_window;
+    wptr was = scr_state.active_window;
     selectwindow(woutput);
-    int rows = wylr - wyul + 1;
+    int rows = scr_state.wylr - scr_state.wyul + 1;
     if (out_row == rows) {
         scroll(1);
         out_row = rows - 1;
@@ -50,7 +51,7 @@ void output_line(const std::string &text) {
 
 // The count of keys in the Input window.
 void show_count(int keys) {
-    wptr was = active_window;
+    wptr was = scr_state.active_window;
     selectwindow(winput);
     char buf[40];
     std::snprintf(buf, sizeof buf, "keys read: %d", keys);
@@ -64,7 +65,7 @@ void open_box() {
     int n = static_cast<int>(boxes.size()) + 1;
     std::string title = " Pop-up " + std::to_string(n) + " ";
     wptr w;
-    open_or_die(10 + 4 * n, 3 + 2 * n, 30, 5, title.c_str(), errcolors, w);
+    open_or_die(10 + 4 * n, 3 + 2 * n, 30, 5, title.c_str(), scr_state.errcolors, w);
     std::string text = "window " + std::to_string(n);
     prthz(-1, 1, text.c_str(), 0x4F, 28);
     boxes.push_back(w);
@@ -100,8 +101,8 @@ int run() {
         pc::pc_exit(1);
     }
     setcursor(0, 0);
-    open_or_die(0, 23, 80, 1, " Input ", monocolors, winput);
-    open_or_die(0, 0, 80, 22, " Output ", monocolors, woutput);
+    open_or_die(0, 23, 80, 1, " Input ", scr_state.monocolors, winput);
+    open_or_die(0, 0, 80, 22, " Output ", scr_state.monocolors, woutput);
     bool cursor_on = false;
     for (int keys = 1;; ++keys) {
         int k;

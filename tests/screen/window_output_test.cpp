@@ -2,6 +2,7 @@
 // cut at the format buffer, the screen switch before printing, and the
 // reverse-video echo. Checked on video memory.
 #include "toolkit_fixture.h"
+#include "screen_state.h"
 #include "window_io.h"
 
 #include <cstdio>
@@ -15,7 +16,7 @@ class WindowOutput : public ToolkitTest {};
 
 // A window 12 wide and 5 high: inner columns 1..10, rows 1..3.
 TEST_F(WindowOutput, TextWrapsAtTheRightEdgeAndScrollsOnTheLastRow) {
-    wptr w = open(0, 0, 12, 5, "", monocolors);
+    wptr w = open(0, 0, 12, 5, "", scr_state.monocolors);
     scrintf("%s", "abcdefghijKL");
     EXPECT_EQ(chars(1, 1, 10), "abcdefghij");
     EXPECT_EQ(chars(1, 2, 3), "KL ");
@@ -34,18 +35,18 @@ TEST_F(WindowOutput, TextWrapsAtTheRightEdgeAndScrollsOnTheLastRow) {
     EXPECT_EQ(chars(1, 3, 10), std::string(10, ' '));
     EXPECT_EQ(wherexabs(), 1);
     EXPECT_EQ(whereyabs(), 3);
-    EXPECT_EQ(active_window, w);
+    EXPECT_EQ(scr_state.active_window, w);
 }
 
 TEST_F(WindowOutput, ControlCharactersOtherThanLineFeedAreStored) {
-    open(0, 0, 12, 5, "", monocolors);
+    open(0, 0, 12, 5, "", scr_state.monocolors);
     scrintf("a\tb\rc");
     EXPECT_EQ(chars(1, 1, 5), "a\tb\rc");
 }
 
 // wrthz with an empty text colours n cells and keeps their characters.
 TEST_F(WindowOutput, EmptyTextPaintsCellsAndWraps) {
-    open(0, 0, 12, 5, "", monocolors);
+    open(0, 0, 12, 5, "", scr_state.monocolors);
     scrintf("xyz");
     wrthz(1, 0, "", 0x70, 12);
     EXPECT_EQ(chars(1, 1, 3), "xyz");
@@ -60,7 +61,7 @@ TEST_F(WindowOutput, EmptyTextPaintsCellsAndWraps) {
 // The formatted text is written as it is: a per cent sign in it is a
 // character.
 TEST_F(WindowOutput, PerCentSignsInTheTextArePrinted) {
-    wptr w = open(0, 0, 80, 22, " Output ", monocolors);
+    wptr w = open(0, 0, 80, 22, " Output ", scr_state.monocolors);
     wprintf(w, "%s", "50% off, 100%s");
     wprintf(w, " %d%%", 7);
     EXPECT_EQ(chars(1, 1, 18), "50% off, 100%s 7% ");
@@ -74,7 +75,7 @@ TEST_F(WindowOutput, HugeNumbersAreCutAtTheFormatBuffer) {
     ASSERT_GT(n, 300);
     std::string expect(full, 255);
 
-    wptr w = open(0, 0, 80, 22, " Output ", monocolors);
+    wptr w = open(0, 0, 80, 22, " Output ", scr_state.monocolors);
     wprintf(w, "%lf", 1e300);
     std::string shown;
     for (int y = 1; y <= 4; ++y)
@@ -98,29 +99,29 @@ TEST_F(WindowOutput, HugeNumbersAreCutAtTheFormatBuffer) {
 // Each window prints where its last output ended, and the window active
 // before stays active with its cursor.
 TEST_F(WindowOutput, PrintingIntoAnotherWindowComesBack) {
-    wptr out = open(0, 0, 80, 22, " Output ", monocolors);
-    wptr in = open(0, 23, 80, 1, " Input ", monocolors);
+    wptr out = open(0, 0, 80, 22, " Output ", scr_state.monocolors);
+    wptr in = open(0, 23, 80, 1, " Input ", scr_state.monocolors);
     ui_gotoxy(5, 0);
     wprintf(out, "one ");
     wprintf(out, "two\nthree");
-    EXPECT_EQ(active_window, in);
+    EXPECT_EQ(scr_state.active_window, in);
     EXPECT_EQ(wherexabs(), 6);
     EXPECT_EQ(whereyabs(), 23);
     EXPECT_EQ(chars(1, 1, 8), "one two ");
     EXPECT_EQ(chars(1, 2, 6), "three ");
     wprintf(nullptr, "nowhere");
-    EXPECT_EQ(active_window, in);
+    EXPECT_EQ(scr_state.active_window, in);
 }
 
 // The Output and Input windows belong to the consultation screen, the
 // source and watch windows to the environment screen.
 TEST_F(WindowOutput, PrintingShowsTheScreenThatOwnsTheWindow) {
     using namespace recording_host;
-    woutput = open(0, 0, 80, 22, " Output ", monocolors);
-    winput = open(0, 23, 80, 1, " Input ", monocolors);
-    kbwindow = open(0, 0, 80, 20, "ORVANTE", tccolors);
-    watchwindow = open(0, 21, 80, 5, "watch", msgcolors);
-    wptr other = open(-1, -1, 30, 5, "", errcolors);
+    woutput = open(0, 0, 80, 22, " Output ", scr_state.monocolors);
+    winput = open(0, 23, 80, 1, " Input ", scr_state.monocolors);
+    kbwindow = open(0, 0, 80, 20, "ORVANTE", scr_state.tccolors);
+    watchwindow = open(0, 21, 80, 5, "watch", scr_state.msgcolors);
+    wptr other = open(-1, -1, 30, 5, "", scr_state.errcolors);
     const screen_number env = environment_screen, usr = consultation_screen, ext = system_screen;
     struct {
         wptr w;
@@ -143,14 +144,14 @@ TEST_F(WindowOutput, PrintingShowsTheScreenThatOwnsTheWindow) {
 // cursor, 100 cells for an empty text.
 TEST_F(WindowOutput, EmphasisWritesReverseVideoAtTheOutputCursor) {
     using recording_host::woutput;
-    woutput = open(0, 0, 80, 22, " Output ", monocolors);
-    wptr in = open(0, 23, 80, 1, " Input ", monocolors);
+    woutput = open(0, 0, 80, 22, " Output ", scr_state.monocolors);
+    wptr in = open(0, 23, 80, 1, " Input ", scr_state.monocolors);
     wprintf(woutput, "Answer: ");
     wprintf_with_emphasis("DON'T KNOW");
     EXPECT_EQ(chars(9, 1, 10), "DON'T KNOW");
     EXPECT_TRUE(attrs(9, 1, 10, 0x70));
     EXPECT_EQ(at(19, 1).attr, 0x0F);
-    EXPECT_EQ(active_window, in);
+    EXPECT_EQ(scr_state.active_window, in);
 
     wprintf(woutput, "\n");
     wprintf_with_emphasis("");
@@ -180,9 +181,9 @@ TEST_F(WindowOutput, LineFeedScrollsOnlyOnTheBottomRow) {
 TEST_F(WindowOutput, CopyLineTakesTheRowFromTheColumnToTheEdge) {
     putstratrabs(0, 7, "    IF  x > 3 THEN", 0x1E, 80);
     record_buffer_string(4, 7);
-    EXPECT_EQ(buffer_string, "IF  x > 3 THEN" + std::string(62, ' '));
+    EXPECT_EQ(scr_state.buffer_string, "IF  x > 3 THEN" + std::string(62, ' '));
     record_buffer_string(79, 7);
-    EXPECT_EQ(buffer_string, " ");
+    EXPECT_EQ(scr_state.buffer_string, " ");
 }
 
 } // namespace

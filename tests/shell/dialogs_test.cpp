@@ -4,6 +4,8 @@
 // against their fields (never wrapped) in Define and the settings; the
 // chain mode locked once the engine has run.
 #include "command_codes.h"
+#include "shell_state.h"
+#include "screen_state.h"
 #include "console.h"
 #include "engine_state.h"
 #include "environment.h"
@@ -31,12 +33,12 @@ protected:
         ASSERT_EQ(orv::initwindows(), 1);
         orv::install_toolkit_host();
         orv::reset_viewer();
-        orv::env = &env_;
-        orv::usr = &usr_;
-        orv::ext = &ext_;
-        orv::current = orv::env;
-        orv::prev = nullptr;
-        ASSERT_EQ(orv::popupwindow(0, 21, 80, 5, "watch", orv::overlap, &orv::msgcolors, orv::watchwindow), 1);
+        orv::sh_state.env = &env_;
+        orv::sh_state.usr = &usr_;
+        orv::sh_state.ext = &ext_;
+        orv::sh_state.current = orv::sh_state.env;
+        orv::sh_state.prev = nullptr;
+        ASSERT_EQ(orv::popupwindow(0, 21, 80, 5, "watch", orv::overlap, &orv::scr_state.msgcolors, orv::sh_state.watchwindow), 1);
         orv::clear_watches();
         const char *names[] = {"answer", "COUNT", "SIZE", "COLOUR", "PARTS"};
         const std::uint8_t types[] = {orv::BOOLEAN_TYPE, orv::INTEGER_TYPE, orv::DOUBLE_TYPE, orv::STRING_TYPE,
@@ -57,11 +59,9 @@ protected:
         orv::ri_state.tab_spacing = 8;
         orv::clear_watches();
         pc::pc_close();
-        orv::current = orv::prev = orv::env = orv::usr = orv::ext = nullptr;
-        orv::watchwindow = nullptr;
+        orv::sh_state.reset();
         orv::set_toolkit_host({});
-        orv::resetwindows();
-        orv::scrnio_reset();
+        orv::scr_state.reset();
         pc::video_reset();
     }
     void keys(const std::string &text) {
@@ -98,19 +98,19 @@ TEST_F(DialogsTest, CancelAtTheNamePromptRemovesEveryWindow) {
         for (const char *cancel : {"<Esc>", "\n"}) {
             SCOPED_TRACE(std::to_string(code) + " " + cancel);
             pc::screen_image before = pc::save_screen();
-            orv::wptr top = orv::stktop;
+            orv::wptr top = orv::scr_state.stktop;
             keys(cancel);
             EXPECT_EQ(orv::process_key(code), 0);
             EXPECT_EQ(pc::save_screen(), before);
-            EXPECT_EQ(orv::stktop, top);
-            EXPECT_EQ(orv::orvmsg, nullptr);
+            EXPECT_EQ(orv::scr_state.stktop, top);
+            EXPECT_EQ(orv::sh_state.orvmsg, nullptr);
             EXPECT_NE(dumps_.str().find("Input"), std::string::npos); // the prompt was shown
         }
     }
     EXPECT_TRUE(var(0).defined);
     EXPECT_EQ(var(0).info.bool_val.conf, 70);
     EXPECT_FALSE(var(0).clear || var(0).hide || var(0).volunteerable || var(0).overridable);
-    EXPECT_EQ(orv::no_watches, 0);
+    EXPECT_EQ(orv::sh_state.no_watches, 0);
 }
 
 // Slots fill from 0; a fourth watch replaces the third's name and the
@@ -119,21 +119,21 @@ TEST_F(DialogsTest, CancelAtTheNamePromptRemovesEveryWindow) {
 TEST_F(DialogsTest, WatchSlots) {
     for (int i = 0; i < 4; ++i)
         orv::add_watch(&var(i));
-    EXPECT_EQ(orv::no_watches, 3);
-    EXPECT_EQ(orv::watch_ptr[0].name, "answer");
-    EXPECT_EQ(orv::watch_ptr[1].name, "COUNT");
-    EXPECT_EQ(orv::watch_ptr[2].name, "COLOUR");
+    EXPECT_EQ(orv::sh_state.no_watches, 3);
+    EXPECT_EQ(orv::sh_state.watch_ptr[0].name, "answer");
+    EXPECT_EQ(orv::sh_state.watch_ptr[1].name, "COUNT");
+    EXPECT_EQ(orv::sh_state.watch_ptr[2].name, "COLOUR");
     EXPECT_EQ(row(23).substr(1, 6), "COLOUR");
     keys("");
     EXPECT_EQ(orv::process_key(orv::CMD_DEL_WATCH), 0);
-    EXPECT_EQ(orv::no_watches, 2);
-    EXPECT_EQ(orv::watch_ptr[2].flag, 0);
+    EXPECT_EQ(orv::sh_state.no_watches, 2);
+    EXPECT_EQ(orv::sh_state.watch_ptr[2].flag, 0);
     EXPECT_EQ(row(23).substr(1, 77), std::string(77, ' '));
     EXPECT_EQ(orv::process_key(orv::CMD_DEL_WATCH), 0);
     EXPECT_EQ(orv::process_key(orv::CMD_DEL_WATCH), 0);
-    EXPECT_EQ(orv::no_watches, 0);
+    EXPECT_EQ(orv::sh_state.no_watches, 0);
     EXPECT_EQ(orv::process_key(orv::CMD_DEL_WATCH), orv::CMD_DEL_WATCH);
-    EXPECT_EQ(orv::no_watches, 0);
+    EXPECT_EQ(orv::sh_state.no_watches, 0);
 }
 
 // The watch window's lines: name in 35 columns, ":   ", the type's tag
@@ -155,9 +155,9 @@ TEST_F(DialogsTest, WatchLines) {
     var(3).info.single.conf = 9;
     orv::add_watch(&var(3));
     EXPECT_EQ(orv::get_value_string(2).substr(39), "SNGL   " + std::string(25, 'x') + " [9]");
-    orv::watch_ptr[2].name = std::string(99, 'N'); // follows its name, which is no variable here
+    orv::sh_state.watch_ptr[2].name = std::string(99, 'N'); // follows its name, which is no variable here
     EXPECT_EQ(orv::get_value_string(2), std::string(35, 'N') + ":          ????");
-    orv::watch_ptr[2].name = "PARTS";
+    orv::sh_state.watch_ptr[2].name = "PARTS";
     EXPECT_EQ(orv::get_value_string(2), "PARTS" + std::string(30, ' ') + ":   ");
     orv::del_watch();
     EXPECT_EQ(orv::get_value_string(2), std::string(77, ' '));
@@ -194,7 +194,7 @@ TEST_F(DialogsTest, DefineChecksTypedNumbers) {
         std::string shown = dumps_.str();
         EXPECT_EQ(shown.find("Out of range. Try again") != std::string::npos, c.out_of_range);
         EXPECT_EQ(shown.find("Invalid input. Try again") != std::string::npos, c.invalid);
-        EXPECT_EQ(orv::orvmsg, nullptr);
+        EXPECT_EQ(orv::sh_state.orvmsg, nullptr);
     }
 }
 
@@ -216,13 +216,13 @@ TEST_F(DialogsTest, NumberSettings) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lines);
-        orv::wptr top = orv::stktop;
+        orv::wptr top = orv::scr_state.stktop;
         keys(c.lines);
         EXPECT_EQ(orv::process_key(c.code), 0);
         int now = c.code == orv::CMD_THRESHOLD ? orv::ri_state.threshold : orv::ri_state.tab_spacing;
         EXPECT_EQ(now, c.expected);
-        EXPECT_EQ(orv::stktop, top);
-        EXPECT_EQ(orv::orvmsg, nullptr);
+        EXPECT_EQ(orv::scr_state.stktop, top);
+        EXPECT_EQ(orv::sh_state.orvmsg, nullptr);
     }
 }
 

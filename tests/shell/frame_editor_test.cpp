@@ -3,6 +3,8 @@
 // lines changing nothing: fields beyond their buffers or their 16 bits, a
 // Double beyond a double's range, a type code an item does not take.
 #include "console.h"
+#include "shell_state.h"
+#include "screen_state.h"
 #include "fms.h"
 #include "fms_state.h"
 #include "fmslow.h"
@@ -49,20 +51,19 @@ protected:
         orv::scrnio_reset();
         ASSERT_EQ(orv::initwindows(), 1);
         orv::install_toolkit_host();
-        orv::env = &env_;
-        orv::usr = &usr_;
-        orv::ext = &ext_;
-        orv::current = orv::env;
-        orv::prev = nullptr;
+        orv::sh_state.env = &env_;
+        orv::sh_state.usr = &usr_;
+        orv::sh_state.ext = &ext_;
+        orv::sh_state.current = orv::sh_state.env;
+        orv::sh_state.prev = nullptr;
         orv::fms_state.reset();
     }
     void TearDown() override {
         pc::pc_close();
         orv::fms_state.reset();
-        orv::current = orv::prev = orv::env = orv::usr = orv::ext = nullptr;
+        orv::sh_state.reset();
         orv::set_toolkit_host({});
-        orv::resetwindows();
-        orv::scrnio_reset();
+        orv::scr_state.reset();
         pc::video_reset();
     }
     // Runs the editor on the keys, which end with Esc and Y.
@@ -105,9 +106,9 @@ protected:
 };
 
 // The menu: 3 columns of 5 items with a gap of 5 in a window 51 wide at
-// column 14, row 1, in invcolors, the first item highlighted; a message
+// column 14, row 1, in scr_state.invcolors, the first item highlighted; a message
 // window, its Input window and the quit question 70 wide, centred, in
-// defcolors. The windows go when the editor goes, also on its way out by
+// scr_state.defcolors. The windows go when the editor goes, also on its way out by
 // the end of the key script.
 TEST_F(FrameEditorTest, WindowsPlacesAndColours) {
     pc::screen_image before = pc::save_screen();

@@ -2,6 +2,8 @@
 // screen records, the menu bar through process_key, the frame editor and
 // Del watch leaving the screen, and the Load dialog's names.
 #include "command_codes.h"
+#include "shell_state.h"
+#include "screen_state.h"
 #include "console.h"
 #include "engine_state.h"
 #include "environment.h"
@@ -27,21 +29,19 @@ protected:
         ASSERT_EQ(orv::initwindows(), 1);
         orv::install_toolkit_host();
         orv::reset_viewer();
-        if (orv::sl == nullptr)
+        if (orv::sh_state.sl == nullptr)
             orv::build_menus(); // kept, as the program keeps them
-        orv::env = &env_;
-        orv::usr = &usr_;
-        orv::ext = &ext_;
-        orv::current = orv::env;
-        orv::prev = nullptr;
+        orv::sh_state.env = &env_;
+        orv::sh_state.usr = &usr_;
+        orv::sh_state.ext = &ext_;
+        orv::sh_state.current = orv::sh_state.env;
+        orv::sh_state.prev = nullptr;
     }
     void TearDown() override {
         pc::pc_close();
-        orv::current = orv::prev = orv::env = orv::usr = orv::ext = nullptr;
-        orv::woutput = nullptr;
+        orv::sh_state.reset();
         orv::set_toolkit_host({});
-        orv::resetwindows();
-        orv::scrnio_reset();
+        orv::scr_state.reset();
         pc::video_reset();
         orv::ri_state.stepmode = 1;
     }
@@ -68,32 +68,57 @@ TEST_F(ScreensTest, SwitchingKeepsEachScreen) {
     orv::cursor(0);
     pc::set_cursor_pos(5, 6);
     orv::switchto(2);
-    EXPECT_EQ(orv::current, orv::usr);
+    EXPECT_EQ(orv::sh_state.current, orv::sh_state.usr);
     mark('U');
     orv::cursor(1);
     pc::set_cursor_pos(7, 8);
     orv::switchto(0);
-    EXPECT_EQ(orv::current, orv::env);
+    EXPECT_EQ(orv::sh_state.current, orv::sh_state.env);
     EXPECT_EQ(shown(), 'E');
-    EXPECT_EQ(orv::cursor_status, 0);
+    EXPECT_EQ(orv::sh_state.cursor_status, 0);
     EXPECT_EQ(pc::cursor_x(), 5);
     EXPECT_EQ(pc::cursor_y(), 6);
     orv::switchto(0); // the consultation screen again
-    EXPECT_EQ(orv::current, orv::usr);
+    EXPECT_EQ(orv::sh_state.current, orv::sh_state.usr);
     EXPECT_EQ(shown(), 'U');
-    EXPECT_EQ(orv::cursor_status, 1);
+    EXPECT_EQ(orv::sh_state.cursor_status, 1);
     EXPECT_EQ(pc::cursor_x(), 7);
     orv::switchto(1);
     orv::switchto(1); // shown already: unchanged, and the one before too
-    EXPECT_EQ(orv::current, orv::env);
-    EXPECT_EQ(orv::prev, orv::env);
+    EXPECT_EQ(orv::sh_state.current, orv::sh_state.env);
+    EXPECT_EQ(orv::sh_state.prev, orv::sh_state.env);
     EXPECT_EQ(shown(), 'E');
     orv::switchto(3);
-    EXPECT_EQ(orv::current, orv::ext);
+    EXPECT_EQ(orv::sh_state.current, orv::sh_state.ext);
 }
 
 // The menu bar: Esc gives 0 and does nothing; Go closes the menus and
 // comes back as 1004 with step mode off; Quit in it would end the run.
+// The shell's reset: no screen, window or menu list, an empty viewer and
+// empty watch slots.
+TEST_F(ScreensTest, TheShellsResetIsAFreshStart) {
+    ASSERT_NE(orv::sh_state.sl, nullptr);
+    orv::sh_state.watch_ptr[1] = {"X", 1, 1};
+    orv::sh_state.no_watches = 2;
+    orv::sh_state.cursor_status = 1;
+    orv::sh_state.viewer.line = 7;
+    orv::sh_state.last_reset = 3;
+    orv::sh_state.reset();
+    EXPECT_EQ(orv::sh_state.env, nullptr);
+    EXPECT_EQ(orv::sh_state.current, nullptr);
+    EXPECT_EQ(orv::sh_state.woutput, nullptr);
+    EXPECT_EQ(orv::sh_state.orvmsg, nullptr);
+    EXPECT_EQ(orv::sh_state.sl, nullptr);
+    EXPECT_EQ(orv::sh_state.sl5, nullptr);
+    EXPECT_EQ(orv::sh_state.cursor_status, 0);
+    EXPECT_EQ(orv::sh_state.no_watches, 0);
+    EXPECT_EQ(orv::sh_state.watch_ptr[1].flag, 0);
+    EXPECT_EQ(orv::sh_state.watch_ptr[1].pos, 1);
+    EXPECT_EQ(orv::sh_state.viewer.line, 0);
+    EXPECT_EQ(orv::sh_state.viewer.lineptr.size(), 1u);
+    EXPECT_EQ(orv::sh_state.last_reset, 0);
+}
+
 TEST_F(ScreensTest, MenuBarThroughProcessKey) {
     pc::screen_image before = pc::save_screen();
     keys("<Esc>");
@@ -116,11 +141,11 @@ TEST_F(ScreensTest, MenuBarThroughProcessKey) {
 // leaves the screen as it was.
 TEST_F(ScreensTest, FrameEditorAndDelWatchLeaveTheScreen) {
     pc::screen_image before = pc::save_screen();
-    orv::wptr top = orv::stktop;
+    orv::wptr top = orv::scr_state.stktop;
     keys("<Esc>Y");
     EXPECT_EQ(orv::process_key(orv::CMD_FRAME_EDITOR), 0);
     EXPECT_EQ(pc::save_screen(), before);
-    EXPECT_EQ(orv::stktop, top);
+    EXPECT_EQ(orv::scr_state.stktop, top);
     EXPECT_NE(dumps_.str().find("Really want to quit ? (Y/N)"), std::string::npos);
     EXPECT_EQ(orv::process_key(orv::CMD_DEL_WATCH), orv::CMD_DEL_WATCH);
     EXPECT_EQ(pc::save_screen(), before);

@@ -3,6 +3,7 @@
 // showfile browses until the script's F7 or F9, and the cells, the
 // viewer's position and the stepping state are checked.
 #include "command_codes.h"
+#include "screen_state.h"
 #include "console.h"
 #include "engine_state.h"
 #include "popup.h"
@@ -28,7 +29,7 @@ protected:
         pc::video_reset();
         orv::scrnio_reset();
         ASSERT_EQ(orv::initwindows(), 1);
-        ASSERT_EQ(orv::popupwindow(0, 0, 80, 20, "ORVANTE", orv::overlap, &orv::tccolors, window_), 1);
+        ASSERT_EQ(orv::popupwindow(0, 0, 80, 20, "ORVANTE", orv::overlap, &orv::scr_state.tccolors, window_), 1);
         orv::set_viewer_frame(0, 0, 79, 19);
         orv::reset_viewer();
         set_lines(-1, -1, -1);
@@ -118,7 +119,7 @@ TEST_F(ViewerTest, RowColoursOfTheActiveAndTheBreakpointLine) {
         browse(lines(5), "<F9>");
         for (int r = 1; r <= 6; ++r)
             EXPECT_TRUE(row_attr(r, c.attrs[r - 1])) << "row " << r;
-        EXPECT_EQ(pc::get_cell(79, 1).attr, orv::tccolors.brdatr); // the frame stays
+        EXPECT_EQ(pc::get_cell(79, 1).attr, orv::scr_state.tccolors.brdatr); // the frame stays
     }
 }
 
@@ -147,7 +148,7 @@ TEST_F(ViewerTest, TabAtTheEdgeLeavesTheFrame) {
     browse(std::string(75, 'x') + "\tY\n", "<F9>");
     for (int x = 76; x <= 78; ++x)
         EXPECT_EQ(pc::get_cell(x, 1), (pc::texel{' ', 0x1E})) << x;
-    EXPECT_EQ(pc::get_cell(79, 1), (pc::texel{0xB3, orv::tccolors.brdatr}));
+    EXPECT_EQ(pc::get_cell(79, 1), (pc::texel{0xB3, orv::scr_state.tccolors.brdatr}));
     EXPECT_EQ(column_of('Y', 1), 0);
 }
 

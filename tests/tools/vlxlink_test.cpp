@@ -67,10 +67,14 @@ TEST(Vlxlink, GoldenRunFileOfRuleBasesThatLoadEachOther) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(outputs(dir), std::vector<std::string>{"runfile"});
     std::string run = dir.read("runfile");
+    // Only scripts/update-goldens rewrites the golden file (it sets
+    // ORV_UPDATE_GOLDEN); the test then ends skipped, never passed.
     fs::path golden = FIXTURES / "runfile.hex";
-    if (std::getenv("ORV_UPDATE_GOLDEN") != nullptr)
+    const bool update = std::getenv("ORV_UPDATE_GOLDEN") != nullptr;
+    if (update)
         std::ofstream(golden, std::ios::binary) << testsupport::hex_dump(run);
-    EXPECT_EQ(testsupport::hex_dump(run), testsupport::read_file(golden));
+    else
+        EXPECT_EQ(testsupport::hex_dump(run), testsupport::read_file(golden));
 
     // The layout, independently of the golden file: main first, then its
     // LOAD list in order (beta before alpha, the most recently named first);
@@ -95,6 +99,8 @@ TEST(Vlxlink, GoldenRunFileOfRuleBasesThatLoadEachOther) {
     EXPECT_EQ(le32(run, d + 14), static_cast<std::int32_t>(8 + main.size()));
     EXPECT_EQ(le32(run, d + 18), static_cast<std::int32_t>(8 + main.size() + beta.size()));
     EXPECT_EQ(run.substr(d + 22), "main\nbeta\nalpha\n");
+    if (update)
+        GTEST_SKIP() << "golden file rewritten, not compared";
 }
 
 TEST(Vlxlink, StartingFromAnotherRuleBaseListsItFirst) {

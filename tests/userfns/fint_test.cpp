@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fint.h"
+#include "shell_state.h"
 #include "fms.h"
 #include "fms_demons.h"
 #include "fms_state.h"
@@ -158,7 +159,7 @@ bool on_system_screen;
 
 int take_three() {
     orv::ORV_unload_args({&seen_int, &seen_double, &seen_text});
-    on_system_screen = orv::current == orv::ext;
+    on_system_screen = orv::sh_state.current == orv::sh_state.ext;
     orv::orv_proc_value.Double = seen_double * 2;
     return 4;
 }
@@ -189,7 +190,7 @@ TEST_F(Executor, CallBuildsTheArgumentFrameAndPushesTheResult) {
     EXPECT_EQ(seen_double, 2.0);
     EXPECT_EQ(seen_text, "height");
     EXPECT_TRUE(on_system_screen);
-    EXPECT_EQ(orv::current, orv::usr); // the screen shown before
+    EXPECT_EQ(orv::sh_state.current, orv::sh_state.usr); // the screen shown before
     ASSERT_EQ(orv::ri_state.opstack_pos, 1);
     EXPECT_EQ(interp::stack_at(0).type, orv::OPS_DOUBLE);
     EXPECT_EQ(interp::stack_at(0).data.Double, 4.0);
