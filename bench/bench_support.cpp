@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,12 +14,6 @@ namespace bench {
 
 double run(const std::filesystem::path &dir, std::vector<std::string> args, const std::string &in,
            const std::string &out, int *status) {
-    long max_rss_kb = 0;
-    return run(dir, std::move(args), in, out, status, &max_rss_kb);
-}
-
-double run(const std::filesystem::path &dir, std::vector<std::string> args, const std::string &in,
-           const std::string &out, int *status, long *max_rss_kb) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, in.empty() ? "/dev/null" : in.c_str(), O_RDONLY, 0);
@@ -36,16 +29,14 @@ double run(const std::filesystem::path &dir, std::vector<std::string> args, cons
     auto start = std::chrono::steady_clock::now();
     pid_t pid;
     int ws = 0;
-    struct rusage usage = {};
     if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0)
-        wait4(pid, &ws, 0, &usage);
+        waitpid(pid, &ws, 0);
     else
         ws = 127 << 8;
     auto end = std::chrono::steady_clock::now();
     std::filesystem::current_path(old);
     posix_spawn_file_actions_destroy(&fa);
     *status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128;
-    *max_rss_kb = usage.ru_maxrss;
     return std::chrono::duration<double>(end - start).count();
 }
 

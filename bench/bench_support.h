@@ -15,9 +15,6 @@ namespace bench {
 // signal ended it.
 double run(const std::filesystem::path &dir, std::vector<std::string> args, const std::string &in,
            const std::string &out, int *status);
-// The same, and `max_rss_kb` gets the program's peak resident memory in KB.
-double run(const std::filesystem::path &dir, std::vector<std::string> args, const std::string &in,
-           const std::string &out, int *status, long *max_rss_kb);
 
 // The median of v (the mean of the middle two for an even count).
 double median(std::vector<double> v);

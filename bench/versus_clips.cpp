@@ -359,18 +359,29 @@ struct compile_figures {
     long peak_kb = 0;
 };
 
+// The peak resident memory of one run in KB, as /usr/bin/time reports it
+// (the rusage of a child spawned here would count this process's own
+// memory, which the child shares until it starts its program); 0 without
+// /usr/bin/time.
+long peak_kb(const fs::path &dir, const std::vector<std::string> &args) {
+    if (access("/usr/bin/time", X_OK) != 0)
+        return 0;
+    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", (dir / "peak").string()};
+    timed.insert(timed.end(), args.begin(), args.end());
+    int status = 0;
+    run(dir, timed, "", "", &status);
+    return status == 0 ? std::atol(read_text(dir / "peak").c_str()) : 0;
+}
+
 compile_figures rate(const fs::path &dir, const std::vector<std::string> &args, size_t bytes) {
     std::vector<double> t;
-    long peak = 0;
     for (int i = 0; i < COMPILE_RUNS; ++i) {
         int status = 0;
-        long rss = 0;
-        t.push_back(run(dir, args, "", "", &status, &rss));
+        t.push_back(run(dir, args, "", "", &status));
         if (status != 0)
             die(args[0] + " failed on the generated source");
-        peak = std::max(peak, rss);
     }
-    return {bytes / median(t) / 1e6, peak};
+    return {bytes / median(t) / 1e6, peak_kb(dir, args)};
 }
 
 // vlx against luac -p on Lua of the same size: the depth-10 tree, then the
