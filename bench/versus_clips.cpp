@@ -4,20 +4,29 @@
 //    2k+1; each internal node one rule "IF N2k AND N2k+1 THEN Nk CF 90"; the
 //    2^d leaves asked and answered t with a confidence of 60 to 100),
 //    consulted by orvante -r headless on a key script, against the same tree
-//    in CLIPS (Debian's clips): the answers as facts, one rule per internal
-//    node concluding it with 90 * min(left, right) / 100 in integer
-//    arithmetic. A BOOLEAN conclusion takes the truth value's own
-//    confidence (100), so the results are checked on the INTEGER form of
-//    the tree (internal nodes INTEGER, "IF N2k == 1 AND N2k+1 == 1 THEN
-//    Nk = 1 CF 90", whose conclusion takes the rule's confidence as the
-//    engine computes it); its top confidence in infer.log must equal the
-//    value CLIPS prints. The runs of the two are interleaved, pinned to one
-//    core, and their medians printed per depth 6 to 10 with the time per
-//    rule (of the whole process, and net of the fixed cost: the depth-1
-//    tree's time) and the ratio; once with orvante's screens to /dev/null
-//    and once written to a file.
+//    in CLIPS (Debian's clips) in two forms:
+//    - inference: the answers as facts and three generic rules, one placing
+//      a node's value under its parent, one combining a parent's two
+//      children into its value, 90 * min(left, right) / 100 in integer
+//      arithmetic, one printing the top's value. This times CLIPS's
+//      inference, as orvante's run times its own.
+//    - one rule per node: a defrule per internal node, as the tree's rule
+//      base has; each run then also builds a network of that many rules.
+//    A BOOLEAN conclusion takes the truth value's own confidence (100), so
+//    the results are checked on the INTEGER form of the tree (internal
+//    nodes INTEGER, "IF N2k == 1 AND N2k+1 == 1 THEN Nk = 1 CF 90", whose
+//    conclusion takes the rule's confidence as the engine computes it); its
+//    top confidence in infer.log must equal the value each CLIPS form
+//    prints. The runs of the three are interleaved, pinned to one core, and
+//    their medians printed per depth 6 to 10 with the time per rule (of the
+//    whole process, and net of the fixed cost: the depth-1 tree's time) and
+//    CLIPS's time over orvante's; once with orvante's screens to /dev/null
+//    and once written to a file. Then orvante's start-up: one rule, one
+//    question.
 // 2. vlx against luac5.4 -p (Debian's lua5.4) on generated Lua of the same
-//    byte size and shape (one conditional assignment a line), in MB/s.
+//    byte size and shape (declarations, then one conditional assignment a
+//    rule), in MB/s, with the peak memory of each: on the depth-10 tree and
+//    on the compile benchmark's rule bases of 1,000 to 20,000 rules.
 //
 // A peer that is not installed is skipped with a message.
 #include <sched.h>
@@ -83,9 +92,27 @@ std::string key_script(int depth) {
     return keys + " 4";
 }
 
-// The same tree for CLIPS: a fact per answer, a rule per internal node,
-// and one that prints the top's value.
-std::string clips_tree(int depth) {
+// The tree for CLIPS in the inference form: a fact per answer and three
+// generic rules (a node's value placed under its parent as its left (0)
+// or right (1) child; two children combined into their parent; the top's
+// value printed).
+std::string clips_inference(int depth) {
+    long first_leaf = 1L << depth, end = 2 * first_leaf;
+    std::string s = "(deftemplate node (slot id) (slot cf))\n"
+                    "(deftemplate child (slot up) (slot side) (slot cf))\n(deffacts answers\n";
+    for (long k = first_leaf; k < end; ++k)
+        s += "  (node (id " + num(k) + ") (cf " + num(leaf_cf(k - first_leaf)) + "))\n";
+    return s + ")\n"
+               "(defrule place (node (id ?k&~1) (cf ?c))\n"
+               "  => (assert (child (up (div ?k 2)) (side (mod ?k 2)) (cf ?c))))\n"
+               "(defrule combine (child (up ?p) (side 0) (cf ?a)) (child (up ?p) (side 1) (cf ?b))\n"
+               "  => (assert (node (id ?p) (cf (div (* 90 (min ?a ?b)) 100)))))\n"
+               "(defrule top (node (id 1) (cf ?c)) => (printout t \"TOP \" ?c crlf))\n";
+}
+
+// The same tree for CLIPS with one rule per node: a fact per answer, a rule
+// per internal node, and one that prints the top's value.
+std::string clips_per_node(int depth) {
     long first_leaf = 1L << depth, end = 2 * first_leaf;
     std::string s = "(deftemplate n (slot id) (slot cf))\n(deffacts answers\n";
     for (long k = first_leaf; k < end; ++k)
@@ -168,12 +195,35 @@ void pin_to_one_core() {
         }
 }
 
+// The CLIPS forms, in the order printed.
+constexpr int FORMS = 2;
+const char *const FORM_NAME[FORMS] = {"inference", "rule per node"};
+
 // The medians of one depth, screens to /dev/null [0] and to a file [1];
-// CLIPS's are 0 when it is not installed.
+// CLIPS's (per form) are 0 when it is not installed.
 struct timing {
     double orv[2] = {0, 0};
-    double clp[2] = {0, 0};
+    double clp[FORMS][2] = {{0, 0}, {0, 0}};
 };
+
+// Writes a CLIPS form of the tree and its batch file into dir, runs it once
+// and checks the top's value; the arguments that run it.
+std::vector<std::string> clips_form(const fs::path &dir, const std::string &clips, int form, int depth,
+                                    int want) {
+    std::string name = form == 0 ? "inference" : "pernode";
+    std::ofstream(dir / (name + ".clp")) << (form == 0 ? clips_inference(depth) : clips_per_node(depth));
+    std::ofstream(dir / (name + ".bat")) << "(load* \"" + name + ".clp\")\n(reset)\n(run)\n(exit)\n";
+    std::vector<std::string> args = {clips, "-f2", name + ".bat"};
+    int status = 0;
+    run(dir, args, "", (dir / "clips.out").string(), &status);
+    std::string out = read_text(dir / "clips.out");
+    size_t at = out.find("TOP ");
+    int top = at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 4);
+    if (status != 0 || top != want)
+        die("depth " + num(depth) + ": CLIPS (" + FORM_NAME[form] + ") printed " + num(top) + ", expected " +
+            num(want));
+    return args;
+}
 
 // Builds, checks and times one depth.
 timing versus(const fs::path &root, int depth, const std::optional<std::string> &clips) {
@@ -195,54 +245,70 @@ timing versus(const fs::path &root, int depth, const std::optional<std::string> 
     if (status != 1 || logged_top(dir, "True") != 100)
         die("depth " + num(depth) + ": orvante did not conclude N1 = True [CF:100]");
 
-    std::vector<std::string> clips_args;
-    if (clips) {
-        std::ofstream(dir / "tree.clp") << clips_tree(depth);
-        std::ofstream(dir / "run.bat") << "(load* \"tree.clp\")\n(reset)\n(run)\n(exit)\n";
-        clips_args = {*clips, "-f2", "run.bat"};
-        run(dir, clips_args, "", (dir / "clips.out").string(), &status);
-        std::string out = read_text(dir / "clips.out");
-        size_t at = out.find("TOP ");
-        int top = at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 4);
-        if (status != 0 || top != want)
-            die("depth " + num(depth) + ": CLIPS printed " + num(top) + ", expected " + num(want));
-    }
+    std::vector<std::string> clips_args[FORMS];
+    if (clips)
+        for (int form = 0; form < FORMS; ++form)
+            clips_args[form] = clips_form(dir, *clips, form, depth, want);
 
     timing t;
     for (bool to_file : {false, true}) {
         std::string screens = to_file ? (dir / "screens.txt").string() : "";
-        std::vector<double> orv, clp;
+        std::vector<double> orv, clp[FORMS];
         for (int i = 0; i < PAIRS; ++i) {
             orv.push_back(run(dir, {ORVANTE_PATH, "-r"}, keys, screens, &status));
             if (status != 1)
                 die("orvante ended with status " + num(status));
             if (clips)
-                clp.push_back(run(dir, clips_args, "", "", &status));
+                for (int form = 0; form < FORMS; ++form)
+                    clp[form].push_back(run(dir, clips_args[form], "", "", &status));
         }
         t.orv[to_file] = median(orv);
-        t.clp[to_file] = clips ? median(clp) : 0;
+        for (int form = 0; form < FORMS; ++form)
+            t.clp[form][to_file] = clips ? median(clp[form]) : 0;
     }
     return t;
 }
 
 // One line per output mode: the medians, the time per rule of the whole
-// process and net of the fixed cost (the depth-1 tree's time), the ratio.
+// process and net of the fixed cost (the depth-1 tree's time), and each
+// CLIPS form's time with CLIPS's time over orvante's.
 void print_depth(int depth, const timing &t, const timing &base, bool with_clips) {
     long rules = (1L << depth) - 1;
     for (int f = 0; f < 2; ++f) {
-        std::printf("%5d %6ld %-7s %11.2f %10.2f %8.2f", depth, rules, f ? "file" : "null",
-                    t.orv[f] * 1e3, t.orv[f] / rules * 1e6, (t.orv[f] - base.orv[f]) / (rules - 1) * 1e6);
+        std::printf("%5d %6ld %-7s %10.2f %8.2f %8.2f", depth, rules, f ? "file" : "null", t.orv[f] * 1e3,
+                    t.orv[f] / rules * 1e6, (t.orv[f] - base.orv[f]) / (rules - 1) * 1e6);
         if (with_clips)
-            std::printf(" %11.2f %10.2f %8.2f %7.2f", t.clp[f] * 1e3, t.clp[f] / rules * 1e6,
-                        (t.clp[f] - base.clp[f]) / (rules - 1) * 1e6, t.orv[f] / t.clp[f]);
+            for (int form = 0; form < FORMS; ++form)
+                std::printf(" %10.2f %8.2f %6.2f", t.clp[form][f] * 1e3,
+                            (t.clp[form][f] - base.clp[form][f]) / (rules - 1) * 1e6, t.clp[form][f] / t.orv[f]);
         std::printf("\n");
     }
     std::fflush(stdout);
 }
 
+// Orvante's start-up: one rule, one question, answered; the median.
+void startup(const fs::path &root) {
+    fs::path dir = root / "startup";
+    fs::create_directories(dir);
+    build(dir, "TITLE ONE\nCONFIDENCE ON\nBOOLEAN N1\nBOOLEAN N2\nGOAL N1\nRULE R1 IF N2 THEN N1 CF 90\n"
+               "QUERY N2 \"Is N2 true?\"\nEND\n");
+    std::ofstream(dir / "keys") << "t\n80\n 4";
+    std::string keys = (dir / "keys").string();
+    std::vector<double> t;
+    int status = 0;
+    for (int i = 0; i < 4 * PAIRS; ++i) {
+        t.push_back(run(dir, {ORVANTE_PATH, "-r"}, keys, "", &status));
+        if (status != 1)
+            die("orvante ended with status " + num(status) + " on the one-rule base");
+    }
+    if (logged_top(dir, "True") != 100)
+        die("orvante did not conclude N1 = True [CF:100] on the one-rule base");
+    std::printf("\nstart-up (one rule, one question, screens to /dev/null): %.2f ms\n", median(t) * 1e3);
+}
+
 // Lua of the same shape as the tree's rule base (declarations, then one
 // conditional assignment a line) and at least `bytes` long.
-std::string lua_like(size_t bytes) {
+std::string lua_like_tree(size_t bytes) {
     std::string s = "-- TREE\n";
     long k = 1;
     for (; s.size() < bytes / 3; ++k)
@@ -253,8 +319,61 @@ std::string lua_like(size_t bytes) {
     return s;
 }
 
-// Median MB/s of a whole compiler process over a source of `bytes`.
-double rate(const fs::path &dir, const std::vector<std::string> &args, size_t bytes) {
+// The compile benchmark's rule base of `rules` rules: a pool of variables,
+// each rule with two antecedents, an ELSE part and a confidence.
+std::string compile_base(int rules) {
+    int vars = std::max(4, rules / 4);
+    std::string s = "TITLE BENCHMARK DISPLAY \"generated rule base\"\nCONFIDENCE ON\n";
+    for (int v = 0; v < vars; ++v)
+        s += "DOUBLE X" + num(v) + "\nBOOLEAN B" + num(v) + "\n";
+    s += "GOAL B0\n";
+    for (int r = 0; r < rules; ++r) {
+        std::string a = num(r % vars), b = num((r * 7 + 3) % vars);
+        s += "RULE R" + num(r) + "\nIF X" + a + " > " + num(r % 100) + " AND B" + b + "\nTHEN X" + b + " = X" + a +
+             " * 1.5 + 2 CF 90\nELSE NOT B" + a + "\n";
+    }
+    for (int v = 0; v < vars; ++v)
+        s += "QUERY X" + num(v) + " \"Value of X" + num(v) + "?\"\n";
+    return s + "END\n";
+}
+
+// Lua of that shape (the declarations, then one conditional assignment
+// with an else part a rule, then the questions' texts) and at least
+// `bytes` long.
+std::string lua_like_rules(int rules, size_t bytes) {
+    int vars = std::max(4, rules / 4);
+    std::string s = "-- BENCHMARK generated rule base\n";
+    for (int v = 0; v < vars; ++v)
+        s += "X" + num(v) + " = 0.0\nB" + num(v) + " = false\n";
+    for (long r = 0; s.size() < bytes; ++r) {
+        std::string a = num(r % vars), b = num((r * 7 + 3) % vars);
+        s += "if X" + a + " > " + num(r % 100) + " and B" + b + " then\nX" + b + " = X" + a +
+             " * 1.5 + 2\nelse B" + a + " = not B" + a + " end\n";
+    }
+    return s;
+}
+
+// A compiler's median MB/s over a source of `bytes`, and its peak memory.
+struct compile_figures {
+    double mb_per_s = 0;
+    long peak_kb = 0;
+};
+
+// The peak resident memory of one run in KB, as /usr/bin/time reports it
+// (the rusage of a child spawned here would count this process's own
+// memory, which the child shares until it starts its program); 0 without
+// /usr/bin/time.
+long peak_kb(const fs::path &dir, const std::vector<std::string> &args) {
+    if (access("/usr/bin/time", X_OK) != 0)
+        return 0;
+    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", (dir / "peak").string()};
+    timed.insert(timed.end(), args.begin(), args.end());
+    int status = 0;
+    run(dir, timed, "", "", &status);
+    return status == 0 ? std::atol(read_text(dir / "peak").c_str()) : 0;
+}
+
+compile_figures rate(const fs::path &dir, const std::vector<std::string> &args, size_t bytes) {
     std::vector<double> t;
     for (int i = 0; i < COMPILE_RUNS; ++i) {
         int status = 0;
@@ -262,26 +381,40 @@ double rate(const fs::path &dir, const std::vector<std::string> &args, size_t by
         if (status != 0)
             die(args[0] + " failed on the generated source");
     }
-    return bytes / median(t) / 1e6;
+    return {bytes / median(t) / 1e6, peak_kb(dir, args)};
 }
 
-// vlx on the depth-10 rule base against luac -p on Lua of its size.
+// vlx against luac -p on Lua of the same size: the depth-10 tree, then the
+// compile benchmark's rule bases. Each line: the source sizes, each one's
+// MB/s and peak memory, and vlx's throughput over luac's.
 void compilers(const fs::path &root) {
     fs::path dir = root / "compile";
     fs::create_directories(dir);
-    std::string rl = rule_base(10, false);
-    std::ofstream(dir / "tree.rl") << rl;
-    std::printf("\nvlx on the depth-10 rule base (%zu bytes): %.2f MB/s\n", rl.size(),
-                rate(dir, {VLX_PATH, "tree"}, rl.size()));
     auto luac = find_program("luac5.4");
-    if (!luac) {
-        std::printf("luac5.4 is not installed (Debian package lua5.4): its comparison is skipped\n");
-        return;
+    if (!luac)
+        std::printf("\nluac5.4 is not installed (Debian package lua5.4): vlx runs alone\n");
+    std::printf("\n%-12s %9s %9s %9s %8s %9s %8s %9s\n", "source", "bytes", "vlx MB/s", "vlx KB", "luac MB/s",
+                "luac KB", "lua bytes", "vlx/luac");
+    struct input {
+        std::string name, rl;
+        int rules;
+    };
+    std::vector<input> inputs = {{"tree d10", rule_base(10, false), 0}};
+    for (int rules : {1000, 5000, 10000, 20000})
+        inputs.push_back({num(rules) + " rules", compile_base(rules), rules});
+    for (const auto &in : inputs) {
+        std::ofstream(dir / "src.rl") << in.rl;
+        compile_figures v = rate(dir, {VLX_PATH, "src"}, in.rl.size());
+        std::printf("%-12s %9zu %9.2f %9ld", in.name.c_str(), in.rl.size(), v.mb_per_s, v.peak_kb);
+        if (luac) {
+            std::string lua = in.rules == 0 ? lua_like_tree(in.rl.size()) : lua_like_rules(in.rules, in.rl.size());
+            std::ofstream(dir / "src.lua") << lua;
+            compile_figures l = rate(dir, {*luac, "-p", "src.lua"}, lua.size());
+            std::printf(" %9.2f %9ld %8zu %9.2f", l.mb_per_s, l.peak_kb, lua.size(), v.mb_per_s / l.mb_per_s);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
     }
-    std::string lua = lua_like(rl.size());
-    std::ofstream(dir / "tree.lua") << lua;
-    double l = rate(dir, {*luac, "-p", "tree.lua"}, lua.size());
-    std::printf("luac5.4 -p on Lua of that size (%zu bytes): %.2f MB/s\n", lua.size(), l);
 }
 
 } // namespace
@@ -295,12 +428,22 @@ int main() {
         std::printf("clips is not installed (Debian package clips): orvante runs alone\n");
     else
         std::printf("CLIPS: %s (batch file, output to /dev/null)\n", clips->c_str());
-    std::printf("%d interleaved pairs per line; screens: orvante's standard output\n\n", PAIRS);
-    std::printf("%5s %6s %-7s %11s %10s %8s %11s %10s %8s %7s\n", "depth", "rules", "screens",
-                "orvante ms", "us/rule", "net", "clips ms", "us/rule", "net", "ratio");
+    std::printf("%d interleaved runs of each per line; screens: orvante's standard output;\n"
+                "per form of CLIPS: its median, net us/rule, and CLIPS / orvante\n\n",
+                PAIRS);
+    std::printf("%5s %6s %-7s %10s %8s %8s", "", "", "", "orvante", "", "");
+    if (clips)
+        for (int form = 0; form < FORMS; ++form)
+            std::printf(" %-26s", (std::string("  CLIPS, ") + FORM_NAME[form]).c_str());
+    std::printf("\n%5s %6s %-7s %10s %8s %8s", "depth", "rules", "screens", "ms", "us/rule", "net");
+    if (clips)
+        for (int form = 0; form < FORMS; ++form)
+            std::printf(" %10s %8s %6s", "ms", "net", "ratio");
+    std::printf("\n");
     timing base = versus(root, 1, clips); // the fixed cost of one process
     for (int depth = 6; depth <= 10; ++depth)
         print_depth(depth, versus(root, depth, clips), base, clips.has_value());
+    startup(root);
     compilers(root);
     fs::remove_all(root);
     return 0;

@@ -54,58 +54,70 @@ std::string screen_text(const texel *cells) {
     return s;
 }
 
-// A row whose cells (glyphs and attributes) equal those of a row shown
-// last time shares that row's text: the same row, or one a window's scroll
-// moved (tried first at the distance of the last row found moved). Only
-// the others are encoded, each into a pool entry no row of this screen uses.
+// A row whose cells (glyphs and attributes) equal those of a row of the
+// previous screen shares that row's text: the same row, or one a window's
+// scroll moved (tried first at the distance of the last row found moved).
+// Only the other rows are encoded, and only their cells kept for the next
+// screen; the rest of the work is one short copy a row.
 void screen_text_cache::append(std::string &out, const texel *cells) {
     constexpr size_t row_bytes = screen_cols * sizeof(texel);
-    // The first cells after a window's border tell most rows apart, so
-    // they are compared before the whole row.
-    auto same = [&](const texel *now, int from) {
+    auto row_of = [](const texel *screen, int row) { return screen + row * screen_cols; };
+    // Another row: the first cells after a window's border tell most rows
+    // apart, so they are compared before the whole row.
+    auto moved_here = [&](const texel *now, int from) {
         if (from < 0 || from >= screen_rows)
             return false;
-        const texel *was = cells_.data() + from * screen_cols;
+        const texel *was = row_of(cells_.data(), from);
         std::uint64_t a[2], b[2];
         std::memcpy(a, now + 1, sizeof a);
         std::memcpy(b, was + 1, sizeof b);
         return a[0] == b[0] && a[1] == b[1] && std::memcmp(now, was, row_bytes) == 0;
     };
-    std::array<int, screen_rows> next;
-    std::array<bool, 2 * screen_rows> used{};
+    std::array<int, screen_rows> from;
+    std::array<bool, slots> used{};
     int moved = 0;
     for (int row = 0; row < screen_rows; ++row) {
-        next[row] = -1;
-        if (!known_)
-            continue;
-        const texel *now = cells + row * screen_cols;
-        int from = same(now, row) ? row : same(now, row + moved) ? row + moved : -1;
-        for (int r = 0; from < 0 && r < screen_rows; ++r)
-            if (r != row && same(now, r))
-                from = r;
-        if (from < 0)
-            continue;
-        if (from != row)
-            moved = from - row;
-        next[row] = text_[from];
-        used[next[row]] = true;
+        const texel *now = row_of(cells, row);
+        int f = -1;
+        if (known_) {
+            if (std::memcmp(now, row_of(cells_.data(), row), row_bytes) == 0)
+                f = row;
+            else if (moved != 0 && moved_here(now, row + moved))
+                f = row + moved;
+            for (int r = 0; f < 0 && r < screen_rows; ++r)
+                if (r != row && moved_here(now, r))
+                    f = r;
+        }
+        if (f >= 0) {
+            if (f != row)
+                moved = f - row;
+            used[text_[f]] = true;
+        }
+        from[row] = f;
     }
+    std::array<std::uint8_t, screen_rows> next;
     int free = 0;
     for (int row = 0; row < screen_rows; ++row) {
-        if (next[row] >= 0)
+        if (from[row] >= 0) {
+            next[row] = text_[from[row]];
             continue;
+        }
         while (used[free])
             ++free;
-        char buf[row_buffer];
-        pool_[free].assign(buf, encode_row(buf, cells + row * screen_cols));
         used[free] = true;
-        next[row] = free;
+        next[row] = static_cast<std::uint8_t>(free);
+        row_text &t = slot_[free];
+        t.size = static_cast<std::uint16_t>(encode_row(t.bytes, row_of(cells, row)));
     }
-    text_ = next;
-    std::memcpy(cells_.data(), cells, sizeof cells_);
-    known_ = true;
     for (int row = 0; row < screen_rows; ++row)
-        out += pool_[text_[row]];
+        if (from[row] != row)
+            std::memcpy(cells_.data() + row * screen_cols, row_of(cells, row), row_bytes);
+    text_ = next;
+    known_ = true;
+    for (int row = 0; row < screen_rows; ++row) {
+        const row_text &t = slot_[next[row]];
+        out.append(t.bytes, t.size);
+    }
 }
 
 } // namespace pc

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "fms_demons.h"
@@ -37,8 +38,13 @@ template <double (*F)(double, double)> int real2() {
     return result_double;
 }
 
-double c_acos(double x) { return std::acos(x); }
-double c_asin(double x) { return std::asin(x); }
+// Outside their domain acos, asin and log10 give a positive NaN, as the
+// shared C library does; the static one gives a negative one, which WRITE
+// would show as "-nan".
+constexpr double domain_nan = std::numeric_limits<double>::quiet_NaN();
+
+double c_acos(double x) { return std::fabs(x) > 1.0 ? domain_nan : std::acos(x); }
+double c_asin(double x) { return std::fabs(x) > 1.0 ? domain_nan : std::asin(x); }
 double c_atan(double x) { return std::atan(x); }
 double c_ceil(double x) { return std::ceil(x); }
 double c_cos(double x) { return std::cos(x); }
@@ -46,7 +52,7 @@ double c_exp(double x) { return std::exp(x); }
 double c_fabs(double x) { return std::fabs(x); }
 double c_floor(double x) { return std::floor(x); }
 double c_log(double x) { return std::log(x); }
-double c_log10(double x) { return std::log10(x); }
+double c_log10(double x) { return x < 0 ? domain_nan : std::log10(x); }
 double c_sin(double x) { return std::sin(x); }
 double c_sqrt(double x) { return std::sqrt(x); }
 double c_tan(double x) { return std::tan(x); }

@@ -67,6 +67,42 @@ TEST(ScreenTextCache, EqualsAFreshEncodingAfterEveryChange) {
     }
 }
 
+// Many screens of scrolls of every distance and direction, rows copied
+// onto others (so that rows of a screen share a text), rows of three-byte
+// glyphs and single cells changed: every screen's text is a fresh encoding.
+TEST(ScreenTextCache, EqualsAFreshEncodingOverManyScrollsAndCopies) {
+    video_reset();
+    std::srand(35);
+    auto pick = [](int n) { return std::rand() % n; };
+    screen_text_cache cache;
+    for (int step = 0; step < 3000; ++step) {
+        switch (pick(5)) {
+        case 0: {
+            int top = pick(screen_rows), bottom = top + pick(screen_rows - top);
+            int left = pick(4), right = screen_cols - 1 - pick(4);
+            scroll_window(pick(7) - 3, left, top, right, bottom, static_cast<std::uint8_t>(pick(256)));
+            break;
+        }
+        case 1: { // one row copied onto another
+            int from = pick(screen_rows), to = pick(screen_rows);
+            for (int x = 0; x < screen_cols; ++x)
+                put_cell(x, to, get_cell(x, from));
+            break;
+        }
+        case 2: // a whole row of box-drawing glyphs
+            for (int x = 0, y = pick(screen_rows); x < screen_cols; ++x)
+                put_cell(x, y, texel{static_cast<std::uint8_t>(0xB0 + pick(48)), 0x07});
+            break;
+        default:
+            put_cell(pick(screen_cols), pick(screen_rows),
+                     texel{static_cast<std::uint8_t>(pick(256)), static_cast<std::uint8_t>(pick(4))});
+        }
+        std::string out = "=== key ===\n";
+        cache.append(out, vram());
+        ASSERT_EQ(out, "=== key ===\n" + screen_text(vram())) << "step " << step;
+    }
+}
+
 // Runs body in a child whose standard input is the pipe `keys` (or the
 // file of that text when from_file) and whose standard output and error
 // are one pipe; feed(read_so_far) returns what to type next once the
