@@ -45,7 +45,7 @@ std::string sh_quote(const std::string &s) {
 }
 
 // The answers to the example's questions, then Exit Session.
-const char example_keys[] = "0\n100\n50\n100\n20\n100\n30\n100\n<Space>n\n0.7\n100\n<Enter>100\nn\n<Space>f\n100\n<Space>15\n<Space>22\n<Space>21\n<Space>4\n";
+const char example_keys[] = "0\n100\n50\n100\n20\n100\n30\n100\n<Space>n\n0.7\n100\n<Enter>100\nn\n<Space>f\n100\n<Space><Space>15\n<Space>22\n<Space>21\n<Space>4\n";
 
 TEST(ReadmeInstall, InstalledProgramsConsultTheInstalledExample) {
     std::string block = install_block();
