@@ -14,6 +14,8 @@
 //   infer.log, screen  lines of the trace, or of the screens shown, that the
 //                      consultation before wrote, in order;
 //   file name          lines of a file that the run before wrote;
+//   examples           files of examples/ copied into the scratch folder,
+//                      one name a line;
 //   text name          a file written as it stands (a decomposition, a
 //                      precondition file, a frame-base file);
 //   program name       the same, made executable: a design program;
@@ -144,6 +146,10 @@ guide_count run_guide(const fs::path &guide) {
             ++runs;
             EXPECT_EQ(consulted->status, 1);
             EXPECT_EQ(consulted->err, "") << "the key script must end the program";
+        } else if (b.kind == "examples") {
+            for (const auto &name : expected_lines(b))
+                if (!name.empty())
+                    dir.write(name, read_file(fs::path(EXAMPLES_DIR) / name));
         } else if (b.kind == "text" || b.kind == "program") {
             EXPECT_FALSE(b.arg.empty()) << "a " << b.kind << " block needs a file name";
             dir.write(b.arg, b.text);
