@@ -73,6 +73,11 @@ TEST(ReadmeInstall, InstalledProgramsConsultTheInstalledExample) {
         fs::path installed = prefix / "share/orvante/examples" / e.path().filename();
         EXPECT_EQ(read_file(installed), read_file(e.path())) << installed;
     }
+    for (const char *guide :
+         {"rule-language.md", "consultation.md", "decomposition-language.md", "environment.md"}) {
+        fs::path installed = prefix / "share/doc/orvante" / guide;
+        EXPECT_EQ(read_file(installed), read_file(fs::path(DOCS_DIR) / guide)) << installed;
+    }
     for (const char *made : {"pump.rbs", "seal.rbs", "runfile", "infer.log"})
         EXPECT_TRUE(fs::exists(home / "pumps" / made)) << made;
 }
