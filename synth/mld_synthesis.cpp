@@ -432,6 +432,9 @@ std::int32_t mld_choices_at_attribute_level(const attr_type *a) {
 void mld_assign_counters(system_type *s) {
     if (s == nullptr || s->preset_flag == 0)
         return;
+    // A system with too many combinations is refused here by its own name;
+    // no count below it can be larger.
+    mld_system_combinations(s);
     for (attr_type *a = s->first_attr; a != nullptr; a = a->next_attr) {
         auto c = static_cast<std::int16_t>(mld_choices_at_attribute_level(a->next_attr));
         for (value_type *v = a->first_value; v != nullptr; v = v->next_value) {
