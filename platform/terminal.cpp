@@ -60,17 +60,19 @@ extern "C" void on_resize(int) {
     errno = saved;
 }
 
-// The wake-up pipe and the handler that writes it, made once per process
-// and kept: the pipe non-blocking and closed in children.
+// The wake-up pipe and the size-change handler that writes it, made once
+// per process and kept: the pipe non-blocking and closed in children.
 void open_wake_pipe() {
-    if (signal_state.wake_pipe[0] >= 0)
-        return;
     int fds[2];
-    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
-        return;
-    signal_state.wake_pipe[0] = fds[0];
-    signal_state.wake_pipe[1] = fds[1];
+    if (signal_state.wake_pipe[0] < 0 && pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+        signal_state.wake_pipe[0] = fds[0];
+        signal_state.wake_pipe[1] = fds[1];
+    }
     struct sigaction wa {};
+    sigaction(SIGWINCH, nullptr, &wa);
+    if (wa.sa_handler == on_resize)
+        return;
+    wa = {};
     wa.sa_handler = on_resize;
     sigemptyset(&wa.sa_mask);
     sigaction(SIGWINCH, &wa, nullptr);
