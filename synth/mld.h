@@ -9,9 +9,9 @@
 #include "mld_model.h"
 
 // The parser's hooks (generated parser and scanner; global namespace).
-int yyparse();
-[[noreturn]] void yyerror(const char *text);
-extern "C" int yywrap(void);
+int mld_yyparse();
+[[noreturn]] void mld_yyerror(const char *text);
+extern "C" int mld_yywrap(void);
 
 namespace mld {
 

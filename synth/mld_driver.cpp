@@ -101,7 +101,7 @@ void compile() {
     mld_print("\n => Compiling the decomposition file\n");
     ds.whlstk.reserve(25);
     mld_scanner_reset();
-    yyparse();
+    mld_yyparse();
     mld_list("\nEnd of expression code\n\n\n\n\n");
     mld_list("SYNTHESIS LOG\n");
     mld_list("--------------\n\n");
@@ -249,11 +249,11 @@ int mld_main(int argc, char **argv) {
 } // namespace mld
 
 // Prints the parser's message and the line, and ends the run.
-void yyerror(const char *text) {
+void mld_yyerror(const char *text) {
     mld::mld_print("%s\n", text);
     mld::mld_print("syntax error on line no: %d ", mld::line_num);
     mld::mld_exit(1);
 }
 
 // No further input is offered at the end of the scanner's input.
-extern "C" int yywrap(void) { return 1; }
+extern "C" int mld_yywrap(void) { return 1; }

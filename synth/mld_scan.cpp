@@ -35,13 +35,13 @@ const char *mld_save_text(const char *text, std::size_t len) {
     return ss.token_pool.back().c_str();
 }
 
-int yylex() {
+int mld_yylex() {
     int code = _yylex();
     switch (code) {
     case INTNUM:
     case REALNUM:
     case NAME:
-        yylval.String = mld_save_text(yytext, static_cast<std::size_t>(yyleng));
+        mld_yylval.String = mld_save_text(mld_yytext, static_cast<std::size_t>(mld_yyleng));
         break;
     case INTEGER:
     case DOUBLE:
@@ -52,10 +52,10 @@ int yylex() {
     case PROGRAM:
     case SUBSYSTEM:
     case SYSTEM:
-        yylval.Int = static_cast<short>(code);
+        mld_yylval.Int = static_cast<short>(code);
         break;
     case RELOP:
-        yylval.Int = static_cast<short>(relop_code_of(yytext));
+        mld_yylval.Int = static_cast<short>(relop_code_of(mld_yytext));
         break;
     default:
         break;

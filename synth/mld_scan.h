@@ -7,8 +7,8 @@
 #include <string>
 
 // Scanner globals (generated scanner; global namespace).
-extern char *yytext;
-extern int yyleng;
+extern char *mld_yytext;
+extern int mld_yyleng;
 
 namespace mld {
 
@@ -28,7 +28,7 @@ struct scan_state {
 extern scan_state ss;
 
 // The next token's code (0 at the end of all input); sets the parser's value.
-int yylex();
+int mld_yylex();
 // The generated automaton.
 int _yylex();
 // The next character for the automaton's buffer: a text-mode read of the

@@ -189,19 +189,6 @@ void copy_design(std::FILE *from, std::FILE *to, int piece) {
     }
 }
 
-std::optional<std::string> file_bytes(const char *name) {
-    std::FILE *f = std::fopen(name, "rb");
-    if (f == nullptr)
-        return std::nullopt;
-    std::string s;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
 program_list_type *find_or_create_program(const std::string &name) {
     program_list_type **link = &ms.first_program;
     while (*link != nullptr) {
@@ -269,13 +256,13 @@ bool write_work_file(const program_type *p, std::int32_t &failed) {
     return true;
 }
 
-// Runs the program and records what it left in the work file. A program
-// that could not be started, or that left the file byte for byte as it
-// found it, gives no result.
+// Runs the program and records what the work file holds afterwards, even
+// when that is what it held before (a result equal to the first argument,
+// or to the previous program's); the exit status is not looked at. A
+// program that could not be started or that a signal ended gives no
+// result: the file still holds the arguments it never answered.
 void run_and_record(const std::string &name, const std::string &sys, const std::string &attr) {
-    std::optional<std::string> before = file_bytes(WORK_FILE);
-    int status = pc::run_program_by_name(name);
-    if (status == -1 || file_bytes(WORK_FILE) == before) {
+    if (pc::run_program_by_name(name) == -1) {
         find_or_create_program(name)->retval_type = 0;
         return;
     }
