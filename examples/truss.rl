@@ -490,7 +490,14 @@ RULE CHECK PASSED
 IF PHASE IS check loop AND K >= COUNT AND EXPLAINING == 0
 THEN PHASE IS group done
 
-RULE UNDESIGNABLE
+# Too slender for any angle, or too weak: what to change differs.
+RULE TOO SLENDER
+IF PHASE IS check loop AND K >= COUNT AND EXPLAINING == 1 AND GOVS > 1.0
+THEN PHASE IS stopped
+AND DISPLAY NO ANGLE SLENDER
+AND DONE
+
+RULE TOO WEAK
 IF PHASE IS check loop AND K >= COUNT AND EXPLAINING == 1
 THEN PHASE IS stopped
 AND DISPLAY NO ANGLE
@@ -664,12 +671,20 @@ DISPLAY NO INPUT "No design: every question must be answered, and the terrain ca
 must be one of Type_1 to Type_4 (the answer was %%).", [TERRAIN]
 
 DISPLAY NO ANGLE "No design: no angle in the table can make the %% group.
-Even the heaviest angle, %% (%% angles), carries only %% kN in member %% where
-%% kN (%%) is needed under %%, and reaches a slenderness of %% in member %%
-where %% is allowed. Reduce the spacing of the trusses or increase the rise,
-or design this group from a heavier series of sections.", [GTYPE, CAND, NANGLES, GCAP, GMEMBER, GFORCE, GKIND, GCOMB, SSR, SMEMBER, SLIM]
+The heaviest angle, %% (number of angles %%), carries %% kN
+in member %%, which needs %% kN (%%) under %%.
+Reduce the spacing of the trusses or increase the rise,
+or design this group from a heavier series of sections.", [GTYPE, CAND, NANGLES, GCAP, GMEMBER, GFORCE, GKIND, GCOMB]
 
-DISPLAY NO PURLIN "No design: no channel in the table can be the purlin spanning %% m between
-the trusses: even the heaviest, %%, is stressed to %% kgf/cm2 where %% is
-allowed. Reduce the spacing of the trusses.", [SPACING, CAND, FMAX, FB]
+DISPLAY NO ANGLE SLENDER "No design: no angle in the table can make the %% group.
+Even the heaviest angle, %% (number of angles %%), reaches a slenderness
+of %% in member %%, where %% is allowed; in member %% it carries %% kN
+where %% kN (%%) is needed under %%.
+Lower the rise, so that the web members are shorter,
+or design this group from a heavier series of sections.", [GTYPE, CAND, NANGLES, SSR, SMEMBER, SLIM, GMEMBER, GCAP, GFORCE, GKIND, GCOMB]
+
+DISPLAY NO PURLIN "No design: no channel in the table can be the purlin
+spanning %% m between the trusses: even the heaviest,
+%%, is stressed to %% kgf/cm2 where %% is allowed.
+Reduce the spacing of the trusses.", [SPACING, CAND, FMAX, FB]
 END
