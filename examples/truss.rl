@@ -653,7 +653,7 @@ QUERY SPAN "What is the span of the truss, in m?", [4, 40]
 QUERY RISE "What is the rise at the ridge, in m?", [0.5, 15]
 QUERY SPACING "How far apart are the trusses, in m?", [1, 8]
 QUERY HEIGHT "How high above the ground is the roof, in m?", [3, 50]
-QUERY TERRAIN "Which terrain category is the site? Type_1 open country to Type_4 city centre."
+QUERY TERRAIN "Which terrain category is the site (Type_1 open to Type_4 city centre)?"
 QUERY WIND SPEED "What is the basic wind speed of the site, in m/s?", [10, 60]
 
 DISPLAY RESULT "Design (forces in kN, tension positive; capacity of the governing member)
