@@ -34,56 +34,49 @@ void row(std::FILE *f, const std::string &name, const std::vector<double> &value
     std::fputc('\n', f);
 }
 
-bool write_angles(const std::string &path) {
+// Writes one row per section of `series`, its columns given by `columns`.
+template <typename Series, typename Columns>
+bool write_table(const std::string &path, const Series &series, Columns columns) {
     std::FILE *f = std::fopen(path.c_str(), "w");
     if (f == nullptr)
         return false;
-    for (const angle_dims &a : sections::angle_series()) {
-        properties p = sections::angle_properties(a);
-        // Centroid distance from the back of a leg, and the section modulus
-        // to the tip of the leg.
-        double c = p.cx;
-        row(f, a.name,
-            {a.t / 10, p.weight(), p.area, p.ixx, std::sqrt(p.ixx / p.area), c,
-             std::sqrt(p.imin / p.area), p.ixx / (a.b / 10 - c), a.b / 10, a.b / 10});
-    }
+    for (const auto &s : series)
+        row(f, s.name, columns(s));
     return std::fclose(f) == 0;
 }
 
-bool write_channels(const std::string &path) {
-    std::FILE *f = std::fopen(path.c_str(), "w");
-    if (f == nullptr)
-        return false;
-    for (const channel_dims &c : sections::channel_series()) {
-        properties p = sections::channel_properties(c);
-        double h = c.h / 10, b = c.b / 10;
-        row(f, c.name,
-            {p.weight(), p.area, h, b, c.tf / 10, c.tw / 10, p.ixx, p.ixx / (h / 2), std::sqrt(p.ixx / p.area),
-             p.iyy, p.iyy / (b - p.cx), std::sqrt(p.iyy / p.area), p.cx});
-    }
-    return std::fclose(f) == 0;
+// tf, wt, area, Ixx, rxx, cxx (centroid from the back of a leg), rvv,
+// Zxx (to the tip of the leg), depth, width.
+std::vector<double> angle_columns(const angle_dims &a) {
+    properties p = sections::angle_properties(a);
+    return {a.t / 10, p.weight(), p.area, p.ixx, std::sqrt(p.ixx / p.area), p.cx,
+            std::sqrt(p.imin / p.area), p.ixx / (a.b / 10 - p.cx), a.b / 10, a.b / 10};
 }
 
-bool write_beams(const std::string &path) {
-    std::FILE *f = std::fopen(path.c_str(), "w");
-    if (f == nullptr)
-        return false;
-    for (const beam_dims &s : sections::beam_series()) {
-        properties p = sections::beam_properties(s);
-        double h = s.h / 10, b = s.b / 10;
-        row(f, s.name,
-            {p.weight(), p.area, h, b, s.tf / 10, s.tw / 10, p.ixx, p.ixx / (h / 2), std::sqrt(p.ixx / p.area),
-             p.iyy, p.iyy / (b / 2), std::sqrt(p.iyy / p.area)});
-    }
-    return std::fclose(f) == 0;
+// wt, area, depth, width, tf, tw, Ixx, Zxx, rxx, Iyy, Zyy (to the flange
+// tips), ryy, cyy (centroid from the back of the web).
+std::vector<double> channel_columns(const channel_dims &c) {
+    properties p = sections::channel_properties(c);
+    double h = c.h / 10, b = c.b / 10;
+    return {p.weight(), p.area, h, b, c.tf / 10, c.tw / 10, p.ixx, p.ixx / (h / 2), std::sqrt(p.ixx / p.area),
+            p.iyy, p.iyy / (b - p.cx), std::sqrt(p.iyy / p.area), p.cx};
+}
+
+// The channel's columns without cyy, Zyy to the flange tips either side.
+std::vector<double> beam_columns(const beam_dims &s) {
+    properties p = sections::beam_properties(s);
+    double h = s.h / 10, b = s.b / 10;
+    return {p.weight(), p.area, h, b, s.tf / 10, s.tw / 10, p.ixx, p.ixx / (h / 2), std::sqrt(p.ixx / p.area),
+            p.iyy, p.iyy / (b / 2), std::sqrt(p.iyy / p.area)};
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     std::string dir = argc > 1 ? std::string(argv[1]) + "/" : "";
-    if (!write_angles(dir + "angle.dat") || !write_channels(dir + "channel.dat") ||
-        !write_beams(dir + "isection.dat")) {
+    if (!write_table(dir + "angle.dat", sections::angle_series(), angle_columns) ||
+        !write_table(dir + "channel.dat", sections::channel_series(), channel_columns) ||
+        !write_table(dir + "isection.dat", sections::beam_series(), beam_columns)) {
         std::fprintf(stderr, "sectiontables: cannot write the tables into [%s]\n", dir.c_str());
         return 1;
     }
