@@ -22,7 +22,9 @@
 # step PHASE, and the loops over the members and the sections run one step
 # per cycle (hybrid chaining runs every rule again on each cycle). A cycle
 # that only reassigns known variables counts as deducing nothing, so each
-# loop step forgets and concludes TICK anew.
+# loop step forgets and concludes TICK anew. Every variable that rules
+# conclude starts with a value (SET), so that no condition sends the chain
+# backward into the loops; only the answers are asked.
 
 TITLE ROOF TRUSS DESIGN
 DISPLAY "Roof truss design
@@ -600,7 +602,8 @@ AND PHASE IS report
 # "design.out": the loads, then a summary per group (angles, governing
 # member, its force, its capacity, the group's largest slenderness and its
 # limit; member type, section, combination), the purlin's stress, and last
-# one GROUP record per angle group and the PURLIN record.
+# one GROUP record per angle group and the PURLIN record. GROUP is a word of
+# the rule language, so the record's text is read from "groupword.dat".
 RULE REPORT
 IF PHASE IS report
 THEN READ groupword.dat, GROUPWORD
