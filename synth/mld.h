@@ -29,6 +29,8 @@ int mld_option_of(const std::string &word);
 
 inline constexpr const char *USAGE = "USAGE: moldar <decomposition file> [precondition file] [option]";
 
+enum int_file_state_value { INT_FILE_UNTRIED = 0, INT_FILE_OPEN = 1, INT_FILE_FAILED = -1 };
+
 // The driver's state: the run mode, the code held in memory and the work
 // stacks, each starting at its first capacity.
 struct driver_state {
@@ -45,6 +47,10 @@ struct driver_state {
     // written out to the file by mld_flush_static_file.
     std::string static_bytes;
     std::size_t static_pos = 0;
+    // "int.fil": whether it could be created, and the last partial design
+    // copied into it, written out by mld_write_int_file.
+    int int_file_state = 0; // int_file_state values
+    std::string int_bytes;
 
     // The code, or null when the code file was empty.
     const unsigned char *code_ptr() const { return code.empty() ? nullptr : code.data(); }

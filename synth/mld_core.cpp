@@ -39,6 +39,7 @@ void mld_files::close_all() {
     close_file(sf);
     close_file(work);
     close_file(tf);
+    close_file(intf);
 }
 
 void mld_exit(int status) {

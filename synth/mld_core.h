@@ -21,6 +21,7 @@ struct mld_files {
     std::FILE *sf = nullptr;     // "static.fil"
     std::FILE *work = nullptr;   // "moldar.tmp", the work file of outside programs
     std::FILE *tf = nullptr;     // "solution.fil", open for appending from the first design on
+    std::FILE *intf = nullptr;   // "int.fil", created at the first partial design copied
     std::FILE *out = stdout;     // where the program's messages go
     std::FILE *in = stdin;       // the operator's answers
 

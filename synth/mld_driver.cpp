@@ -35,6 +35,8 @@ constexpr option_word option_words[] = {
     {"-D", OPT_DUMP},       {"-d", OPT_DUMP},       {"-DUMP", OPT_DUMP},      {"-dump", OPT_DUMP},
 };
 
+constexpr std::size_t LISTING_BUFFER = 1 << 20;
+
 constexpr const char *DISK_ERROR = "Unknown disk error -- unable to open moldar files\n";
 
 // Step 1 and 2: the code file and the listing, and no solution files of an
@@ -46,6 +48,9 @@ void open_run_files() {
         mld_print("%s", DISK_ERROR);
         mld_exit(1);
     }
+    // The synthesis log is long: written through a large buffer, flushed
+    // before each question and when the file is closed.
+    std::setvbuf(io.asmf, nullptr, _IOFBF, LISTING_BUFFER);
     std::remove(SOLUTION_FILE);
     std::remove(STATIC_FILE);
 }
@@ -165,9 +170,12 @@ void synthesise(system_type *root) {
     mld_list("-------------------------------\n");
     mld_print("\n\n => synthesising ...\n");
     std::time_t start = std::time(nullptr);
-    // "static.fil" is written out however the synthesis ends.
+    // "static.fil" and "int.fil" are written out however the synthesis ends.
     struct static_file_writer {
-        ~static_file_writer() { mld_flush_static_file(); }
+        ~static_file_writer() {
+            mld_flush_static_file();
+            mld_write_int_file();
+        }
     } writer;
     for (std::int32_t i = 0; i < combinations; ++i)
         mld_synthesise_system(root, i, nullptr, nullptr);

@@ -107,11 +107,11 @@ void sf_write_text(const std::string &sys, const std::string &attr, const std::s
     sf_put(line);
 }
 
-// Copies lines of "static.fil" from its start in pieces of at most
-// `piece` - 1 characters, stopping at the end byte or the end of the file,
-// or before a piece that would start at `limit`.
-template <class Out> void copy_static(std::size_t piece, std::size_t limit, bool stop_at_end_byte, Out out) {
-    const std::string &b = ds.static_bytes;
+// Copies lines of `b` from its start in pieces of at most `piece` - 1
+// characters, stopping at the end byte (when asked) or the end of the
+// bytes, or before a piece that would start at `limit`.
+template <class Out>
+void copy_pieces(const std::string &b, std::size_t piece, std::size_t limit, bool stop_at_end_byte, Out out) {
     std::size_t i = 0;
     while (i < b.size() && i < limit) {
         if (stop_at_end_byte && b[i] == END_BYTE)
@@ -121,6 +121,16 @@ template <class Out> void copy_static(std::size_t piece, std::size_t limit, bool
         out(b.data() + i, len);
         i += len;
     }
+}
+
+// The same over "static.fil".
+template <class Out> void copy_static(std::size_t piece, std::size_t limit, bool stop_at_end_byte, Out out) {
+    copy_pieces(ds.static_bytes, piece, limit, stop_at_end_byte, out);
+}
+
+// Lines of a file's bytes up to the end byte or their end.
+template <class Out> void copy_lines(const std::string &b, std::size_t piece, Out out) {
+    copy_pieces(b, piece, std::string::npos, true, out);
 }
 
 void write_to(std::FILE *f, const char *p, std::size_t n) { std::fwrite(p, 1, n, f); }
@@ -182,21 +192,6 @@ std::optional<int> repeat_bound(std::int32_t offset) {
     if (expr_value.type == T_DOUBLE && expr_value.value.Double >= 1)
         return mld_to_int16(expr_value.value.Double);
     return std::nullopt;
-}
-
-// Copies lines of `from` into `to` in pieces of at most `piece` - 1
-// characters, stopping at the end byte or the end of the file.
-void copy_design(std::FILE *from, std::FILE *to, int piece) {
-    std::vector<char> buf(static_cast<std::size_t>(piece));
-    for (;;) {
-        int c = std::fgetc(from);
-        if (c == EOF || c == END_BYTE)
-            return;
-        std::ungetc(c, from);
-        if (std::fgets(buf.data(), piece, from) == nullptr)
-            return;
-        std::fputs(buf.data(), to);
-    }
 }
 
 std::optional<std::string> file_bytes(const char *name) {
@@ -303,9 +298,20 @@ bool same_argument(const expression &e, const prog_arg_type *r) {
     }
 }
 
+// What the operator may look at while a question waits is on disk: the
+// listing, the designs and the question itself.
+void flush_before_question() {
+    if (io.asmf != nullptr)
+        std::fflush(io.asmf);
+    if (io.tf != nullptr)
+        std::fflush(io.tf);
+    std::fflush(io.out);
+}
+
 // Reads one character of an answer and the rest of its line; EOF at the end
 // of the input.
 int read_answer() {
+    flush_before_question();
     int c = std::fgetc(io.in);
     int rest = c;
     while (rest != '\n' && rest != EOF)
@@ -944,15 +950,29 @@ void mld_flush_static_file() {
     std::fflush(io.sf);
 }
 
+// The copy goes to "int.fil" as to a file created anew for it, but it is
+// kept in memory and the file written once, when synthesis ends: the file
+// is created at the first copy, and when that fails no copy is ever made.
 void patch_the_solution() {
-    std::FILE *tmp = std::fopen(INT_FILE, "w+");
-    if (tmp == nullptr)
+    if (ds.int_file_state == INT_FILE_UNTRIED) {
+        io.intf = std::fopen(INT_FILE, "w+");
+        ds.int_file_state = io.intf != nullptr ? INT_FILE_OPEN : INT_FILE_FAILED;
+    }
+    if (ds.int_file_state != INT_FILE_OPEN)
         return;
-    copy_static(240, ds.static_pos, false, [&](const char *p, std::size_t n) { write_to(tmp, p, n); });
-    std::rewind(tmp);
+    std::string &copy = ds.int_bytes;
+    copy.clear();
+    copy_static(240, ds.static_pos, false, [&](const char *p, std::size_t n) { copy.append(p, n); });
     if (io.asmf != nullptr)
-        copy_design(tmp, io.asmf, 249);
-    std::fclose(tmp);
+        copy_lines(copy, 249, [](const char *p, std::size_t n) { write_to(io.asmf, p, n); });
+}
+
+void mld_write_int_file() {
+    if (io.intf == nullptr)
+        return;
+    std::fwrite(ds.int_bytes.data(), 1, ds.int_bytes.size(), io.intf);
+    std::fclose(io.intf);
+    io.intf = nullptr;
 }
 
 void mld_append_files() {
@@ -994,6 +1014,7 @@ void mld_dump_frame_base() {
         if (c == 'y' || c == 'Y') {
             mld_print("\n\n DUMP TO FILE(give the name of the file):");
             char name[101] = {0};
+            flush_before_question();
             if (std::fscanf(io.in, "%100s", name) != 1)
                 return;
             for (int rest = 0; rest != '\n' && rest != EOF;)
