@@ -18,12 +18,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,7 +55,7 @@ std::string decomposition(int n) {
             d += "  sub SUBSYSTEM s" + std::to_string(s + 1) + "\n";
         d += "END_SYSTEM\n";
     }
-    std::string last = "s" + std::to_string(system_of_attr(n - 1)) + ".a" + std::to_string(n - 1);
+    std::string last = std::string("s").append(std::to_string(system_of_attr(n - 1))).append(".a").append(std::to_string(n - 1));
     d += "CONSTRAINTS\n";
     for (int v = 6; v < 10; ++v)
         d += "  " + last + " != v" + std::to_string(v) + "\n";
@@ -66,10 +66,10 @@ std::string decomposition(int n) {
 std::string minizinc_model(int n) {
     std::string m;
     for (int a = 0; a < n; ++a)
-        m += "var 0..9: a" + std::to_string(a) + ";\n";
-    std::string last = "a" + std::to_string(n - 1);
-    m += "constraint " + last + " < 6;\n";
-    m += "constraint " + last + " == 5 -> a0 == 0;\n";
+        m.append("var 0..9: a").append(std::to_string(a)).append(";\n");
+    std::string last = std::string("a").append(std::to_string(n - 1));
+    m.append("constraint ").append(last).append(" < 6;\n");
+    m.append("constraint ").append(last).append(" == 5 -> a0 == 0;\n");
     m += "solve satisfy;\n";
     return m;
 }
@@ -114,43 +114,67 @@ int plain_loop(int n) {
     return std::fclose(out) == 0 ? 0 : 1;
 }
 
-// ---- the designs of each side
+// ---- the designs of each side, read as streams so that the benchmark's
+// own memory stays small (a child's peak memory includes what its parent
+// held when it was started)
 
-std::string read_all(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+bool files_equal(const fs::path &a, const fs::path &b) {
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    if (!x || !y)
+        return false;
+    static char bx[1 << 16], by[1 << 16];
+    for (;;) {
+        x.read(bx, sizeof bx);
+        y.read(by, sizeof by);
+        if (x.gcount() != y.gcount() || std::memcmp(bx, by, static_cast<std::size_t>(x.gcount())) != 0)
+            return false;
+        if (x.gcount() == 0)
+            return true;
+    }
 }
 
-// The designs of a "solution.fil" as digit strings, in file order.
-std::vector<std::string> solution_designs(const std::string &text, int n) {
-    std::vector<std::string> out;
-    std::string cur;
-    std::istringstream in(text);
-    std::string line;
+// A set of designs by their count and a sum of their hashes, so that two
+// sides compare whatever order they print them in.
+struct digest {
+    std::size_t count = 0;
+    std::uint64_t sum = 0;
+    void add(const std::string &design) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (char c : design)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        ++count;
+        sum += h * 0x9e3779b97f4a7c15ull + (h >> 29);
+    }
+    bool operator==(const digest &o) const { return count == o.count && sum == o.sum; }
+};
+
+// The designs of a "solution.fil": the digit of each "=v" line.
+digest solution_designs(const fs::path &p, int n) {
+    digest d;
+    std::ifstream in(p);
+    std::string line, cur;
     while (std::getline(in, line)) {
         std::size_t eq = line.find("=v");
         if (eq == std::string::npos || eq + 2 >= line.size())
             continue;
         cur += line[eq + 2];
         if (static_cast<int>(cur.size()) == n) {
-            out.push_back(cur);
+            d.add(cur);
             cur.clear();
         }
     }
-    return out;
+    return d;
 }
 
 // The solutions Gecode printed ("aK = D;" lines, "----------" after each).
-std::vector<std::string> gecode_designs(const std::string &text, int n) {
-    std::vector<std::string> out;
+digest gecode_designs(const fs::path &p, int n) {
+    digest d;
     std::string cur(static_cast<std::size_t>(n), '?');
-    std::istringstream in(text);
+    std::ifstream in(p);
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind("----------", 0) == 0) {
-            out.push_back(cur);
+            d.add(cur);
             cur.assign(static_cast<std::size_t>(n), '?');
             continue;
         }
@@ -158,7 +182,7 @@ std::vector<std::string> gecode_designs(const std::string &text, int n) {
         if (std::sscanf(line.c_str(), "a%d = %d;", &a, &v) == 2 && a >= 0 && a < n && v >= 0 && v <= 9)
             cur[static_cast<std::size_t>(a)] = static_cast<char>('0' + v);
     }
-    return out;
+    return d;
 }
 
 // ---- running and reporting
@@ -264,8 +288,8 @@ int bench_all(const options &o) {
         write_file(dir / "b.dec", decomposition(exp));
         measured m = measure(dir, {o.moldar, "b.dec"}, "", runs, o.cpu);
         measured p = measure(plain_dir, {self_path(), "--plain", std::to_string(exp)}, "", runs, o.cpu);
-        std::string ours = read_all(dir / "solution.fil");
-        std::string check = ours == read_all(plain_dir / "solution.fil") ? "same" : "DIFFER(plain)";
+        digest ours = solution_designs(dir / "solution.fil", exp);
+        std::string check = files_equal(dir / "solution.fil", plain_dir / "solution.fil") ? "same" : "DIFFER(plain)";
         measured g;
         bool gecode = have_gecode && exp <= o.gecode_max_exp;
         if (gecode) {
@@ -275,13 +299,10 @@ int bench_all(const options &o) {
                        "", "", &st);
             g = measure(gecode_dir, {"/usr/bin/fzn-gecode", "-a", "b.fzn"}, (gecode_dir / "out.txt").string(), runs,
                         o.cpu);
-            std::vector<std::string> a = solution_designs(ours, exp), b = gecode_designs(read_all(gecode_dir / "out.txt"), exp);
-            std::sort(a.begin(), a.end());
-            std::sort(b.begin(), b.end());
-            if (a != b)
+            if (!(gecode_designs(gecode_dir / "out.txt", exp) == ours))
                 check += " DIFFER(gecode)";
         }
-        std::size_t designs = solution_designs(ours, exp).size();
+        std::size_t designs = ours.count;
         if (!m.ok || !p.ok || check != "same")
             ++failures;
         double per = static_cast<double>(combinations);
