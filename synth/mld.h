@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "mld_model.h"
@@ -43,6 +44,11 @@ struct driver_state {
     std::vector<opstack_struct> opstack;
     std::vector<goal_struct> goal_stack;
     std::vector<opstack_struct> argstack;
+    std::string line; // a listing or "static.fil" line being assembled
+    // While the model is fixed (during synthesis), what each name of the
+    // code stands for, by the name's code offset.
+    bool model_fixed = false;
+    std::unordered_map<std::uint32_t, name_ref> name_refs;
     // "static.fil" as the synthesis writes it: its bytes and the position,
     // written out to the file by mld_flush_static_file.
     std::string static_bytes;

@@ -68,11 +68,15 @@ std::int16_t mld_evaluate_condition(const antc_type *cond) {
 }
 
 // An attribute without a value in its frame satisfies its constraints.
+// The attribute's value is fetched once: evaluating a constraint's right
+// side never changes a frame.
 std::int16_t mld_evaluate_constraints(const system_type *system, const attr_type *attr) {
+    if (attr->first_constraint == nullptr)
+        return R_TRUE;
+    opstack_struct left;
+    if (!mld_fetch_frame_value(system->name, attr->name, left))
+        return R_TRUE;
     for (const constr_type *c = attr->first_constraint; c != nullptr; c = c->next_constr) {
-        opstack_struct left;
-        if (!mld_fetch_frame_value(system->name, attr->name, left))
-            return R_TRUE;
         if (mld_evaluate_expression(c->expr_offset, MODEL_MODE) != EVAL_SUCCESS)
             return EVAL_ERROR;
         if (!mld_compare(left.type, left.data, expr_value.type, expr_value.value, c->opcode))

@@ -171,6 +171,8 @@ arg_type *mld_generate_arg_downwards(const arg_type *a) {
 void mld_free_system(system_type *s) {
     if (s == nullptr)
         return;
+    mld_free_system(s->spare_copy);
+    s->spare_copy = nullptr;
     free_list(s->first_rule, &rule_type::next_rule, mld_free_rule);
     free_list(s->first_attr, &attr_type::next_attr, mld_free_attr);
     mld_release(s);
@@ -226,6 +228,22 @@ void mld_free_arg(arg_type *a) { mld_release(a); }
 
 namespace {
 
+// A refreshed copy mostly holds the texts it held: they are copied only
+// when they differ.
+void refresh_text(std::string &to, const std::string &from) {
+    if (to != from)
+        to = from;
+}
+
+void copy_value_fields(value_type *c, const value_type *v) {
+    refresh_text(c->name, v->name);
+    c->preset_flag = v->preset_flag;
+    c->type = v->type;
+    c->max_counter = v->max_counter;
+    c->counter = v->counter;
+    c->cycles = v->cycles;
+}
+
 bool owns_records(std::int16_t type) { return type == T_PROCEDURE || type == T_PROGRAM || type == T_SYSTEM; }
 
 // `old` made equal to a fresh copy of `head` (copy_value for each element),
@@ -237,15 +255,16 @@ value_type *refresh_values(value_type *old, const value_type *head) {
         if (v->preset_flag == 0)
             continue;
         value_type *c = nullptr;
-        if (old != nullptr && !owns_records(old->type) && !owns_records(v->type)) {
+        if (old != nullptr && old->type == T_SYSTEM && v->type == T_SYSTEM) {
+            // A subsystem's copy is refreshed in place too.
             c = old;
             old = old->next_value;
-            c->name = v->name;
-            c->preset_flag = v->preset_flag;
-            c->type = v->type;
-            c->max_counter = v->max_counter;
-            c->counter = v->counter;
-            c->cycles = v->cycles;
+            copy_value_fields(c, v);
+            c->value.System = mld_regenerate_system_downwards(c->value.System, v->value.System);
+        } else if (old != nullptr && !owns_records(old->type) && !owns_records(v->type)) {
+            c = old;
+            old = old->next_value;
+            copy_value_fields(c, v);
             c->value.System = nullptr;
             c->value.Program = nullptr;
             c->value.Procedure = nullptr;
@@ -253,7 +272,7 @@ value_type *refresh_values(value_type *old, const value_type *head) {
             c->value.Int = 0;
             c->value.Double = 0.0;
             if (v->type == T_STRING)
-                c->value.String = v->value.String;
+                refresh_text(c->value.String, v->value.String);
             else
                 c->value.String.clear();
             switch (v->type) {
@@ -300,7 +319,7 @@ attr_type *refresh_attrs(attr_type *old, const attr_type *head) {
             c = copy_attr_record(a);
         } else {
             old = old->next_attr;
-            c->name = a->name;
+            refresh_text(c->name, a->name);
             c->preset_flag = a->preset_flag;
             c->type = a->type;
             c->first_constraint = refresh_constraints(c->first_constraint, a->first_constraint);
@@ -323,8 +342,8 @@ system_type *mld_regenerate_system_downwards(system_type *old, const system_type
         mld_free_system(old);
         return mld_generate_system_downwards(s);
     }
-    old->name = s->name;
-    old->index_name = s->index_name;
+    refresh_text(old->name, s->name);
+    refresh_text(old->index_name, s->index_name);
     old->has_index = s->has_index;
     old->preset_flag = s->preset_flag;
     old->multi_flag = s->multi_flag;
@@ -337,6 +356,21 @@ system_type *mld_regenerate_system_downwards(system_type *old, const system_type
     old->first_attr = refresh_attrs(old->first_attr, s->first_attr);
     old->next_system = nullptr;
     return old;
+}
+
+system_type *mld_take_copy(system_type *s) {
+    system_type *spare = s->spare_copy;
+    s->spare_copy = nullptr;
+    return mld_regenerate_system_downwards(spare, s);
+}
+
+void mld_give_back_copy(system_type *s, system_type *copy) {
+    if (copy == nullptr)
+        return;
+    if (s->spare_copy == nullptr)
+        s->spare_copy = copy;
+    else
+        mld_free_system(copy);
 }
 
 system_type *mld_generate_goal_tree() {

@@ -150,6 +150,7 @@ system_type *prepare_synthesis() {
     ds.opstack.reserve(100);
     ds.goal_stack.reserve(1000);
     ds.argstack.reserve(25);
+    ds.model_fixed = true;
     io.sf = std::fopen(STATIC_FILE, "w+");
     if (io.sf == nullptr) {
         mld_print("%s", DISK_ERROR);

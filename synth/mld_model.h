@@ -113,6 +113,9 @@ struct system_type {
     rule_type *first_rule = nullptr;
     attr_type *first_attr = nullptr;
     system_type *next_system = nullptr;
+    // A released copy of this system kept to be refreshed in place for its
+    // next combination; never copied, released with the system.
+    system_type *spare_copy = nullptr;
 };
 
 struct meta_constraint_type {
@@ -247,6 +250,14 @@ struct prog_arg_type {
     std::int16_t type = 0;
     value_data value;
     prog_arg_type *next_arg = nullptr;
+};
+// What a name of the code stands for in model mode, found once.
+struct name_ref {
+    enum kind_value : std::int8_t { UNKNOWN, GLOBVAR, INDEX, PATH, TEXT };
+    std::int8_t kind = UNKNOWN;
+    const globvar_list_type *globvar = nullptr;
+    const index_list_type *index = nullptr;
+    std::string system, attr; // the two parts of a path
 };
 // One entry of the program-call cache.
 struct program_list_type {

@@ -3,6 +3,7 @@
 #include "mld_synthesis.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
@@ -58,9 +59,48 @@ std::int64_t later_product(const attr_type *a, const std::string &sys) {
     return p;
 }
 
+// Listing lines are assembled here and written as they stand.
+std::string &line_buffer() {
+    ds.line.clear();
+    return ds.line;
+}
+
+void append_int(std::string &s, long v) {
+    char digits[24];
+    auto r = std::to_chars(digits, digits + sizeof digits, v);
+    s.append(digits, r.ptr);
+}
+
+// As %s: up to the first zero byte.
+void append_text(std::string &s, const std::string &text) { s.append(text.c_str()); }
+
+void list_line(const std::string &line) {
+    if (io.asmf != nullptr)
+        std::fwrite(line.data(), 1, line.size(), io.asmf);
+}
+
 void write_attempt_header() {
     ++ds.sol_att_num;
-    mld_list("\n\n solution attempt no: %d\n-------------------------------\n", ds.sol_att_num);
+    std::string &line = line_buffer();
+    line.append("\n\n solution attempt no: ");
+    append_int(line, ds.sol_att_num);
+    line.append("\n-------------------------------\n");
+    list_line(line);
+}
+
+// "attribute K.A[ having value V] violated an attribute constraint".
+void list_violation(const system_type *k, const attr_type *a, const value_type *v) {
+    std::string &line = line_buffer();
+    line.append("attribute ");
+    append_text(line, k->name);
+    line.append(".");
+    append_text(line, a->name);
+    if (v != nullptr) {
+        line.append(" having value ");
+        append_text(line, v->name);
+    }
+    line.append(" violated an attribute constraint\n");
+    list_line(line);
 }
 
 [[noreturn]] void work_file_failure(const std::string &program) {
@@ -98,12 +138,24 @@ void sf_write(const char *fmt, ...) {
     sf_put(text);
 }
 
-// The line "sys.attr=text" of a text value, without formatting.
-void sf_write_text(const std::string &sys, const std::string &attr, const std::string &text) {
-    static std::string line;
-    line.clear();
+// The line "sys.attr=" of a value, without formatting.
+std::string &sf_line_start(const std::string &sys, const std::string &attr) {
+    std::string &line = line_buffer();
     // As %s: each part up to its first zero byte.
-    line.append(sys.c_str()).append(1, '.').append(attr.c_str()).append(1, '=').append(text.c_str()).append(1, '\n');
+    line.append(sys.c_str()).append(1, '.').append(attr.c_str()).append(1, '=');
+    return line;
+}
+
+void sf_write_text(const std::string &sys, const std::string &attr, const std::string &text) {
+    std::string &line = sf_line_start(sys, attr);
+    line.append(text.c_str()).append(1, '\n');
+    sf_put(line);
+}
+
+void sf_write_int(const std::string &sys, const std::string &attr, int v) {
+    std::string &line = sf_line_start(sys, attr);
+    append_int(line, v);
+    line.append(1, '\n');
     sf_put(line);
 }
 
@@ -142,7 +194,7 @@ void store_value(const std::string &sys, const std::string &attr, std::int16_t t
     case T_INTEGER:
         orv::fms_add_attr(sys, attr, orv::FMS_INTEGER);
         orv::fms_insert_val(sys, attr, orv::fms_int_value(v.Int), 1);
-        sf_write("%s.%s=%d\n", sys.c_str(), attr.c_str(), v.Int);
+        sf_write_int(sys, attr, v.Int);
         break;
     case T_DOUBLE:
         orv::fms_add_attr(sys, attr, orv::FMS_DOUBLE);
@@ -347,10 +399,11 @@ std::int16_t call_function(const std::string &name) {
 // The copy a call owns; released when the call ends, unless it is the
 // root's copy, which lives until the next combination of the root.
 struct copy_owner {
+    system_type *s = nullptr;
     system_type *k = nullptr;
     ~copy_owner() {
         if (k != nullptr && k != ms.final_system)
-            mld_free_system(k);
+            mld_give_back_copy(s, k);
     }
 };
 
@@ -407,8 +460,12 @@ bool complete_design() {
     mld_list("successfully completed \n");
     write_attempt_header();
     ++ds.solution_count;
-    std::fprintf(solution_file(), "\n\n\n\n\nSOLUTION NO: %d\n----------------------\n", ds.solution_count);
-    sf_write("%c", END_BYTE);
+    std::string &header = line_buffer();
+    header.append("\n\n\n\n\nSOLUTION NO: ");
+    append_int(header, ds.solution_count);
+    header.append("\n----------------------\n");
+    std::fwrite(header.data(), 1, header.size(), solution_file());
+    sf_put(std::string_view("\x1a", 1));
     if (ds.option == OPT_ASK || ds.option == OPT_DUMP) {
         std::fflush(io.tf);
         clear_screen();
@@ -681,7 +738,7 @@ void mld_abort_synthesis(system_type *s, system_type *k, system_type *) {
     ds.opstack.clear();
     orv::fms_del_frame(k->name);
     if (k != ms.final_system)
-        mld_free_system(k);
+        mld_give_back_copy(s, k);
     mld_list("solution run aborted \n");
     write_attempt_header();
 }
@@ -702,8 +759,9 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
         k = mld_regenerate_system_downwards(old, s);
         ms.final_system = k;
     } else {
-        k = mld_generate_system_downwards(s);
+        k = mld_take_copy(s);
     }
+    owner.s = s;
     owner.k = k;
     auto abandon = [&] {
         if (ds.goal_stack.size() > goal_depth)
@@ -727,8 +785,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
             d.String = v->name;
             store_value(k->name, a->name, T_STRING, d);
             if (mld_evaluate_constraints(k, a) == R_FALSE) {
-                mld_list("attribute %s.%s having value %s violated an attribute constraint\n", k->name.c_str(),
-                         a->name.c_str(), v->name.c_str());
+                list_violation(k, a, v);
                 return abandon();
             }
             break;
@@ -742,7 +799,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
             }
             store_value(k->name, a->name, expr_value.type, expr_value.value);
             if (mld_evaluate_constraints(k, a) == R_FALSE) {
-                mld_list("attribute %s.%s violated an attribute constraint\n", k->name.c_str(), a->name.c_str());
+                list_violation(k, a, nullptr);
                 return abandon();
             }
             break;
@@ -764,7 +821,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
             }
             store_value(k->name, a->name, fn_value.type, fn_value.value);
             if (mld_evaluate_constraints(k, a) == R_FALSE) {
-                mld_list("attribute %s.%s violated an attribute constraint\n", k->name.c_str(), a->name.c_str());
+                list_violation(k, a, nullptr);
                 return abandon();
             }
             break;
@@ -776,7 +833,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
                 return abandon();
             }
             if (mld_evaluate_constraints(k, a) == R_FALSE) {
-                mld_list("attribute %s.%s violated an attribute constraint\n", k->name.c_str(), a->name.c_str());
+                list_violation(k, a, nullptr);
                 return abandon();
             }
             break;
@@ -805,8 +862,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
             value_type *v = t->first_value;
             store_name(k->name, t->name, v->name);
             if (mld_evaluate_constraints(k, t) == R_FALSE) {
-                mld_list("attribute %s.%s having value %s violated an attribute constraint\n", k->name.c_str(),
-                         t->name.c_str(), v->name.c_str());
+                list_violation(k, t, v);
                 return abandon();
             }
             if (v->value.System != nullptr)
