@@ -373,10 +373,4 @@ void mld_give_back_copy(system_type *s, system_type *copy) {
         mld_free_system(copy);
 }
 
-system_type *mld_generate_goal_tree() {
-    mld_free_system(ms.second_system);
-    ms.second_system = mld_generate_system_downwards(ms.first_system);
-    return ms.second_system;
-}
-
 } // namespace mld

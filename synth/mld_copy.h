@@ -4,7 +4,7 @@
 // returns null for a null argument; each release does nothing for one.
 #pragma once
 
-#include "mld_model.h"
+#include "mld_records.h"
 
 namespace mld {
 
@@ -45,8 +45,5 @@ void mld_free_procedure(procedure_type *procedure);
 void mld_free_antc(antc_type *cond);
 void mld_free_constr(constr_type *constr);
 void mld_free_arg(arg_type *arg);
-
-// The goal tree: second_system becomes a copy of the top system.
-system_type *mld_generate_goal_tree();
 
 } // namespace mld

@@ -215,4 +215,10 @@ void mld_deactivate_system(std::string name) {
             }
 }
 
+system_type *mld_generate_goal_tree() {
+    mld_free_system(ms.second_system);
+    ms.second_system = mld_generate_system_downwards(ms.first_system);
+    return ms.second_system;
+}
+
 } // namespace mld

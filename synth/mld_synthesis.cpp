@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command.h"
+#include "vtwriter.h"
 #include "fms.h"
 #include "mld.h"
 #include "mld_constraints.h"
@@ -383,7 +384,7 @@ std::FILE *solution_file() {
     return io.tf;
 }
 
-void clear_screen() { mld_print("\033[2J\033[H"); }
+void clear_screen() { mld_print("%s", pc::vt_clear_screen().c_str()); }
 
 // Runs a function of the decomposition as its callers do: the arguments
 // already on the argument stack, variables reset and the stack emptied
