@@ -19,12 +19,10 @@
 
 namespace mld {
 
-driver_state ds;
-
 namespace {
 
 struct option_word {
-    const char *word;
+    char word[6];
     run_option option;
 };
 
@@ -220,14 +218,21 @@ const char *mld_parser_message(const char *msg) {
     return std::strcmp(msg, "memory exhausted") == 0 ? "yacc stack overflow" : msg;
 }
 
-void mld_reset_all() {
+void moldar_state::reset() {
     io.close_all();
+    ms.reset(); // destroys the model's records and copies
+    mld_free_released_blocks();
     ds.reset();
     ss.reset();
-    ms.reset();
-    parse::ps.reset();
+    ps.reset();
+    ev = eval_state{};
     fn_ptr = nullptr;
+    fn_value = fnv{};
     line_num = 1;
+}
+
+void mld_reset_all() {
+    st.reset();
     mld_scanner_reset();
     orv::fms_start(orv::fms_policy::moldar);
     orv::fms_host host;
@@ -236,8 +241,6 @@ void mld_reset_all() {
         mld_exit(1);
     };
     orv::fms_install_host(host);
-    expr_value = expression{};
-    fn_value = fnv{};
 }
 
 int mld_main(int argc, char **argv) {

@@ -13,13 +13,11 @@
 
 namespace mld {
 
-expression expr_value;
-
 namespace {
 
 // The read position of the running evaluation and the last text read.
-std::size_t IP = 0;
-std::string str;
+static constexpr std::size_t &IP = st.ev.IP;
+static constexpr std::string &str = st.ev.str;
 
 // Whether the read position has run past the code (its zero byte included):
 // an expression cut short fails instead of reading on.

@@ -11,8 +11,6 @@
 
 namespace mld {
 
-model_state ms;
-
 // The goal tree is a copy and goes with its own release; the parsed model
 // with the records.
 void model_state::reset() {

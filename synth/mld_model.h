@@ -8,27 +8,13 @@
 #include <cstdint>
 #include <string>
 
+#include "mld_core.h"
 #include "mld_records.h"
 
 namespace mld {
 
-// The model's heads, one object with one reset.
-struct model_state {
-    system_type *first_system = nullptr;  // the top of the decomposition
-    system_type *second_system = nullptr; // the goal tree
-    system_type *final_system = nullptr;  // the copy of the root being synthesised
-    var_list_type *first_var = nullptr;
-    globvar_list_type *first_globvar = nullptr;
-    proc_list_type *proc_list_ptr = nullptr;
-    index_list_type *first_index = nullptr;
-    meta_constraint_type *first_meta_constraint = nullptr;
-    func_list_type *first_procedure = nullptr;
-    program_list_type *first_program = nullptr;
-
-    // Forgets the model and destroys every record.
-    void reset();
-};
-extern model_state ms;
+// The model's heads are part of the one state (mld_state.h).
+static constexpr model_state &ms = st.ms;
 
 // Table operations; names are compared exactly, case included.
 void mld_add_variables(int kind, string_list_type *names);
