@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "check.h"
+
 #include "fms_host.h"
 #include "fms_state.h"
 #include "mld_copy.h"
@@ -176,8 +178,11 @@ void synthesise(system_type *root) {
             mld_write_int_file();
         }
     } writer;
-    for (std::int32_t i = 0; i < combinations; ++i)
+    for (std::int32_t i = 0; i < combinations; ++i) {
         mld_synthesise_system(root, i, nullptr, nullptr);
+        // Every goal pushed below the root was expanded or taken back.
+        ORV_CHECK(ds.goal_stack.empty());
+    }
     mld_free_system(ms.final_system);
     ms.final_system = nullptr;
     double elapsed = static_cast<double>(static_cast<std::int32_t>(std::time(nullptr) - start));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "check.h"
 #include "fms.h"
 #include "mld.h"
 #include "mld_core.h"
@@ -133,6 +134,7 @@ bool push_name(const std::string &name, std::int16_t mode, std::size_t at) {
             return true;
         }
     } else if (ds.model_fixed) {
+        ORV_CHECK(at < ds.code.size());
         name_ref &r = ds.name_refs[static_cast<std::uint32_t>(at)];
         if (r.kind == name_ref::UNKNOWN)
             classify_name(name, r, true);
@@ -296,15 +298,22 @@ std::int16_t mld_evaluate_expression(std::int32_t offset, std::int16_t mode) {
     return EVAL_SUCCESS;
 }
 
-int mld_char_code() { return ds.code[IP++]; }
+// The dispatch makes sure that an instruction and its operand lie inside
+// the code before the readers run.
+int mld_char_code() {
+    ORV_CHECK(IP < ds.code.size());
+    return ds.code[IP++];
+}
 
 std::int16_t mld_int_code() {
+    ORV_CHECK(IP + 2 <= ds.code.size());
     auto v = static_cast<std::uint16_t>(ds.code[IP] | (ds.code[IP + 1] << 8));
     IP += 2;
     return static_cast<std::int16_t>(v);
 }
 
 double mld_double_code() {
+    ORV_CHECK(IP + 8 <= ds.code.size());
     std::uint64_t bits = 0;
     for (int i = 7; i >= 0; --i)
         bits = (bits << 8) | ds.code[IP + static_cast<std::size_t>(i)];

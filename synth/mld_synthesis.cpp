@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check.h"
 #include "command.h"
 #include "vtwriter.h"
 #include "fms.h"
@@ -555,21 +556,29 @@ void mld_reduce_all_counters_of_syste(system_type *copy, std::int32_t steps) {
     for (std::int32_t i = 0; i < steps; ++i)
         for (attr_type *a = copy->first_attr; a != nullptr; a = a->next_attr)
             if (a->type == T_ONE_OF)
-                if (value_type *v = mld_current_value(a))
+                if (value_type *v = mld_current_value(a)) {
+                    // The current value is the first with a counter above 0.
+                    ORV_CHECK(v->counter > 0);
                     --v->counter;
+                }
 }
 
 // The mixed-radix digit of each ONE_OF attribute: the values before the
 // chosen one are used up, the chosen one is current.
 void mld_select_combination(system_type *copy, std::int32_t index) {
+    ORV_CHECK(index >= 0);
     for (attr_type *a = copy->first_attr; a != nullptr; a = a->next_attr) {
         if (a->type != T_ONE_OF || a->first_value == nullptr)
             continue;
         std::int64_t later = later_product(a->next_attr, copy->name);
+        ORV_CHECK(later >= 1);
         std::int32_t digit = static_cast<std::int32_t>((index / later) % value_count(a));
         std::int32_t pos = 0;
         for (value_type *v = a->first_value; v != nullptr; v = v->next_value, ++pos)
             v->counter = pos < digit ? 0 : pos == digit ? 1 : v->max_counter;
+        // The chosen value is the one a step would make current.
+        const value_type *chosen = mld_current_value(a);
+        ORV_CHECK(chosen != nullptr && chosen->counter == 1);
     }
 }
 
@@ -681,7 +690,9 @@ int mld_get_serial_no(const std::string &name) {
 
 // ---- the goal stack
 
+// A goal is an attribute still to be expanded.
 void mld_push_goal_stack(attr_type *attr, system_type *sys) {
+    ORV_CHECK(attr != nullptr);
     if (ds.goal_stack.size() == ds.goal_stack.capacity())
         mld_grow(ds.goal_stack, 500, "memory allocation failure");
     ds.goal_stack.push_back(goal_struct{attr, sys});
@@ -733,6 +744,7 @@ index_list_type *index_of(const system_type *s) {
 } // namespace
 
 void mld_abort_synthesis(system_type *s, system_type *k, system_type *) {
+    ORV_CHECK(s != nullptr && k != nullptr);
     if (index_list_type *i = index_of(s))
         mld_delete_and_adjust_index(i, mld_get_serial_no(s->name));
     ds.argstack.clear();
@@ -767,6 +779,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
     auto abandon = [&] {
         if (ds.goal_stack.size() > goal_depth)
             ds.goal_stack.resize(goal_depth);
+        ORV_CHECK(ds.goal_stack.size() <= goal_depth);
         owner.k = nullptr;
         mld_abort_synthesis(s, k, y);
     };
