@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "check.h"
 #include "fms.h"
@@ -116,7 +117,7 @@ bool push_classified(const std::string &name, const name_ref &r, std::int16_t mo
         opstack_struct e;
         if (!path_value(r.system, r.attr, mode, e))
             return false;
-        mld_push_opstack(e);
+        mld_push_opstack(std::move(e));
         return true;
     }
     default: mld_push_opstack(text_entry(name)); return true;
@@ -292,8 +293,9 @@ std::int16_t mld_evaluate_expression(std::int32_t offset, std::int16_t mode) {
         if (past_code(need) || !step(code, mode))
             return EVAL_ERROR;
     }
+    // The result is moved out of the entry that is popped.
     expr_value.type = mld_type_top_opstack();
-    expr_value.value = mld_data_top_opstack();
+    expr_value.value = std::move(ds.opstack.back().data);
     mld_pop_opstack();
     return EVAL_SUCCESS;
 }
@@ -339,10 +341,12 @@ const std::string &mld_string_code() {
 }
 
 // The stack grows by 100 entries at a time.
-void mld_push_opstack(const opstack_struct &entry) {
+void mld_push_opstack(const opstack_struct &entry) { mld_push_opstack(opstack_struct(entry)); }
+
+void mld_push_opstack(opstack_struct &&entry) {
     if (ds.opstack.size() == ds.opstack.capacity())
         mld_grow(ds.opstack, 100, "memory allocation failure");
-    ds.opstack.push_back(entry);
+    ds.opstack.push_back(std::move(entry));
 }
 
 void mld_pop_opstack() {

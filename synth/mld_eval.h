@@ -35,6 +35,7 @@ const std::string &mld_string_code();
 
 // The operand stack. Reading or popping an empty stack ends the program.
 void mld_push_opstack(const opstack_struct &entry);
+void mld_push_opstack(opstack_struct &&entry);
 void mld_pop_opstack();
 std::int16_t mld_type_top_opstack();
 opstack_data_type mld_data_top_opstack();
