@@ -14,6 +14,7 @@
 #include "mld_emit.h"
 #include "mld_eval.h"
 #include "mld_interpret.h"
+#include "mld_frames.h"
 #include "mld_functions.h"
 #include "mld_parse_actions.h"
 #include "mld_scan.h"
@@ -151,6 +152,7 @@ system_type *prepare_synthesis() {
     ds.goal_stack.reserve(1000);
     ds.argstack.reserve(25);
     ds.model_fixed = true;
+    mld_frames_begin();
     io.sf = std::fopen(STATIC_FILE, "w+");
     if (io.sf == nullptr) {
         mld_print("%s", DISK_ERROR);
@@ -183,6 +185,7 @@ void synthesise(system_type *root) {
         // Every goal pushed below the root was expanded or taken back.
         ORV_CHECK(ds.goal_stack.empty());
     }
+    mld_frames_end();
     mld_free_system(ms.final_system);
     ms.final_system = nullptr;
     double elapsed = static_cast<double>(static_cast<std::int32_t>(std::time(nullptr) - start));

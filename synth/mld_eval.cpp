@@ -8,6 +8,7 @@
 
 #include "check.h"
 #include "fms.h"
+#include "mld_frames.h"
 #include "mld.h"
 #include "mld_core.h"
 #include "mld_functions.h"
@@ -368,11 +369,11 @@ opstack_data_type mld_data_top_opstack() {
 }
 
 bool mld_fetch_frame_value(const std::string &frame, const std::string &attr, opstack_struct &out) {
-    orv::fms_value_buffer v;
-    switch (orv::fms_get_val(frame, attr, 1, v)) {
-    case orv::FMS_INTEGER: out = int_entry(v.value.Int); return true;
-    case orv::FMS_DOUBLE: out = double_entry(v.value.Double); return true;
-    case orv::FMS_STRING: out = text_entry(v.value.String, T_STRING, FR_VAL_SIZE); return true;
+    opstack_data_type v;
+    switch (mld_frame_get(frame, attr, v)) {
+    case orv::FMS_INTEGER: out = int_entry(v.Int); return true;
+    case orv::FMS_DOUBLE: out = double_entry(v.Double); return true;
+    case orv::FMS_STRING: out = text_entry(v.String, T_STRING, FR_VAL_SIZE); return true;
     default: return false;
     }
 }

@@ -64,6 +64,23 @@ struct model_state {
 
 enum int_file_state_value { INT_FILE_UNTRIED = 0, INT_FILE_OPEN = 1, INT_FILE_FAILED = -1 };
 
+// The design's frames held back from the frame system (mld_frames.h).
+struct held_attr {
+    std::string name;
+    int type = 0; // the frame system's type
+    opstack_data_type value;
+};
+struct held_frame {
+    std::string name;
+    std::vector<held_attr> attrs; // in the order the frame system keeps them
+};
+struct frame_hold {
+    bool active = false;
+    std::vector<held_frame> held;      // in creation order
+    std::vector<std::string> deleted;  // frames gone from the frame system
+    std::vector<held_frame> spare;     // storage for the next held frames
+};
+
 // The driver's state: the run mode, the code held in memory and the work
 // stacks, each starting at its first capacity.
 struct driver_state {
@@ -77,6 +94,7 @@ struct driver_state {
     std::vector<goal_struct> goal_stack;
     std::vector<opstack_struct> argstack;
     std::string line; // a listing or "static.fil" line being assembled
+    frame_hold frames;
     // While the model is fixed (during synthesis), what each name of the
     // code stands for, by the name's code offset.
     bool model_fixed = false;

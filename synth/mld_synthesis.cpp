@@ -19,6 +19,7 @@
 #include "mld_copy.h"
 #include "mld_core.h"
 #include "mld_eval.h"
+#include "mld_frames.h"
 #include "mld_functions.h"
 #include "mld_interpret.h"
 
@@ -194,18 +195,15 @@ void write_to(std::FILE *f, const char *p, std::size_t n) { std::fwrite(p, 1, n,
 void store_value(const std::string &sys, const std::string &attr, std::int16_t type, const opstack_data_type &v) {
     switch (type) {
     case T_INTEGER:
-        orv::fms_add_attr(sys, attr, orv::FMS_INTEGER);
-        orv::fms_insert_val(sys, attr, orv::fms_int_value(v.Int), 1);
+        mld_frame_set(sys, attr, orv::FMS_INTEGER, v);
         sf_write_int(sys, attr, v.Int);
         break;
     case T_DOUBLE:
-        orv::fms_add_attr(sys, attr, orv::FMS_DOUBLE);
-        orv::fms_insert_val(sys, attr, orv::fms_double_value(v.Double), 1);
+        mld_frame_set(sys, attr, orv::FMS_DOUBLE, v);
         sf_write("%s.%s=%lf\n", sys.c_str(), attr.c_str(), v.Double);
         break;
     case T_STRING:
-        orv::fms_add_attr(sys, attr, orv::FMS_STRING);
-        orv::fms_insert_val(sys, attr, orv::fms_string_value(v.String), 1);
+        mld_frame_set(sys, attr, orv::FMS_STRING, v);
         sf_write_text(sys, attr, v.String);
         break;
     default: break;
@@ -214,8 +212,9 @@ void store_value(const std::string &sys, const std::string &attr, std::int16_t t
 
 // A SYSTEM or ONE_OF attribute's chosen name as its frame value (no line).
 void store_name(const std::string &sys, const std::string &attr, const std::string &name) {
-    orv::fms_add_attr(sys, attr, orv::FMS_STRING);
-    orv::fms_insert_val(sys, attr, orv::fms_string_value(name), 1);
+    opstack_data_type d;
+    d.String = name;
+    mld_frame_set(sys, attr, orv::FMS_STRING, d);
 }
 
 bool is_number(std::int16_t t) { return t == T_INTEGER || t == T_DOUBLE; }
@@ -427,7 +426,7 @@ void expand(system_type *w, attr_type *a, system_type *x) {
     std::int32_t n = mld_system_combinations(w);
     for (std::int32_t k = 0; k < n; ++k) {
         mld_synthesise_system(w, k, a, x);
-        orv::fms_del_frame(w->name);
+        mld_frame_delete(w->name);
     }
 }
 
@@ -749,7 +748,7 @@ void mld_abort_synthesis(system_type *s, system_type *k, system_type *) {
         mld_delete_and_adjust_index(i, mld_get_serial_no(s->name));
     ds.argstack.clear();
     ds.opstack.clear();
-    orv::fms_del_frame(k->name);
+    mld_frame_delete(k->name);
     if (k != ms.final_system)
         mld_give_back_copy(s, k);
     mld_list("solution run aborted \n");
@@ -784,7 +783,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
         mld_abort_synthesis(s, k, y);
     };
     mld_select_combination(k, i);
-    orv::fms_create_frame(k->name);
+    mld_frame_create(k->name);
 
     for (attr_type *a = k->first_attr; a != nullptr; a = a->next_attr) {
         if (a->type == T_SYSTEM)
@@ -1089,6 +1088,7 @@ void mld_dump_frame_base() {
                 return;
             for (int rest = 0; rest != '\n' && rest != EOF;)
                 rest = std::fgetc(io.in);
+            mld_frames_write_out();
             if (orv::fms_save_fr_base(name) != 1)
                 mld_print("\n unable to create the dump file '%s' \n", name);
             return;
