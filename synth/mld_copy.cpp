@@ -231,8 +231,17 @@ namespace {
 // A refreshed copy mostly holds the texts it held: they are copied only
 // when they differ.
 void refresh_text(std::string &to, const std::string &from) {
-    if (to != from)
-        to = from;
+    std::size_t n = from.size();
+    if (to.size() == n) {
+        // Names are short: compared here rather than through memcmp.
+        const char *a = to.data(), *b = from.data();
+        std::size_t i = 0;
+        while (i < n && a[i] == b[i])
+            ++i;
+        if (i == n)
+            return;
+    }
+    to = from;
 }
 
 void copy_value_fields(value_type *c, const value_type *v) {

@@ -125,9 +125,8 @@ bool push_classified(const std::string &name, const name_ref &r, std::int16_t mo
     }
 }
 
-// OP_VAL at code offset `at`. While the model is fixed (during synthesis)
-// what a name of the code is in model mode is found once per offset.
-bool push_name(const std::string &name, std::int16_t mode, std::size_t at) {
+// OP_VAL: the name's value.
+bool push_name(const std::string &name, std::int16_t mode) {
     if (mode == FUNCTION_MODE) {
         if (ei_var_list_type *v = ei_get_var(name)) {
             if (v->flag != 1)
@@ -135,16 +134,28 @@ bool push_name(const std::string &name, std::int16_t mode, std::size_t at) {
             mld_push_opstack(value_entry(v->type, v->value));
             return true;
         }
-    } else if (ds.model_fixed) {
-        ORV_CHECK(at < ds.code.size());
-        name_ref &r = ds.name_refs[static_cast<std::uint32_t>(at)];
-        if (r.kind == name_ref::UNKNOWN)
-            classify_name(name, r, true);
-        return push_classified(name, r, mode);
     }
     name_ref r;
     classify_name(name, r, mode != FUNCTION_MODE);
     return push_classified(name, r, mode);
+}
+
+// OP_VAL in model mode while the model is fixed (during synthesis): what
+// the name at this code offset stands for is found once, and the name is
+// not read again.
+bool push_fixed_name() {
+    std::size_t at = IP;
+    auto [it, fresh] = ds.name_refs.try_emplace(static_cast<std::uint32_t>(at));
+    name_ref &r = it->second;
+    if (fresh) {
+        const std::string &name = mld_string_code();
+        classify_name(name, r, true);
+        r.text = name;
+        r.next = static_cast<std::uint32_t>(IP);
+    } else {
+        IP = r.next;
+    }
+    return push_classified(r.text, r, MODEL_MODE);
 }
 
 // OP_CUR, OP_MAX, OP_MIN: a number of the first index that repeats the
@@ -242,10 +253,10 @@ bool step(int code, std::int16_t mode) {
     case OP_INT: mld_push_opstack(int_entry(mld_int_code())); return true;
     case OP_DOU: mld_push_opstack(double_entry(mld_double_code())); return true;
     case OP_STR: mld_push_opstack(text_entry(mld_string_code())); return true;
-    case OP_VAL: {
-        std::size_t at = IP;
-        return push_name(mld_string_code(), mode, at);
-    }
+    case OP_VAL:
+        if (mode == MODEL_MODE && ds.model_fixed)
+            return push_fixed_name();
+        return push_name(mld_string_code(), mode);
     case OP_PATH: mld_push_opstack(text_entry(mld_string_code(), T_PATH_TEXT)); return true;
     case OP_CUR:
     case OP_MAX:

@@ -258,6 +258,8 @@ struct name_ref {
     const globvar_list_type *globvar = nullptr;
     const index_list_type *index = nullptr;
     std::string system, attr; // the two parts of a path
+    std::string text;         // the name as the code holds it
+    std::uint32_t next = 0;   // the code offset after the name
 };
 // One entry of the program-call cache.
 struct program_list_type {
