@@ -1,6 +1,7 @@
 // Deep copies and releases of the model's records (see mld_copy.h).
 #include "mld_copy.h"
 
+#include "check.h"
 #include "mld_core.h"
 
 namespace mld {
@@ -92,6 +93,8 @@ system_type *mld_generate_system_downwards(const system_type *s) {
     if (s == nullptr || s->preset_flag == 0)
         return nullptr;
     system_type *c = mld_alloc<system_type>();
+    c->stamp = mld_new_stamp();
+    c->copied_stamp = s->stamp;
     c->name = s->name;
     c->index_name = s->index_name;
     c->has_index = s->has_index;
@@ -351,6 +354,8 @@ system_type *mld_regenerate_system_downwards(system_type *old, const system_type
         mld_free_system(old);
         return mld_generate_system_downwards(s);
     }
+    old->stamp = mld_new_stamp();
+    old->copied_stamp = s->stamp;
     refresh_text(old->name, s->name);
     refresh_text(old->index_name, s->index_name);
     old->has_index = s->has_index;
@@ -367,9 +372,68 @@ system_type *mld_regenerate_system_downwards(system_type *old, const system_type
     return old;
 }
 
+namespace {
+
+// A system whose copies change only in their odometer fields while they
+// are synthesised: no planning rules (no REPEAT renames or adds) and no
+// SYSTEM attributes (no values consumed, no goal links).
+bool is_leaf(const system_type *s) {
+    if (s->first_rule != nullptr || s->preset_flag == 0)
+        return false;
+    for (const attr_type *a = s->first_attr; a != nullptr; a = a->next_attr)
+        if (a->type == T_SYSTEM)
+            return false;
+    return true;
+}
+
+const attr_type *next_kept(const attr_type *a) {
+    while (a != nullptr && a->preset_flag == 0)
+        a = a->next_attr;
+    return a;
+}
+
+const value_type *next_kept(const value_type *v) {
+    while (v != nullptr && v->preset_flag == 0)
+        v = v->next_value;
+    return v;
+}
+
+// A copy of a leaf system made from the same source as it stands now: only
+// the system's fields and the values' odometer fields can differ from a
+// fresh copy.
+void refresh_leaf(system_type *k, const system_type *s) {
+    k->preset_flag = s->preset_flag;
+    k->multi_flag = s->multi_flag;
+    k->stack_flag = s->stack_flag;
+    k->counter = s->counter;
+    k->cycles = s->cycles;
+    k->file_offset = s->file_offset;
+    k->stamp = mld_new_stamp();
+    attr_type *c = k->first_attr;
+    for (const attr_type *a = next_kept(s->first_attr); a != nullptr; a = next_kept(a->next_attr), c = c->next_attr) {
+        ORV_CHECK(c != nullptr && c->name == a->name);
+        value_type *cv = c->first_value;
+        for (const value_type *v = next_kept(a->first_value); v != nullptr;
+             v = next_kept(v->next_value), cv = cv->next_value) {
+            ORV_CHECK(cv != nullptr);
+            cv->max_counter = v->max_counter;
+            cv->counter = v->counter;
+            cv->cycles = v->cycles;
+        }
+        ORV_CHECK(cv == nullptr);
+    }
+    ORV_CHECK(c == nullptr);
+}
+
+} // namespace
+
 system_type *mld_take_copy(system_type *s) {
     system_type *spare = s->spare_copy;
     s->spare_copy = nullptr;
+    if (spare != nullptr && s->stamp != 0 && spare->copied_stamp == s->stamp && is_leaf(s)) {
+        refresh_leaf(spare, s);
+        return spare;
+    }
     return mld_regenerate_system_downwards(spare, s);
 }
 

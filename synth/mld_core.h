@@ -68,6 +68,8 @@ template <class T, class... Args> T *mld_new(Args &&...args) {
 // released block holds the link to the next one; the heads are part of the
 // one state.
 template <class T> void *&mld_free_blocks() { return st.pools.head<T>(); }
+// A new stamp for a copy whose records are made or rewritten.
+inline std::uint64_t mld_new_stamp() { return ++st.pools.last_stamp; }
 // Returns every released block to the system.
 void mld_free_released_blocks();
 

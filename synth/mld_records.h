@@ -116,6 +116,9 @@ struct system_type {
     // A released copy of this system kept to be refreshed in place for its
     // next combination; never copied, released with the system.
     system_type *spare_copy = nullptr;
+    // A copy's stamp, new whenever its records are made or rewritten (0 for
+    // the parsed model), and the stamp of the source it was last made from.
+    std::uint64_t stamp = 0, copied_stamp = 0;
 };
 
 struct meta_constraint_type {

@@ -158,6 +158,7 @@ struct record_pools {
     void *system = nullptr, *attr = nullptr, *value = nullptr, *rule = nullptr, *order = nullptr,
          *antc = nullptr, *constr = nullptr, *program = nullptr, *procedure = nullptr, *arg = nullptr,
          *index = nullptr;
+    std::uint64_t last_stamp = 0; // the last stamp given to a copy
 
     template <class T> void *&head() {
         if constexpr (std::is_same_v<T, system_type>) return system;

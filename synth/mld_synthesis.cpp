@@ -651,6 +651,7 @@ void mld_enforce_repeat_planning_rule(system_type *copy, rule_type *r) {
             p->name = mld_join_and_rename(p->name, k);
             if (system_type *s = system_of(p)) {
                 s->name = mld_join_and_rename(s->name, k);
+                s->stamp = mld_new_stamp();
                 s->multi_flag = 1;
                 s->index_name = index->name;
                 s->has_index = true;
