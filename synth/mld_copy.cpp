@@ -37,6 +37,19 @@ template <class T> T *copy_plain(const T *p) {
     return c;
 }
 
+// A copy's own fields that are no lists or texts, and its stamps.
+void set_system_fields(system_type *c, const system_type *s) {
+    c->stamp = mld_new_stamp();
+    c->copied_stamp = s->stamp;
+    c->has_index = s->has_index;
+    c->preset_flag = s->preset_flag;
+    c->multi_flag = s->multi_flag;
+    c->stack_flag = s->stack_flag;
+    c->counter = s->counter;
+    c->cycles = s->cycles;
+    c->file_offset = s->file_offset;
+}
+
 // The attribute's own fields and lists; next_attr stays null.
 attr_type *copy_attr_record(const attr_type *a) {
     attr_type *c = mld_alloc<attr_type>();
@@ -93,17 +106,9 @@ system_type *mld_generate_system_downwards(const system_type *s) {
     if (s == nullptr || s->preset_flag == 0)
         return nullptr;
     system_type *c = mld_alloc<system_type>();
-    c->stamp = mld_new_stamp();
-    c->copied_stamp = s->stamp;
+    set_system_fields(c, s);
     c->name = s->name;
     c->index_name = s->index_name;
-    c->has_index = s->has_index;
-    c->preset_flag = s->preset_flag;
-    c->multi_flag = s->multi_flag;
-    c->stack_flag = s->stack_flag;
-    c->counter = s->counter;
-    c->cycles = s->cycles;
-    c->file_offset = s->file_offset;
     c->first_rule = mld_generate_rule_downwards(s->first_rule);
     c->first_attr = mld_generate_attr_downwards(s->first_attr);
     return c;
@@ -354,17 +359,9 @@ system_type *mld_regenerate_system_downwards(system_type *old, const system_type
         mld_free_system(old);
         return mld_generate_system_downwards(s);
     }
-    old->stamp = mld_new_stamp();
-    old->copied_stamp = s->stamp;
+    set_system_fields(old, s);
     refresh_text(old->name, s->name);
     refresh_text(old->index_name, s->index_name);
-    old->has_index = s->has_index;
-    old->preset_flag = s->preset_flag;
-    old->multi_flag = s->multi_flag;
-    old->stack_flag = s->stack_flag;
-    old->counter = s->counter;
-    old->cycles = s->cycles;
-    old->file_offset = s->file_offset;
     free_list(old->first_rule, &rule_type::next_rule, mld_free_rule);
     old->first_rule = mld_generate_rule_downwards(s->first_rule);
     old->first_attr = refresh_attrs(old->first_attr, s->first_attr);
@@ -402,13 +399,7 @@ const value_type *next_kept(const value_type *v) {
 // the system's fields and the values' odometer fields can differ from a
 // fresh copy.
 void refresh_leaf(system_type *k, const system_type *s) {
-    k->preset_flag = s->preset_flag;
-    k->multi_flag = s->multi_flag;
-    k->stack_flag = s->stack_flag;
-    k->counter = s->counter;
-    k->cycles = s->cycles;
-    k->file_offset = s->file_offset;
-    k->stamp = mld_new_stamp();
+    set_system_fields(k, s);
     attr_type *c = k->first_attr;
     for (const attr_type *a = next_kept(s->first_attr); a != nullptr; a = next_kept(a->next_attr), c = c->next_attr) {
         ORV_CHECK(c != nullptr && c->name == a->name);
