@@ -11,8 +11,6 @@
 
 namespace mld {
 
-scan_state ss;
-
 // The type codes of the model are the token codes of the words naming them.
 constexpr bool same_code(int token, int type) { return token == type; }
 static_assert(same_code(INTEGER, T_INTEGER) && same_code(DOUBLE, T_DOUBLE) && same_code(STRING, T_STRING));

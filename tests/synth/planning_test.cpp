@@ -265,3 +265,13 @@ TEST(MldPlanning, Reschedule) {
 }
 
 } // namespace
+
+// The odometer's and the goal stack's invariants are checked in every
+// build: a negative combination index or a goal without an attribute ends
+// the program at once.
+TEST(MldPlanningDeathTest, InvariantsAreChecked) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    system_type copy;
+    EXPECT_DEATH(mld_select_combination(&copy, -1), "invariant failed: index >= 0");
+    EXPECT_DEATH(mld_push_goal_stack(nullptr, &copy), "invariant failed: attr != nullptr");
+}

@@ -287,6 +287,60 @@ TEST(MoldarSynthesis, AnUnwritableWorkFile) {
     EXPECT_FALSE(dir.exists("runs.log"));
 }
 
+// "int.fil" holds the partial design of the last meta-constraint
+// violation when synthesis ends, however it ends; a run without a
+// violation leaves the file of an earlier run alone; when the file cannot
+// be created no copy goes into the listing, and the synthesis goes on.
+TEST(MoldarSynthesis, ThePartialDesignsOfMetaConstraints) {
+    const std::string dec = "TITLE t\nSYSTEM top\nDECOMPOSITION\nSYSTEM top\n k ONE_OF p, q\n m ONE_OF x, y\n"
+                            "END_SYSTEM\nCONSTRAINTS\n IF (top.m == x) THEN top.k == q\n"
+                            " IF (top.m == y) THEN top.k == p\nEND\n";
+    const std::string no_meta = "TITLE t\nSYSTEM top\nDECOMPOSITION\nSYSTEM top\n k ONE_OF p\nEND_SYSTEM\nEND\n";
+    const std::string violated = "meta constraint no: 1 is violated\n";
+    struct int_file_case {
+        const char *name;
+        std::string dec, option, answers;
+        bool blocked; // int.fil a folder that cannot be opened
+        int status;
+        std::string int_fil; // empty: as it was before the run
+        std::string after_violation;
+    };
+    const int_file_case cases[] = {
+        {"the last of two", dec, "", "", false, 0, "top.k=q\ntop.m=y\n", "top.k=p\ntop.m=x\nsolution run aborted \n"},
+        {"ended by the operator", dec, "-A", "n\n", false, 1, "top.k=p\ntop.m=x\n",
+         "top.k=p\ntop.m=x\nsolution run aborted \n"},
+        {"no violation", no_meta, "", "", false, 0, "", ""},
+        {"cannot be created", dec, "", "", true, 0, "", "solution run aborted \n"},
+    };
+    for (const int_file_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_dir dir;
+        dir.write("d.dec", c.dec);
+        if (c.blocked) {
+            std::filesystem::create_directory(dir.path() / "int.fil");
+            dir.write("int.fil/x", "");
+        } else {
+            dir.write("int.fil", "from an earlier run\n");
+        }
+        std::vector<std::string> args{MOLDAR_PATH, "d.dec"};
+        if (!c.option.empty())
+            args.push_back(c.option);
+        auto r = run_program(args, dir.path(), c.answers);
+        EXPECT_EQ(r.status, c.status);
+        if (!c.blocked) {
+            EXPECT_EQ(dir.read("int.fil"), c.int_fil.empty() ? "from an earlier run\n" : c.int_fil);
+        }
+        std::string listing = dir.read("moldar.dbg");
+        std::size_t at = listing.find(violated);
+        if (c.after_violation.empty()) {
+            EXPECT_EQ(at, std::string::npos);
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(listing.substr(at + violated.size(), c.after_violation.size()), c.after_violation);
+    }
+}
+
 } // namespace
 
 // The two example decompositions with the real design programs on PATH and
