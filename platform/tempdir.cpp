@@ -96,12 +96,9 @@ void temp_file_remove(const std::string &path) {
 std::string temp_folder_path() { return state().folder; }
 
 void temp_folder_remove() {
-    temp_state &s = state();
-    if (s.folder.empty())
+    if (state().folder.empty())
         return;
-    for (const std::string &f : s.files)
-        unlink(f.c_str());
-    rmdir(s.folder.c_str());
+    remove_now();
     change_lists([](temp_state &t) {
         t.files.clear();
         t.folder.clear();
