@@ -26,8 +26,7 @@ unsigned cursor_slot(const CURSOR &c) {
 
 CURSOR *db_declare_cursor(relation_type *rel, CONDITION *k) {
     db_state.db_function = DB_DECLARE_CURSOR;
-    db_check_valid_relation(rel);
-    ORV_CHECK(rel != nullptr);
+    db_check_valid_relation(rel); // a live relation, so never null
     auto *c = new CURSOR;
     c->rel = rel;
     c->condition = k;

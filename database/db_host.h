@@ -22,7 +22,4 @@ struct db_exit_request {
 // Installs `host`; db_host{} removes it.
 void db_install_host(const db_host &host);
 
-// The installed host.
-const db_host &db_current_host();
-
 } // namespace orv

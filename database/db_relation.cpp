@@ -326,8 +326,6 @@ void db_error(const char *message) {
 
 void db_install_host(const db_host &host) { installed_host = host; }
 
-const db_host &db_current_host() { return installed_host; }
-
 void db_clean_up() {
     for (relation_type *r = db_state.db_last_relation; r != nullptr; r = r->prev_relation) {
         if (r->f_hand != nullptr) {

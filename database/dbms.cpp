@@ -19,6 +19,7 @@
 #include "opstack.h"
 #include "orvexit.h"
 #include "tty.h"
+#include "wholefile.h"
 
 namespace orv {
 
@@ -90,10 +91,7 @@ bool read_description_file(std::string &text) {
     std::FILE *f = std::fopen("orvinf.db", "r");
     if (f == nullptr)
         return false;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
+    text = read_rest(f);
     std::fclose(f);
     return true;
 }

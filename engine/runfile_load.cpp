@@ -134,7 +134,7 @@ int read_initial() {
 // Opens "runfile" and reads its directory: 0, or load error 1, 2 or 3.
 int ri_read_initial_info() {
     ri_release_directory();
-    ri_state.intfptr = std::fopen(rbs::RUNFILE_NAME, "rb");
+    ri_state.intfptr = std::fopen(rbs::RUNFILE_NAME, "rbe"); // "e": not inherited by the programs RUN starts
     if (ri_state.intfptr == nullptr)
         return LOAD_NO_FILE;
     try {

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -126,14 +125,6 @@ bool ext_write_file(const char *path, const std::string &text) {
     return std::fclose(f) == 0 && ok;
 }
 
-std::string ext_format(const char *fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    std::string text = pc::vformat(fmt, ap);
-    va_end(ap);
-    return text;
-}
-
 bool ext_result_text(const std::string &text) {
     if (ext_write_file(work_file_name, text))
         return true;
@@ -142,12 +133,12 @@ bool ext_result_text(const std::string &text) {
     return false;
 }
 
-bool ext_result_integer(int v) { return ext_result_text(ext_format("268 %d\n-1", v)); }
+bool ext_result_integer(int v) { return ext_result_text(pc::format("268 %d\n-1", v)); }
 
 bool ext_result_real(double v) {
     if (!std::isfinite(v))
         return ext_no_result();
-    return ext_result_text(ext_format("269 %f\n-1", v));
+    return ext_result_text(pc::format("269 %f\n-1", v));
 }
 
 bool ext_no_result() { return ext_result_text(""); }

@@ -71,7 +71,4 @@ int ext_no_arguments();
 // The program's exit status: 0 when every write succeeded, else 1.
 inline int ext_status(bool ok) { return ok ? 0 : 1; }
 
-// printf-style formatting into a string.
-std::string ext_format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-
 } // namespace ext

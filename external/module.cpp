@@ -3,6 +3,7 @@
 // modules from "mo_table.dat"; writes the position of the first fitting module
 // to "put_mod.dat" and the number of fitting modules to the work file.
 #include "ext_workfile.h"
+#include "strformat.h"
 
 #include <cmath>
 #include <cstdio>
@@ -32,11 +33,11 @@ int main() {
         double m = (*data)[j];
         if (mo_lolim <= m && m <= mo_uplim) {
             if (mo_count == 0)
-                first = ext::ext_format(" %d\n", static_cast<int>(j + 1));
+                first = pc::format(" %d\n", static_cast<int>(j + 1));
             ++mo_count;
         }
     }
     bool side = ext::ext_write_file("put_mod.dat", first); // empty when no module fits
-    bool result = ext::ext_result_text(ext::ext_format("268 %d\n", mo_count));
+    bool result = ext::ext_result_text(pc::format("268 %d\n", mo_count));
     return ext::ext_status(side && result);
 }

@@ -3,6 +3,7 @@
 // from "tables.dat"; writes the number of stages to the work file, and the
 // three stage ratios and output speeds to "rat_data.dat" and "vel_data.dat".
 #include "ext_workfile.h"
+#include "strformat.h"
 
 #include <cmath>
 #include <optional>
@@ -55,7 +56,7 @@ int count_rows(const double ratios[3]) {
 
 // The three values one per line, then "-1" without a line feed.
 std::string side_file(const double v[3]) {
-    return ext::ext_format("%lf\n%lf\n%lf\n-1", v[0], v[1], v[2]);
+    return pc::format("%lf\n%lf\n%lf\n-1", v[0], v[1], v[2]);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The one fatal-signal handler and the child program's signals (see signals.h).
 #include "signals.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 
@@ -18,8 +19,10 @@ void run_cleanups() {
 }
 
 // A fatal signal: the clean-ups, then the action this handler replaced,
-// and the signal again, unblocked now, so that it takes its course.
+// and the signal again, unblocked now, so that it takes its course. When
+// that action returns, so does this handler, with errno as it found it.
 extern "C" void on_fatal_signal(int sig) {
+    const int saved_errno = errno;
     run_cleanups();
     for (std::size_t i = 0; i < cleanup_signal_count; ++i)
         if (cleanup_signals[i] == sig)
@@ -29,6 +32,7 @@ extern "C" void on_fatal_signal(int sig) {
     sigaddset(&one, sig);
     sigprocmask(SIG_UNBLOCK, &one, nullptr);
     raise(sig);
+    errno = saved_errno;
 }
 
 void on_terminate() {

@@ -60,11 +60,17 @@ bool ensure_folder() {
     pattern += "/orvante.XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) // mode 0700
-        return false;
-    install_removal();
-    change_lists([&](temp_state &t) { t.folder = buf.data(); });
-    return true;
+    // Made and listed with the fatal signals held, so that the clean-up
+    // knows of every folder that exists.
+    bool made = false;
+    change_lists([&](temp_state &t) {
+        if (mkdtemp(buf.data()) == nullptr) // mode 0700
+            return;
+        install_removal();
+        t.folder = buf.data();
+        made = true;
+    });
+    return made;
 }
 
 } // namespace
@@ -76,11 +82,15 @@ std::string temp_file_create() {
     std::string pattern = s.folder + "/rel.XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
-    int fd = mkstemp(buf.data()); // O_EXCL, mode 0600
+    int fd = -1;
+    change_lists([&](temp_state &t) { // as the folder: made and listed at once
+        fd = mkstemp(buf.data());      // O_EXCL, mode 0600
+        if (fd >= 0)
+            t.files.emplace_back(buf.data());
+    });
     if (fd < 0)
         return "";
     close(fd);
-    change_lists([&](temp_state &t) { t.files.emplace_back(buf.data()); });
     return s.files.back();
 }
 
@@ -96,12 +106,9 @@ void temp_file_remove(const std::string &path) {
 std::string temp_folder_path() { return state().folder; }
 
 void temp_folder_remove() {
-    temp_state &s = state();
-    if (s.folder.empty())
+    if (state().folder.empty())
         return;
-    for (const std::string &f : s.files)
-        unlink(f.c_str());
-    rmdir(s.folder.c_str());
+    remove_now();
     change_lists([](temp_state &t) {
         t.files.clear();
         t.folder.clear();

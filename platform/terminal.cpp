@@ -214,8 +214,10 @@ public:
             writer_.leave(out_, std::min(cursor_x(), screen_cols - 1), std::min(cursor_y(), screen_rows - 1));
         }
         write_all(STDOUT_FILENO, out_.data(), out_.size());
-        signal_state.raw_active = 0;
+        // The modes back before the clean-up stops doing it, so that a
+        // signal in between cannot leave the terminal raw.
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &signal_state.saved_modes);
+        signal_state.raw_active = 0;
         signal_cleanup_set(cleanup_terminal, nullptr);
     }
 

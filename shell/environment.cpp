@@ -114,7 +114,7 @@ void start_up() {
     pc::tty_write("ORVANTE  Knowledge-based engineering design environment\n");
     pc::tty_write("Version 1.0\n");
     pc::tty_write("\nLoading files. Please wait...\n\n");
-    ri_state.logfile = std::fopen("infer.log", "w");
+    ri_state.logfile = std::fopen("infer.log", "we"); // "e": not inherited by the programs RUN starts
     initwindows();
     build_menus();
     cursor(0);
@@ -260,7 +260,7 @@ void reset_environment(int kind) {
     if (kind != INFER_RESTART) {
         if (ri_state.logfile != nullptr)
             std::fclose(ri_state.logfile);
-        ri_state.logfile = std::fopen("infer.log", "w");
+        ri_state.logfile = std::fopen("infer.log", "we");
     }
     sh_state.viewer.reset();
     if (kind != INFER_RESTART)

@@ -15,6 +15,7 @@
 #include "lerecord.h"
 #include "opcodes.h"
 #include "rbs_format.h"
+#include "wholefile.h"
 
 namespace lnk {
 
@@ -409,9 +410,8 @@ rbs_info rbs_read(const std::string &file, std::string &open_error) {
         open_error = std::strerror(errno);
         return rb;
     }
-    unsigned char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
-        rb.bytes.insert(rb.bytes.end(), chunk, chunk + n);
+    const std::string text = orv::read_rest(f);
+    rb.bytes.assign(text.begin(), text.end());
     bool bad = std::ferror(f) != 0;
     std::fclose(f);
     if (bad)

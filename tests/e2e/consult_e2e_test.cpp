@@ -110,6 +110,23 @@ TEST(Consultation, KeyScriptsAgainstGoldenScreensAndTraces) {
     }
 }
 
+// A program that RUN starts gets the standard streams, not the files the
+// consultation holds open ("infer.log", the run file).
+TEST(Consultation, ARunProgramInheritsNoneOfTheConsultationsFiles) {
+    scratch_dir dir;
+    dir.write("fds.rl", "TITLE FDS\nBOOLEAN P, DONE\nSET P\nGOAL DONE\n"
+                        "RULE R IF P THEN RUN sh fds.sh AND DONE\nEND\n");
+    dir.write("fds.sh", "for f in /proc/$$/fd/*; do readlink \"$f\"; done > fds.txt\n");
+    ASSERT_EQ(run_program({VLX_PATH, "fds"}, dir.path()).status, 0);
+    ASSERT_EQ(run_program({VLXLINK_PATH, "fds"}, dir.path()).status, 0);
+    run_program({ORVANTE_PATH, "-r"}, dir.path());
+    ASSERT_TRUE(dir.exists("fds.txt"));
+    std::string open_files = dir.read("fds.txt");
+    EXPECT_NE(open_files.find("fds.txt"), std::string::npos) << open_files; // the listing saw its own output
+    EXPECT_EQ(open_files.find("infer.log"), std::string::npos) << open_files;
+    EXPECT_EQ(open_files.find("runfile"), std::string::npos) << open_files;
+}
+
 TEST(Consultation, UnreadableRunFileEndsWithTwoLines) {
     scratch_dir linked;
     build_runfile(linked, {"crane"});

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +104,31 @@ TEST(FatalSignals, TheFolderGoesAfterTheConsoleClosedAndOpened) {
         EXPECT_GT(end.status, 128); // the signal still ended the process
         EXPECT_FALSE(fs::exists(end.folder));
     }
+}
+
+// A handler that was in place before the clean-ups and returns.
+extern "C" void returning_handler(int) {}
+
+TEST(FatalSignals, AReplacedHandlerThatReturnsFindsErrnoAsItWas) {
+    // The clean-up's rmdir fails (a file it did not make stays in the
+    // folder); the signal then goes to the earlier handler, which returns,
+    // and the interrupted code still sees its own errno.
+    child_end end = in_child([] {
+        struct sigaction sa {};
+        sa.sa_handler = returning_handler;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGHUP, &sa, nullptr);
+        make_folder();
+        std::string stranger = pc::temp_folder_path() + "/stranger";
+        std::FILE *f = std::fopen(stranger.c_str(), "w");
+        std::fclose(f);
+        errno = EDOM;
+        std::raise(SIGHUP);
+        int seen = errno;
+        unlink(stranger.c_str());
+        return seen == EDOM ? 0 : 13;
+    });
+    EXPECT_EQ(end.status, 0);
 }
 
 TEST(ChildSignals, TheParentIgnoresIntAndQuitWhileAChildRuns) {
