@@ -94,7 +94,7 @@ public:
         pending_ += "=== key ";
         pending_ += std::to_string(keys_);
         pending_ += " ===\n";
-        screens_.append(pending_, vram());
+        screens_.append(pending_, vram_cells(), take_changed_rows());
         if (eager_ || screen_fd_ < 0)
             write_out();
         before_reading();
@@ -132,7 +132,7 @@ public:
         closed_ = true;
         make_room(screen_room);
         pending_ += "=== end ===\n";
-        screens_.append(pending_, vram());
+        screens_.append(pending_, vram_cells(), take_changed_rows());
         finish();
     }
 

@@ -54,12 +54,14 @@ std::string screen_text(const texel *cells) {
     return s;
 }
 
-// A row whose cells (glyphs and attributes) equal those of a row of the
-// previous screen shares that row's text: the same row, or one a window's
-// scroll moved (tried first at the distance of the last row found moved).
-// Only the other rows are encoded, and only their cells kept for the next
-// screen; the rest of the work is one short copy a row.
-void screen_text_cache::append(std::string &out, const texel *cells) {
+// A row marked as changed whose cells (glyphs and attributes) equal those
+// of a row of the previous screen takes that row's text: the same row, or
+// one a window's scroll moved (tried first at the distance of the last row
+// found moved). Rows not marked keep theirs without a look. When no row
+// moved, the few rows encoded again are put in place in the kept text;
+// otherwise the next screen's text is put together from runs of the
+// previous one's and the rows encoded. Then the whole text is one copy.
+void screen_text_cache::append(std::string &out, const texel *cells, std::uint32_t changed) {
     constexpr size_t row_bytes = screen_cols * sizeof(texel);
     auto row_of = [](const texel *screen, int row) { return screen + row * screen_cols; };
     // Another row: the first cells after a window's border tell most rows
@@ -73,51 +75,91 @@ void screen_text_cache::append(std::string &out, const texel *cells) {
         std::memcpy(b, was + 1, sizeof b);
         return a[0] == b[0] && a[1] == b[1] && std::memcmp(now, was, row_bytes) == 0;
     };
-    std::array<int, screen_rows> from;
-    std::array<bool, slots> used{};
-    int moved = 0;
-    for (int row = 0; row < screen_rows; ++row) {
-        const texel *now = row_of(cells, row);
-        int f = -1;
-        if (known_) {
+    if (!known_) {
+        for (int row = 0; row < screen_rows; ++row)
+            patch_row(row, cells);
+        known_ = true;
+    } else if (changed & all_rows) {
+        std::array<int, screen_rows> from;
+        int moved = 0, encoded = 0;
+        bool any_moved = false;
+        for (int row = 0; row < screen_rows; ++row) {
+            from[row] = row;
+            if (!(changed & (1u << row)))
+                continue;
+            const texel *now = row_of(cells, row);
             if (std::memcmp(now, row_of(cells_.data(), row), row_bytes) == 0)
-                f = row;
-            else if (moved != 0 && moved_here(now, row + moved))
+                continue;
+            int f = -1;
+            if (moved != 0 && moved_here(now, row + moved))
                 f = row + moved;
             for (int r = 0; f < 0 && r < screen_rows; ++r)
                 if (r != row && moved_here(now, r))
                     f = r;
-        }
-        if (f >= 0) {
-            if (f != row)
+            if (f >= 0) {
                 moved = f - row;
-            used[text_[f]] = true;
+                any_moved = true;
+            } else {
+                ++encoded;
+            }
+            from[row] = f;
         }
-        from[row] = f;
+        if (any_moved || encoded > 2) {
+            rebuild(cells, from);
+        } else {
+            for (int row = 0; row < screen_rows; ++row)
+                if (from[row] < 0)
+                    patch_row(row, cells);
+        }
     }
-    std::array<std::uint8_t, screen_rows> next;
-    int free = 0;
-    for (int row = 0; row < screen_rows; ++row) {
-        if (from[row] >= 0) {
-            next[row] = text_[from[row]];
+    const screen_text_buffer &t = text_[now_];
+    out.append(t.bytes, t.at[screen_rows]);
+}
+
+// Encodes one row again in place in the kept text, moving the rows after
+// it when its length changed, and keeps its cells.
+void screen_text_cache::patch_row(int row, const texel *cells) {
+    screen_text_buffer &t = text_[now_];
+    char buf[row_room + 4];
+    const texel *now = cells + row * screen_cols;
+    size_t n = encode_row(buf, now);
+    size_t at = t.at[row], was = t.at[row + 1] - at, end = t.at[screen_rows];
+    if (n != was) {
+        std::memmove(t.bytes + at + n, t.bytes + at + was, end - at - was);
+        for (int r = row + 1; r <= screen_rows; ++r)
+            t.at[r] = static_cast<std::uint16_t>(t.at[r] + n - was);
+    }
+    std::memcpy(t.bytes + at, buf, n);
+    std::memcpy(cells_.data() + row * screen_cols, now, screen_cols * sizeof(texel));
+}
+
+// The next screen's text in the other buffer: each row the text of row
+// from[row] of the previous screen (runs of successive rows copied at
+// once) or, where from[row] is -1, encoded; then the cells of every row
+// that changed are kept.
+void screen_text_cache::rebuild(const texel *cells, const std::array<int, screen_rows> &from) {
+    const screen_text_buffer &was = text_[now_];
+    screen_text_buffer &t = text_[1 - now_];
+    size_t n = 0;
+    for (int row = 0; row < screen_rows;) {
+        t.at[row] = static_cast<std::uint16_t>(n);
+        if (from[row] < 0) {
+            n += encode_row(t.bytes + n, cells + row * screen_cols);
+            ++row;
             continue;
         }
-        while (used[free])
-            ++free;
-        used[free] = true;
-        next[row] = static_cast<std::uint8_t>(free);
-        row_text &t = slot_[free];
-        t.size = static_cast<std::uint16_t>(encode_row(t.bytes, row_of(cells, row)));
+        int first = from[row], last = first;
+        for (++row; row < screen_rows && from[row] == last + 1; ++row, ++last)
+            t.at[row] = static_cast<std::uint16_t>(n + was.at[last + 1] - was.at[first]);
+        size_t size = was.at[last + 1] - was.at[first];
+        std::memcpy(t.bytes + n, was.bytes + was.at[first], size);
+        n += size;
     }
+    t.at[screen_rows] = static_cast<std::uint16_t>(n);
     for (int row = 0; row < screen_rows; ++row)
         if (from[row] != row)
-            std::memcpy(cells_.data() + row * screen_cols, row_of(cells, row), row_bytes);
-    text_ = next;
-    known_ = true;
-    for (int row = 0; row < screen_rows; ++row) {
-        const row_text &t = slot_[next[row]];
-        out.append(t.bytes, t.size);
-    }
+            std::memcpy(cells_.data() + row * screen_cols, cells + row * screen_cols, screen_cols * sizeof(texel));
+    now_ = 1 - now_;
 }
 
 } // namespace pc

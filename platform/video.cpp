@@ -13,6 +13,7 @@ struct video_state {
     int cx = 0, cy = 0;
     int cstart = 6, cend = 7;
     unsigned mode_changes = 0;
+    std::uint32_t changed = all_rows; // rows written since the last take_changed_rows
 };
 
 // The one video adapter.
@@ -30,18 +31,37 @@ int clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
 } // namespace
 
-texel *vram() { return video().cells.data(); }
+texel *vram() {
+    video().changed = all_rows;
+    return video().cells.data();
+}
+
+const texel *vram_cells() { return video().cells.data(); }
+texel *unmarked_vram() { return video().cells.data(); }
+
+void mark_rows(std::uint32_t rows) { video().changed |= rows & all_rows; }
+
+std::uint32_t take_changed_rows() {
+    std::uint32_t rows = video().changed;
+    video().changed = 0;
+    return rows;
+}
 
 // Copies video memory.
 screen_image save_screen() { return video().cells; }
 
 // Copies an image into video memory.
-void restore_screen(const screen_image &img) { video().cells = img; }
+void restore_screen(const screen_image &img) {
+    video().cells = img;
+    video().changed = all_rows;
+}
 
 // Stores one cell when (x, y) is on the screen.
 void put_cell(int x, int y, texel t) {
-    if (x >= 0 && x < screen_cols && y >= 0 && y < screen_rows)
+    if (x >= 0 && x < screen_cols && y >= 0 && y < screen_rows) {
         video().cells[y * screen_cols + x] = t;
+        video().changed |= 1u << y;
+    }
 }
 
 // Reads one cell; off the screen a blank.
@@ -56,6 +76,7 @@ void set_video_mode(int mode) {
     video().mode = mode;
     video().mode_changes++;
     video().cells.fill(texel{' ', 0x07});
+    video().changed = all_rows;
     set_cursor_pos(0, 0);
 }
 
@@ -89,6 +110,7 @@ void scroll_window(int n, int x, int y, int x1, int y1, int a) {
     y1 = clamp(y1, 0, screen_rows - 1);
     if (x > x1 || y > y1)
         return;
+    video().changed |= (all_rows >> (screen_rows - 1 - y1)) & ~((1u << y) - 1);
     int height = y1 - y + 1;
     int count = (n == 0 || n >= height || -n >= height) ? height : (n > 0 ? n : -n);
     auto &c = video().cells;
@@ -107,6 +129,7 @@ void scroll_window(int n, int x, int y, int x1, int y1, int a) {
 // Blank screen in light grey on black, cursor home.
 void clear_screen() {
     video().cells.fill(texel{' ', 0x07});
+    video().changed = all_rows;
     set_cursor_pos(0, 0);
 }
 
@@ -114,6 +137,7 @@ void clear_screen() {
 void video_reset() {
     auto &v = video();
     v.cells.fill(texel{' ', 0x07});
+    v.changed = all_rows;
     v.mode = 3;
     v.cx = v.cy = 0;
     v.cstart = 6;
