@@ -3,8 +3,14 @@
 
 #include "cp437.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pc {
 
@@ -13,18 +19,52 @@ namespace {
 // Codes shown as nothing at the end of a row.
 bool blank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 
+// The codes of the sixteen cells at `cells` stored at out (sixteen bytes,
+// room the row's buffer always has there); the number of leading cells
+// whose codes are printable ASCII (32 to 126), which code page 437 shares,
+// so that those bytes are their glyphs.
+int ascii_prefix16(const texel *cells, char *out) {
+#if defined(__SSE2__)
+    const __m128i code = _mm_set1_epi16(0x00FF);
+    __m128i lo = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(cells)), code);
+    __m128i hi = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(cells + 8)), code);
+    __m128i codes = _mm_packus_epi16(lo, hi);
+    __m128i ascii = _mm_and_si128(_mm_cmpgt_epi8(codes, _mm_set1_epi8(31)), _mm_cmplt_epi8(codes, _mm_set1_epi8(127)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), codes);
+    unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(ascii)) & 0xFFFFu;
+    return other ? std::countr_zero(other) : 16;
+#else
+    (void)cells;
+    (void)out;
+    return 0;
+#endif
+}
+
 // Encodes the row's glyphs up to its last non-blank, then '\n', into buf
 // (room for 80 glyphs of three bytes, the newline and a four-byte copy);
-// the number of bytes.
+// the number of bytes. Runs of ASCII go sixteen cells at a time.
 size_t encode_row(char *buf, const texel *r) {
     int end = screen_cols;
     while (end > 0 && blank(r[end - 1].ch))
         --end;
     char *p = buf;
-    for (int x = 0; x < end; ++x) {
+    for (int x = 0; x < end;) {
+        const texel *sixteen = r + x;
+        texel last[16] = {}; // the row's last cells, then code 0
+        if (x + 16 > screen_cols) {
+            std::memcpy(last, r + x, (screen_cols - x) * sizeof(texel));
+            sixteen = last;
+        }
+        int n = std::min(ascii_prefix16(sixteen, p), end - x);
+        if (n > 0) {
+            p += n;
+            x += n;
+            continue;
+        }
         const utf8_glyph &g = cp437_utf8_glyphs[r[x].ch];
         std::memcpy(p, g.bytes, 4);
         p += g.size;
+        ++x;
     }
     *p++ = '\n';
     return static_cast<size_t>(p - buf);
@@ -55,12 +95,13 @@ std::string screen_text(const texel *cells) {
 }
 
 // A row marked as changed whose cells (glyphs and attributes) equal those
-// of a row of the previous screen takes that row's text: the same row, or
-// one a window's scroll moved (tried first at the distance of the last row
-// found moved). Rows not marked keep theirs without a look. When no row
-// moved, the few rows encoded again are put in place in the kept text;
-// otherwise the next screen's text is put together from runs of the
-// previous one's and the rows encoded. Then the whole text is one copy.
+// of a row of the previous screen takes that row's text: the same row, or,
+// when more than two rows are marked, one a window's scroll moved (tried
+// first at the distance of the last row found moved). Rows not marked keep
+// theirs without a look. When no row moved, the few rows encoded again are
+// put in place in the kept text; otherwise the next screen's text is put
+// together from runs of the previous one's and the rows encoded. Then the
+// whole text is one copy.
 void screen_text_cache::append(std::string &out, const texel *cells, std::uint32_t changed) {
     constexpr size_t row_bytes = screen_cols * sizeof(texel);
     auto row_of = [](const texel *screen, int row) { return screen + row * screen_cols; };
@@ -83,6 +124,9 @@ void screen_text_cache::append(std::string &out, const texel *cells, std::uint32
         std::array<int, screen_rows> from;
         int moved = 0, encoded = 0;
         bool any_moved = false;
+        // A row or two written (a line typed, a field shown) are new text
+        // as a rule; the rows of a scroll are looked for where they were.
+        bool look_elsewhere = std::popcount(changed & all_rows) > 2;
         for (int row = 0; row < screen_rows; ++row) {
             from[row] = row;
             if (!(changed & (1u << row)))
@@ -93,7 +137,7 @@ void screen_text_cache::append(std::string &out, const texel *cells, std::uint32
             int f = -1;
             if (moved != 0 && moved_here(now, row + moved))
                 f = row + moved;
-            for (int r = 0; f < 0 && r < screen_rows; ++r)
+            for (int r = 0; look_elsewhere && f < 0 && r < screen_rows; ++r)
                 if (r != row && moved_here(now, r))
                     f = r;
             if (f >= 0) {

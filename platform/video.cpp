@@ -2,6 +2,7 @@
 #include "video.h"
 
 #include <algorithm>
+#include <array>
 
 namespace pc {
 
@@ -121,9 +122,11 @@ void scroll_window(int n, int x, int y, int x1, int y1, int a) {
     if (n < 0 && count < height)
         for (int r = y1; r - count >= y; --r)
             std::copy(row(r - count) + x, row(r - count) + x1 + 1, row(r) + x);
-    int first = n < 0 ? y : y1 - count + 1; // the freed rows
+    int first = n < 0 ? y : y1 - count + 1; // the freed rows, copies of one blank row
+    std::array<texel, screen_cols> blanks;
+    blanks.fill(texel{' ', static_cast<std::uint8_t>(a)});
     for (int r = first; r < first + count; ++r)
-        std::fill(row(r) + x, row(r) + x1 + 1, texel{' ', static_cast<std::uint8_t>(a)});
+        std::copy(blanks.begin() + x, blanks.begin() + x1 + 1, row(r) + x);
 }
 
 // Blank screen in light grey on black, cursor home.
