@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace pc {
 
@@ -103,6 +104,38 @@ int cursor_start() { return video().cstart; }
 int cursor_end() { return video().cend; }
 bool cursor_visible() { return (video().cstart & 0x20) == 0; }
 
+namespace {
+
+// Copies columns x..x1 of `rows` rows from row `from` to row `to` (the two
+// may overlap). When a few cells lie outside the columns, all the rows go
+// in one move, the cells outside being put back after it.
+void move_rows(texel *cells, int from, int to, int rows, int x, int x1) {
+    constexpr int few = 8;
+    int width = x1 - x + 1, outside = screen_cols - width;
+    auto at = [&](int r, int c) { return cells + r * screen_cols + c; };
+    if (rows <= 0)
+        return;
+    if (outside == 0 || outside > few) {
+        for (int i = 0; i < rows; ++i) {
+            int k = to < from ? i : rows - 1 - i; // overlapping rows in the order that keeps them
+            std::memmove(at(to + k, x), at(from + k, x), width * sizeof(texel));
+        }
+        return;
+    }
+    texel kept[screen_rows][few];
+    for (int i = 0; i < rows; ++i) {
+        std::memcpy(kept[i], at(to + i, 0), x * sizeof(texel));
+        std::memcpy(kept[i] + x, at(to + i, x1 + 1), (screen_cols - 1 - x1) * sizeof(texel));
+    }
+    std::memmove(at(to, x), at(from, x), ((rows - 1) * screen_cols + width) * sizeof(texel));
+    for (int i = 0; i < rows; ++i) {
+        std::memcpy(at(to + i, 0), kept[i], x * sizeof(texel));
+        std::memcpy(at(to + i, x1 + 1), kept[i] + x, (screen_cols - 1 - x1) * sizeof(texel));
+    }
+}
+
+} // namespace
+
 // Moves whole rows of the rectangle, then blanks the freed ones.
 void scroll_window(int n, int x, int y, int x1, int y1, int a) {
     x = clamp(x, 0, screen_cols - 1);
@@ -114,19 +147,16 @@ void scroll_window(int n, int x, int y, int x1, int y1, int a) {
     video().changed |= (all_rows >> (screen_rows - 1 - y1)) & ~((1u << y) - 1);
     int height = y1 - y + 1;
     int count = (n == 0 || n >= height || -n >= height) ? height : (n > 0 ? n : -n);
-    auto &c = video().cells;
-    auto row = [&](int r) { return c.begin() + r * screen_cols; };
+    texel *c = video().cells.data();
     if (n > 0 && count < height)
-        for (int r = y; r + count <= y1; ++r)
-            std::copy(row(r + count) + x, row(r + count) + x1 + 1, row(r) + x);
+        move_rows(c, y + count, y, height - count, x, x1);
     if (n < 0 && count < height)
-        for (int r = y1; r - count >= y; --r)
-            std::copy(row(r - count) + x, row(r - count) + x1 + 1, row(r) + x);
+        move_rows(c, y, y + count, height - count, x, x1);
     int first = n < 0 ? y : y1 - count + 1; // the freed rows, copies of one blank row
     std::array<texel, screen_cols> blanks;
     blanks.fill(texel{' ', static_cast<std::uint8_t>(a)});
     for (int r = first; r < first + count; ++r)
-        std::copy(blanks.begin() + x, blanks.begin() + x1 + 1, row(r) + x);
+        std::memcpy(c + r * screen_cols + x, blanks.data() + x, (x1 - x + 1) * sizeof(texel));
 }
 
 // Blank screen in light grey on black, cursor home.

@@ -110,6 +110,35 @@ TEST_F(Video, ScrollWindowUpDownAndBlank) {
     EXPECT_EQ(get_cell(79, 24).ch, ' ');
 }
 
+// Every scroll, of a window of any width (a window with few cells beside
+// it moves in one piece), against a cell-by-cell model: the cells inside
+// move or are blanked, those outside stay.
+TEST_F(Video, ScrollWindowMatchesACellByCellModel) {
+    std::srand(6);
+    auto pick = [](int n) { return std::rand() % n; };
+    for (int trial = 0; trial < 2000; ++trial) {
+        for (int i = 0; i < screen_cells; ++i)
+            put_cell(i % screen_cols, i / screen_cols,
+                     texel{static_cast<std::uint8_t>(pick(256)), static_cast<std::uint8_t>(pick(256))});
+        screen_image was = save_screen();
+        int x = pick(3) ? pick(5) : pick(screen_cols), x1 = pick(3) ? screen_cols - 1 - pick(5) : pick(screen_cols);
+        int y = pick(screen_rows), y1 = pick(screen_rows), n = pick(2 * screen_rows) - screen_rows;
+        auto a = static_cast<std::uint8_t>(pick(256));
+        scroll_window(n, x, y, x1, y1, a);
+        int height = y1 - y + 1;
+        for (int r = 0; r < screen_rows; ++r)
+            for (int c = 0; c < screen_cols; ++c) {
+                texel want = was[r * screen_cols + c];
+                if (x <= x1 && y <= y1 && c >= x && c <= x1 && r >= y && r <= y1) {
+                    int src = n == 0 || n >= height || -n >= height ? -1 : r + n;
+                    want = src >= y && src <= y1 ? was[src * screen_cols + c] : texel{' ', a};
+                }
+                ASSERT_EQ(get_cell(c, r), want) << "trial " << trial << " cell " << c << "," << r << ": scroll "
+                                                << n << " of " << x << "," << y << " to " << x1 << "," << y1;
+            }
+    }
+}
+
 TEST_F(Video, CursorShapeAndModes) {
     set_cursor_shape(0x20, 0);
     EXPECT_FALSE(cursor_visible());
