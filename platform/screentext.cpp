@@ -19,8 +19,8 @@ namespace {
 // Codes shown as nothing at the end of a row.
 bool blank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 
-// The codes of the sixteen cells at `cells` stored at out (sixteen bytes,
-// room the row's buffer always has there); the number of leading cells
+// The codes of the sixteen cells at `cells` stored at out (sixteen bytes);
+// the number of leading cells
 // whose codes are printable ASCII (32 to 126), which code page 437 shares,
 // so that those bytes are their glyphs.
 int ascii_prefix16(const texel *cells, char *out) {
@@ -41,7 +41,8 @@ int ascii_prefix16(const texel *cells, char *out) {
 }
 
 // Encodes the row's glyphs up to its last non-blank, then '\n', into buf
-// (room for 80 glyphs of three bytes, the newline and a four-byte copy);
+// (room for 80 glyphs of three bytes, the newline and sixteen bytes more,
+// as the stores of a glyph or of sixteen codes go past the text);
 // the number of bytes. Runs of ASCII go sixteen cells at a time.
 size_t encode_row(char *buf, const texel *r) {
     int end = screen_cols;
@@ -70,7 +71,7 @@ size_t encode_row(char *buf, const texel *r) {
     return static_cast<size_t>(p - buf);
 }
 
-constexpr size_t row_buffer = 3 * screen_cols + 4;
+constexpr size_t row_buffer = 3 * screen_cols + 1 + 16;
 
 } // namespace
 
@@ -164,7 +165,7 @@ void screen_text_cache::append(std::string &out, const texel *cells, std::uint32
 // it when its length changed, and keeps its cells.
 void screen_text_cache::patch_row(int row, const texel *cells) {
     screen_text_buffer &t = text_[now_];
-    char buf[row_room + 4];
+    char buf[row_room + store_room];
     const texel *now = cells + row * screen_cols;
     size_t n = encode_row(buf, now);
     size_t at = t.at[row], was = t.at[row + 1] - at, end = t.at[screen_rows];

@@ -31,10 +31,11 @@ public:
 
 private:
     static constexpr size_t row_room = 3 * screen_cols + 1; // 80 three-byte glyphs and '\n'
+    static constexpr size_t store_room = 16;                // the encoder's stores past a text
     // A screen's text: its rows, each ended by '\n', in a row and the room
-    // for an encoder's four-byte stores past the last one.
+    // for the encoder's stores past the last one.
     struct screen_text_buffer {
-        char bytes[screen_rows * row_room + 4];
+        char bytes[screen_rows * row_room + store_room];
         std::array<std::uint16_t, screen_rows + 1> at; // where each row starts, then the end
     };
     void patch_row(int row, const texel *cells);
