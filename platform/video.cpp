@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace pc {
@@ -106,31 +107,60 @@ bool cursor_visible() { return (video().cstart & 0x20) == 0; }
 
 namespace {
 
+constexpr int edge_cells = 8; // the cells at each end of a row kept across a move
+
+// For k = 0 to 8, eight cells of all ones bits in the first k (first[k]) or
+// in the last k (last[k]), and of none in the rest: masks for the edges.
+struct edge_masks {
+    std::array<std::array<texel, edge_cells>, edge_cells + 1> first{}, last{};
+    constexpr edge_masks() {
+        for (int k = 0; k <= edge_cells; ++k)
+            for (int c = 0; c < edge_cells; ++c) {
+                first[k][c] = c < k ? texel{0xFF, 0xFF} : texel{0, 0};
+                last[k][c] = c >= edge_cells - k ? texel{0xFF, 0xFF} : texel{0, 0};
+            }
+    }
+};
+constexpr edge_masks masks;
+
+// Puts the cells of `kept` back into the eight cells at `cell` where
+// `mask` is all ones; the others stay.
+void put_back(texel *cell, const texel *kept, const std::array<texel, edge_cells> &mask) {
+    std::uint64_t now[2], was[2], m[2];
+    std::memcpy(now, cell, sizeof now);
+    std::memcpy(was, kept, sizeof was);
+    std::memcpy(m, mask.data(), sizeof m);
+    for (int i = 0; i < 2; ++i)
+        now[i] = (was[i] & m[i]) | (now[i] & ~m[i]);
+    std::memcpy(cell, now, sizeof now);
+}
+
 // Copies columns x..x1 of `rows` rows from row `from` to row `to` (the two
-// may overlap). When a few cells lie outside the columns, all the rows go
-// in one move, the cells outside being put back after it.
+// may overlap). When at most eight cells of a row lie outside the columns,
+// all the rows go in one move, those cells being put back after it.
 void move_rows(texel *cells, int from, int to, int rows, int x, int x1) {
-    constexpr int few = 8;
-    int width = x1 - x + 1, outside = screen_cols - width;
+    int width = x1 - x + 1, left = x, right = screen_cols - 1 - x1;
     auto at = [&](int r, int c) { return cells + r * screen_cols + c; };
     if (rows <= 0)
         return;
-    if (outside == 0 || outside > few) {
+    if (width == screen_cols || left + right > edge_cells) {
         for (int i = 0; i < rows; ++i) {
             int k = to < from ? i : rows - 1 - i; // overlapping rows in the order that keeps them
             std::memmove(at(to + k, x), at(from + k, x), width * sizeof(texel));
         }
         return;
     }
-    texel kept[screen_rows][few];
+    struct edges {
+        texel first[edge_cells], last[edge_cells];
+    } kept[screen_rows];
     for (int i = 0; i < rows; ++i) {
-        std::memcpy(kept[i], at(to + i, 0), x * sizeof(texel));
-        std::memcpy(kept[i] + x, at(to + i, x1 + 1), (screen_cols - 1 - x1) * sizeof(texel));
+        std::memcpy(kept[i].first, at(to + i, 0), sizeof kept[i].first);
+        std::memcpy(kept[i].last, at(to + i, screen_cols - edge_cells), sizeof kept[i].last);
     }
     std::memmove(at(to, x), at(from, x), ((rows - 1) * screen_cols + width) * sizeof(texel));
     for (int i = 0; i < rows; ++i) {
-        std::memcpy(at(to + i, 0), kept[i], x * sizeof(texel));
-        std::memcpy(at(to + i, x1 + 1), kept[i] + x, (screen_cols - 1 - x1) * sizeof(texel));
+        put_back(at(to + i, 0), kept[i].first, masks.first[left]);
+        put_back(at(to + i, screen_cols - edge_cells), kept[i].last, masks.last[right]);
     }
 }
 
