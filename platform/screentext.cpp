@@ -133,11 +133,11 @@ void screen_text_cache::append(std::string &out, const texel *cells, std::uint32
             if (!(changed & (1u << row)))
                 continue;
             const texel *now = row_of(cells, row);
-            if (std::memcmp(now, row_of(cells_.data(), row), row_bytes) == 0)
-                continue;
             int f = -1;
             if (moved != 0 && moved_here(now, row + moved))
-                f = row + moved;
+                f = row + moved; // as the rows before it, most likely
+            else if (std::memcmp(now, row_of(cells_.data(), row), row_bytes) == 0)
+                continue;
             for (int r = 0; look_elsewhere && f < 0 && r < screen_rows; ++r)
                 if (r != row && moved_here(now, r))
                     f = r;
@@ -180,8 +180,8 @@ void screen_text_cache::patch_row(int row, const texel *cells) {
 
 // The next screen's text in the other buffer: each row the text of row
 // from[row] of the previous screen (runs of successive rows copied at
-// once) or, where from[row] is -1, encoded; then the cells of every row
-// that changed are kept.
+// once) or, where from[row] is -1, encoded; then the screen's cells are
+// kept.
 void screen_text_cache::rebuild(const texel *cells, const std::array<int, screen_rows> &from) {
     const screen_text_buffer &was = text_[now_];
     screen_text_buffer &t = text_[1 - now_];
@@ -201,9 +201,7 @@ void screen_text_cache::rebuild(const texel *cells, const std::array<int, screen
         n += size;
     }
     t.at[screen_rows] = static_cast<std::uint16_t>(n);
-    for (int row = 0; row < screen_rows; ++row)
-        if (from[row] != row)
-            std::memcpy(cells_.data() + row * screen_cols, cells + row * screen_cols, screen_cols * sizeof(texel));
+    std::memcpy(cells_.data(), cells, sizeof cells_);
     now_ = 1 - now_;
 }
 
