@@ -119,13 +119,13 @@ void vlx_initialise_compiler() {
         throw;
     }
     bool whole = write_expanded(expanded, text);
-    yyin = std::fopen(EXPANDED_SOURCE, "r");
-    if (yyin == nullptr) {
+    vlx_yyin = std::fopen(EXPANDED_SOURCE, "r");
+    if (vlx_yyin == nullptr) {
         std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open temporary file\n");
         vlx_exit(1);
     }
     // Should the file have refused bytes, the scanner reads what it holds.
-    cs.expanded_input = whole ? yyin : nullptr;
+    cs.expanded_input = whole ? vlx_yyin : nullptr;
     cs.expanded_read = 0;
     std::fprintf(cs.yyerrfp, "%s\n", cs.vlx_filename.c_str());
     cs.file = open_output(cs.vlx_outfile.c_str());
@@ -231,7 +231,7 @@ void vlx_wind_up() {
         vlx_write_failed(("output file `" + cs.vlx_outfile + "`").c_str());
     if (cs.dbg_flag == 1 && !close_checked(cs.asmf))
         vlx_write_failed(("debug information file `" + cs.vlx_debugfile + "`").c_str());
-    std::fprintf(cs.yyerrfp, "\r%d lines, %d rules, %d variables.\n", yylineno, cs.vlx_numrules,
+    std::fprintf(cs.yyerrfp, "\r%d lines, %d rules, %d variables.\n", vlx_yylineno, cs.vlx_numrules,
                  static_cast<int>(cs.variables.size()));
 }
 
@@ -258,7 +258,7 @@ void vlx_cut_output() {
 // Closes whatever is still open, leaving every file as written; the code file
 // gets the code compiled so far.
 void vlx_close_files() {
-    close_file(yyin);
+    close_file(vlx_yyin);
     vlx_cut_output();
     close_file(cs.file);
     close_file(cs.asmf);

@@ -4,7 +4,8 @@
 // that changes while a rule base is compiled lives in the one object `cs`;
 // reset() returns it to the start of a compilation (the driver before each
 // run, the tests between compilations). Only the generated scanner's and
-// parser's own globals (yyin, yytext, yylineno, yylval) live outside.
+// parser's own globals (vlx_yyin, vlx_yytext, vlx_yylineno, vlx_yylval) live
+// outside.
 #pragma once
 
 #include <cstdint>
@@ -72,7 +73,7 @@ struct vlx_state {
     long output_pos = -1;       // where the next parse write to `file` goes; -1 until asked
     std::string retstr;        // file name of the last include line
     // The expanded source as written to its file, which the scanner reads
-    // from here while yyin is `expanded_input`; `expanded_read` bytes so far.
+    // from here while vlx_yyin is `expanded_input`; `expanded_read` bytes so far.
     std::string expanded_source;
     std::FILE *expanded_input = nullptr;
     std::size_t expanded_read = 0;

@@ -11,7 +11,7 @@ namespace pc {
 
 // The cells of the screen, row-major (cell (x, y) is vram()[y * 80 + x]).
 // A caller may write through the pointer anywhere, so every row counts as
-// changed (see changed_rows).
+// changed (see take_changed_rows).
 texel *vram();
 
 // The same cells for reading, and for a writer that marks the rows it
