@@ -67,28 +67,37 @@ TEST(ScreenTextCache, EqualsAFreshEncodingAfterEveryChange) {
     }
 }
 
+int pick(int n) { return std::rand() % n; }
+
+// A window of a place and size, a distance and a direction picked, scrolled.
+void random_scroll() {
+    int top = pick(screen_rows), bottom = top + pick(screen_rows - top);
+    int left = pick(4), right = screen_cols - 1 - pick(4);
+    scroll_window(pick(7) - 3, left, top, right, bottom, static_cast<std::uint8_t>(pick(256)));
+}
+
+// One row copied onto another (so that rows of a screen share a text).
+void random_row_copy() {
+    int from = pick(screen_rows), to = pick(screen_rows);
+    for (int x = 0; x < screen_cols; ++x)
+        put_cell(x, to, get_cell(x, from));
+}
+
 // Many screens of scrolls of every distance and direction, rows copied
 // onto others (so that rows of a screen share a text), rows of three-byte
 // glyphs and single cells changed: every screen's text is a fresh encoding.
 TEST(ScreenTextCache, EqualsAFreshEncodingOverManyScrollsAndCopies) {
     video_reset();
     std::srand(35);
-    auto pick = [](int n) { return std::rand() % n; };
     screen_text_cache cache;
     for (int step = 0; step < 3000; ++step) {
         switch (pick(5)) {
-        case 0: {
-            int top = pick(screen_rows), bottom = top + pick(screen_rows - top);
-            int left = pick(4), right = screen_cols - 1 - pick(4);
-            scroll_window(pick(7) - 3, left, top, right, bottom, static_cast<std::uint8_t>(pick(256)));
+        case 0:
+            random_scroll();
             break;
-        }
-        case 1: { // one row copied onto another
-            int from = pick(screen_rows), to = pick(screen_rows);
-            for (int x = 0; x < screen_cols; ++x)
-                put_cell(x, to, get_cell(x, from));
+        case 1:
+            random_row_copy();
             break;
-        }
         case 2: // a whole row of box-drawing glyphs
             for (int x = 0, y = pick(screen_rows); x < screen_cols; ++x)
                 put_cell(x, y, texel{static_cast<std::uint8_t>(0xB0 + pick(48)), 0x07});
@@ -109,23 +118,16 @@ TEST(ScreenTextCache, EqualsAFreshEncodingOverManyScrollsAndCopies) {
 TEST(ScreenTextCache, MarkedRowsAloneGiveAFreshEncoding) {
     video_reset();
     std::srand(3535);
-    auto pick = [](int n) { return std::rand() % n; };
     screen_text_cache cache;
     screen_image kept = save_screen();
     for (int step = 0; step < 3000; ++step) {
         switch (pick(8)) {
-        case 0: {
-            int top = pick(screen_rows), bottom = top + pick(screen_rows - top);
-            int left = pick(4), right = screen_cols - 1 - pick(4);
-            scroll_window(pick(7) - 3, left, top, right, bottom, static_cast<std::uint8_t>(pick(256)));
+        case 0:
+            random_scroll();
             break;
-        }
-        case 1: { // one row copied onto another
-            int from = pick(screen_rows), to = pick(screen_rows);
-            for (int x = 0; x < screen_cols; ++x)
-                put_cell(x, to, get_cell(x, from));
+        case 1:
+            random_row_copy();
             break;
-        }
         case 2:
             set_cursor_pos(pick(screen_cols), pick(screen_rows));
             tty_write(pick(2) ? "text\r\nmore " : "\xC4\xDA\xB3 x\n");
@@ -165,7 +167,6 @@ TEST(ScreenTextCache, MarkedRowsAloneGiveAFreshEncoding) {
 // trailing blanks (codes 32, 0 and 255), is its own glyph.
 TEST(ScreenText, EveryCellIsItsGlyph) {
     std::srand(437);
-    auto pick = [](int n) { return std::rand() % n; };
     const std::uint8_t blanks[] = {' ', 0, 0xFF};
     for (int trial = 0; trial < 2000; ++trial) {
         texel row[screen_cols];
