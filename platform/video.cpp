@@ -12,8 +12,13 @@ namespace pc {
 
 namespace {
 
-// The one video adapter.
-video_state &video() { return platform().video; }
+// The one video adapter, in the platform state (an object for the whole
+// process, so its place is taken once: the cursor and the cells are read
+// and written very often).
+video_state &video() {
+    static video_state &v = platform().video;
+    return v;
+}
 
 // Keeps v between lo and hi.
 int clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
