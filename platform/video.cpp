@@ -127,14 +127,18 @@ void put_back(texel *cell, const texel *kept, const std::array<texel, edge_cells
 }
 
 // Copies columns x..x1 of `rows` rows from row `from` to row `to` (the two
-// may overlap). When at most eight cells of a row lie outside the columns,
-// all the rows go in one move, those cells being put back after it.
+// may overlap). Whole rows, or rows with at most eight cells outside the
+// columns, go in one move, those cells being put back after it.
 void move_rows(texel *cells, int from, int to, int rows, int x, int x1) {
     int width = x1 - x + 1, left = x, right = screen_cols - 1 - x1;
     auto at = [&](int r, int c) { return cells + r * screen_cols + c; };
     if (rows <= 0)
         return;
-    if (width == screen_cols || left + right > edge_cells) {
+    if (width == screen_cols) { // whole rows: one stretch of memory
+        std::memmove(at(to, 0), at(from, 0), rows * sizeof(screen_image) / screen_rows);
+        return;
+    }
+    if (left + right > edge_cells) {
         for (int i = 0; i < rows; ++i) {
             int k = to < from ? i : rows - 1 - i; // overlapping rows in the order that keeps them
             std::memmove(at(to + k, x), at(from + k, x), width * sizeof(texel));
