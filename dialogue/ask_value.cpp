@@ -381,9 +381,12 @@ int ri_ask_variable_value(unsigned v) {
 namespace {
 
 // Moves the run file to a template text; a position outside it ends the
-// program as a read past its end does.
+// program as a read past its end does. The texts of successive questions
+// mostly follow one another, so the stream often stands at the text
+// already; then it is left there, as a seek costs a system call.
 void seek_template(long offset) {
-    if (ri_state.intfptr == nullptr || offset < 0 || std::fseek(ri_state.intfptr, offset, SEEK_SET) != 0)
+    std::FILE *f = ri_state.intfptr;
+    if (f == nullptr || offset < 0 || (std::ftell(f) != offset && std::fseek(f, offset, SEEK_SET) != 0))
         ri_file_end_error();
 }
 

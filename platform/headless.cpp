@@ -5,7 +5,9 @@
 // picture shown, go out as lines "=== text ===" between the screens.
 //
 // On the process's standard output the text is gathered in a buffer and
-// written in large pieces: when the buffer fills, before the program
+// written in large pieces: whole blocks of the file, each ending where a
+// block of 256 KB ends (pages the file system takes whole), as the text
+// reaches them; all of it before the program
 // reads a key that has not arrived yet (a driver may wait for the screen
 // before it types), before a child program runs, before a message on
 // standard error, when the console closes, and on the ways out that skip
@@ -31,8 +33,9 @@ namespace pc {
 
 namespace {
 
-constexpr size_t buffer_size = 1 << 16;
+constexpr size_t block_size = 1 << 18;
 constexpr size_t screen_room = 8192; // a header and 25 rows of 80 three-byte glyphs
+constexpr size_t buffer_size = block_size + screen_room;
 
 // Async-signal-safe: writes out what is buffered, once.
 void write_out_now() {
@@ -50,6 +53,8 @@ public:
         if (screen_fd_ < 0)
             return;
         eager_ = isatty(screen_fd_);
+        off_t at = lseek(screen_fd_, 0, SEEK_CUR);
+        written_ = at > 0 ? static_cast<size_t>(at) : 0;
         pending_.reserve(buffer_size);
         install_handlers();
     }
@@ -70,9 +75,11 @@ public:
         pending_ += "=== key ";
         pending_ += std::to_string(keys_);
         pending_ += " ===\n";
-        screens_.append(pending_, vram());
+        screens_.append(pending_, vram_cells(), take_changed_rows());
         if (eager_ || screen_fd_ < 0)
             write_out();
+        else
+            write_blocks();
         before_reading();
         auto it = script_.next();
         if (it.kind == key_script::item::key)
@@ -102,13 +109,15 @@ public:
         pending_ += " ===\n";
         if (eager_ || screen_fd_ < 0)
             write_out();
+        else
+            write_blocks();
     }
 
     void close() override {
         closed_ = true;
         make_room(screen_room);
         pending_ += "=== end ===\n";
-        screens_.append(pending_, vram());
+        screens_.append(pending_, vram_cells(), take_changed_rows());
         finish();
     }
 
@@ -150,8 +159,29 @@ private:
         } else {
             out_.flush();
             write_all(screen_fd_, pending_.data(), pending_.size());
+            written_ += pending_.size();
         }
         pending_.clear();
+    }
+
+    // Writes the buffer up to the last block end it reaches, and keeps
+    // the rest (less than a screen). The fatal signals wait meanwhile, so
+    // that their handler finds the buffer holding only what is not out.
+    void write_blocks() {
+        size_t end = written_ + pending_.size(), upto = end - end % block_size;
+        if (upto <= written_)
+            return;
+        size_t n = upto - written_;
+        sigset_t fatal, was;
+        sigemptyset(&fatal);
+        for (int sig : cleanup_signals)
+            sigaddset(&fatal, sig);
+        sigprocmask(SIG_BLOCK, &fatal, &was);
+        out_.flush();
+        write_all(screen_fd_, pending_.data(), n);
+        pending_.erase(0, n);
+        written_ = upto;
+        sigprocmask(SIG_SETMASK, &was, nullptr);
     }
 
     // The last of the text out and the handlers gone.
@@ -181,6 +211,7 @@ private:
     bool eager_ = false; // every screen out at once
     bool closed_ = false;
     int keys_ = 0;
+    size_t written_ = 0; // the output's position, as far as the text written here moved it
     std::string pending_;
     screen_text_cache screens_;
 };

@@ -6,6 +6,7 @@
 #include "console_backend.h"
 #include "texel.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct video_state {
     int cx = 0, cy = 0;
     int cstart = 6, cend = 7;
     unsigned mode_changes = 0; // counts on across resets, so a display repaints
+    std::uint32_t changed = (1u << screen_rows) - 1; // rows written since the last take_changed_rows
 
     video_state() { cells.fill(texel{' ', 0x07}); }
 };

@@ -5,10 +5,28 @@
 
 #include "texel.h"
 
+#include <cstdint>
+
 namespace pc {
 
 // The cells of the screen, row-major (cell (x, y) is vram()[y * 80 + x]).
+// A caller may write through the pointer anywhere, so every row counts as
+// changed (see take_changed_rows).
 texel *vram();
+
+// The same cells for reading, and for a writer that marks the rows it
+// writes itself (mark_rows).
+const texel *vram_cells();
+texel *unmarked_vram();
+
+// The rows of video memory written since the last take_changed_rows, as
+// bits (row_bit): every writer here marks the rows it touches, a writer
+// through unmarked_vram marks them with mark_rows. A row marked may still
+// hold what it held; one not marked holds exactly that.
+constexpr std::uint32_t all_rows = (1u << screen_rows) - 1;
+constexpr std::uint32_t row_bit(int y) { return y >= 0 && y < screen_rows ? 1u << y : 0; }
+void mark_rows(std::uint32_t rows);
+std::uint32_t take_changed_rows();
 
 // A copy of the screen, and putting one back.
 screen_image save_screen();

@@ -14,9 +14,9 @@
 namespace orv {
 
 struct screen_state {
-    // The screen memory in use and its segment; the pages behind the
-    // segments that no adapter shows.
-    texel *scrptr = pc::vram();
+    // The screen memory in use and its segment (its writers mark the rows
+    // they change); the pages behind the segments that no adapter shows.
+    texel *scrptr = pc::unmarked_vram();
     std::uint16_t wvpage = 0xB800;
     scrnarray spare_pages[3] = {};
 

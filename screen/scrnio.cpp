@@ -1,6 +1,7 @@
 // Video, cursor, viewport and string writers. Cells are written straight
-// into the screen memory through scr_state.scrptr; the BIOS services of the platform
-// layer serve the mode, the cursor and scrolling.
+// into the screen memory through scr_state.scrptr, each write marking its
+// row as changed; the BIOS services of the platform layer serve the mode,
+// the cursor and scrolling.
 #include "scrnio.h"
 
 #include "popup.h"
@@ -30,6 +31,14 @@ texel *cell(int x, int y) {
     return scr_state.scrptr + y * pc::screen_cols + x;
 }
 
+// The same for a write: its row is marked as changed.
+texel *cell_to_write(int x, int y) {
+    texel *c = cell(x, y);
+    if (c)
+        pc::mark_rows(pc::row_bit(y));
+    return c;
+}
+
 } // namespace
 
 // Pages 0..3 by table; otherwise the mode decides: 7 is the monochrome
@@ -38,13 +47,13 @@ std::uint16_t setscrptr(int n) {
     int page = n;
     if (n < 0 || n > 3) {
         if (pc::video_mode() == 7) {
-            scr_state.scrptr = pc::vram();
+            scr_state.scrptr = pc::unmarked_vram();
             scr_state.wvpage = 0xB000;
             return scr_state.wvpage;
         }
         page = pc::active_page();
     }
-    scr_state.scrptr = page == 0 ? pc::vram() : spare_page(page);
+    scr_state.scrptr = page == 0 ? pc::unmarked_vram() : spare_page(page);
     scr_state.wvpage = page_addr[page];
     return scr_state.wvpage;
 }
@@ -69,7 +78,7 @@ void gotoxyabs(int x, int y) { pc::set_cursor_pos(x, y); }
 void scrollabs(int n, int x, int y, int x1, int y1, int a) { pc::scroll_window(n, x, y, x1, y1, a); }
 
 void putchatrabs(int x, int y, int ch, int a) {
-    if (texel *c = cell(x, y))
+    if (texel *c = cell_to_write(x, y))
         *c = texel{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(a)};
 }
 
@@ -145,7 +154,7 @@ void clear_window(const winstruct *w) {
 
 // Stores ch and, unless a is 0, the attribute.
 static void put_keeping(int x, int y, int ch, int a) {
-    if (texel *c = cell(x, y)) {
+    if (texel *c = cell_to_write(x, y)) {
         c->ch = static_cast<std::uint8_t>(ch);
         if (a != 0)
             c->attr = static_cast<std::uint8_t>(a);
@@ -185,7 +194,7 @@ void prtvt(int x, int y, const char *s, int a, int n) {
     int count = len > 1 ? std::min(len, n) : n;
     for (int i = 0; i < count; ++i) {
         if (len == 0) {
-            if (texel *c = cell(x, y + i))
+            if (texel *c = cell_to_write(x, y + i))
                 c->attr = static_cast<std::uint8_t>(a);
         } else {
             put_keeping(x, y + i, static_cast<unsigned char>(s[len == 1 ? 0 : i]), a);
@@ -198,7 +207,7 @@ void prtvt(int x, int y, const char *s, int a, int n) {
 void screen_state::reset() {
     resetwindows();
     scrnio_reset();
-    scrptr = pc::vram();
+    scrptr = pc::unmarked_vram();
     wvpage = 0xB800;
     buffer_string.clear();
     wgets_result[0] = '\0';

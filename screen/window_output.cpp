@@ -79,6 +79,7 @@ void wrthz(int x, int y, const char *s, int a, int n) {
     gotoxyabs(scr_state.wxul + x, scr_state.wyul + y);
     if (s && *s) {
         int cx = wherexabs(), cy = whereyabs();
+        std::uint32_t rows = 0; // the rows written, marked as changed at the end
         for (int i = 0; i < n && s[i]; ++i) {
             bool lf = s[i] == '\n';
             if (!lf) {
@@ -87,6 +88,7 @@ void wrthz(int x, int y, const char *s, int a, int n) {
                     c.ch = static_cast<unsigned char>(s[i]);
                     if (a != 0)
                         c.attr = static_cast<std::uint8_t>(a);
+                    rows |= 1u << cy;
                 }
                 cx = (cx + 1) & 0xFF;
             }
@@ -97,6 +99,7 @@ void wrthz(int x, int y, const char *s, int a, int n) {
                 cy = whereyabs();
             }
         }
+        pc::mark_rows(rows);
         gotoxyabs(cx, cy);
         return;
     }

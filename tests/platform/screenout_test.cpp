@@ -67,28 +67,37 @@ TEST(ScreenTextCache, EqualsAFreshEncodingAfterEveryChange) {
     }
 }
 
+int pick(int n) { return std::rand() % n; }
+
+// A window of a place and size, a distance and a direction picked, scrolled.
+void random_scroll() {
+    int top = pick(screen_rows), bottom = top + pick(screen_rows - top);
+    int left = pick(4), right = screen_cols - 1 - pick(4);
+    scroll_window(pick(7) - 3, left, top, right, bottom, static_cast<std::uint8_t>(pick(256)));
+}
+
+// One row copied onto another (so that rows of a screen share a text).
+void random_row_copy() {
+    int from = pick(screen_rows), to = pick(screen_rows);
+    for (int x = 0; x < screen_cols; ++x)
+        put_cell(x, to, get_cell(x, from));
+}
+
 // Many screens of scrolls of every distance and direction, rows copied
 // onto others (so that rows of a screen share a text), rows of three-byte
 // glyphs and single cells changed: every screen's text is a fresh encoding.
 TEST(ScreenTextCache, EqualsAFreshEncodingOverManyScrollsAndCopies) {
     video_reset();
     std::srand(35);
-    auto pick = [](int n) { return std::rand() % n; };
     screen_text_cache cache;
     for (int step = 0; step < 3000; ++step) {
         switch (pick(5)) {
-        case 0: {
-            int top = pick(screen_rows), bottom = top + pick(screen_rows - top);
-            int left = pick(4), right = screen_cols - 1 - pick(4);
-            scroll_window(pick(7) - 3, left, top, right, bottom, static_cast<std::uint8_t>(pick(256)));
+        case 0:
+            random_scroll();
             break;
-        }
-        case 1: { // one row copied onto another
-            int from = pick(screen_rows), to = pick(screen_rows);
-            for (int x = 0; x < screen_cols; ++x)
-                put_cell(x, to, get_cell(x, from));
+        case 1:
+            random_row_copy();
             break;
-        }
         case 2: // a whole row of box-drawing glyphs
             for (int x = 0, y = pick(screen_rows); x < screen_cols; ++x)
                 put_cell(x, y, texel{static_cast<std::uint8_t>(0xB0 + pick(48)), 0x07});
@@ -100,6 +109,86 @@ TEST(ScreenTextCache, EqualsAFreshEncodingOverManyScrollsAndCopies) {
         std::string out = "=== key ===\n";
         cache.append(out, vram());
         ASSERT_EQ(out, "=== key ===\n" + screen_text(vram())) << "step " << step;
+    }
+}
+
+// The marks of the video services alone tell the cache which rows to
+// look at: over many screens of writes of every kind, every text is a
+// fresh encoding.
+TEST(ScreenTextCache, MarkedRowsAloneGiveAFreshEncoding) {
+    video_reset();
+    std::srand(3535);
+    screen_text_cache cache;
+    screen_image kept = save_screen();
+    for (int step = 0; step < 3000; ++step) {
+        switch (pick(8)) {
+        case 0:
+            random_scroll();
+            break;
+        case 1:
+            random_row_copy();
+            break;
+        case 2:
+            set_cursor_pos(pick(screen_cols), pick(screen_rows));
+            tty_write(pick(2) ? "text\r\nmore " : "\xC4\xDA\xB3 x\n");
+            break;
+        case 3:
+            if (pick(4) == 0)
+                kept = save_screen();
+            else if (pick(8) == 0)
+                restore_screen(kept);
+            break;
+        case 4: // rewritten as it was: marked, unchanged
+            put_cell(0, pick(screen_rows), get_cell(0, 0));
+            break;
+        case 5: // a writer of its own that marks its row
+            for (int x = 0, y = pick(screen_rows); x < screen_cols; ++x) {
+                unmarked_vram()[y * screen_cols + x] = texel{static_cast<std::uint8_t>(0xB0 + pick(48)), 0x07};
+                mark_rows(row_bit(y));
+            }
+            break;
+        case 6:
+            if (pick(20) == 0)
+                clear_screen();
+            break;
+        default:
+            put_cell(pick(screen_cols), pick(screen_rows),
+                     texel{static_cast<std::uint8_t>(pick(256)), static_cast<std::uint8_t>(pick(4))});
+        }
+        if (pick(3) == 0)
+            continue; // several changes before the next screen
+        std::string out = "=== key ===\n";
+        cache.append(out, vram_cells(), take_changed_rows());
+        ASSERT_EQ(out, "=== key ===\n" + screen_text(vram_cells())) << "step " << step;
+    }
+}
+
+// Every code in every column, among runs of ASCII of every length and
+// trailing blanks (codes 32, 0 and 255), is its own glyph.
+TEST(ScreenText, EveryCellIsItsGlyph) {
+    std::srand(437);
+    const std::uint8_t blanks[] = {' ', 0, 0xFF};
+    for (int trial = 0; trial < 2000; ++trial) {
+        texel row[screen_cols];
+        for (int x = 0; x < screen_cols;) {
+            int run = 1 + pick(24);
+            bool ascii = pick(3) != 0;
+            for (; run > 0 && x < screen_cols; --run, ++x)
+                row[x] = texel{static_cast<std::uint8_t>(ascii ? 32 + pick(95) : pick(256)),
+                               static_cast<std::uint8_t>(pick(256))};
+        }
+        for (int x = screen_cols - pick(20); x < screen_cols; ++x)
+            row[x].ch = blanks[pick(3)];
+        int end = screen_cols;
+        while (end > 0 && (row[end - 1].ch == ' ' || row[end - 1].ch == 0 || row[end - 1].ch == 0xFF))
+            --end;
+        std::string want;
+        for (int x = 0; x < end; ++x)
+            want += cp437_utf8(row[x].ch);
+        screen_image screen{};
+        int y = pick(screen_rows); // the last row too: nothing is read past the screen
+        std::copy(row, row + screen_cols, screen.begin() + y * screen_cols);
+        ASSERT_EQ(screen_line(screen.data(), y), want) << "trial " << trial;
     }
 }
 
@@ -263,6 +352,62 @@ TEST(HeadlessStdout, AChildProgramWritesAfterTheScreensBeforeIt) {
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0);
     EXPECT_EQ(r.out, "=== key 1 ===\nbefore\n" + blank24 + "child\n=== key 2 ===\nbefore after\n" + blank24 +
                          "=== end ===\nbefore after\n" + blank24);
+}
+
+// Screens to a file that holds text already go out in pieces ending at
+// the file's block ends; the file holds its text, then every screen whole
+// and in order, past several blocks.
+TEST(HeadlessStdout, AFileGetsEveryScreenAcrossItsBlocks) {
+    char path[] = "/tmp/screenfileXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string before(1000, 'b');
+    ASSERT_EQ(write(fd, before.data(), before.size()), static_cast<ssize_t>(before.size()));
+    constexpr int screens = 300; // about 4.7 KB each: past five blocks of 256 KB
+    auto draw = [](int i) {
+        for (int y = 0; y < screen_rows; ++y)
+            for (int x = 0; x < screen_cols; ++x)
+                put_cell(x, y, texel{static_cast<std::uint8_t>((x + y + i) % 3 ? 0xC4 : 'a' + i % 26), 0x07});
+    };
+    std::string keys(screens, 'k');
+    char kpath[] = "/tmp/screenkeysXXXXXX";
+    int kfd = mkstemp(kpath);
+    ASSERT_GE(kfd, 0);
+    ASSERT_EQ(write(kfd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    lseek(kfd, 0, SEEK_SET);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(kfd, 0);
+        dup2(fd, 1);
+        console_program([&] {
+            for (int i = 0; i < screens; ++i) {
+                draw(i);
+                read_key();
+            }
+        });
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string want = before;
+    video_reset();
+    for (int i = 0; i < screens; ++i) {
+        draw(i);
+        want += "=== key " + std::to_string(i + 1) + " ===\n" + screen_text(vram_cells());
+    }
+    want += "=== end ===\n" + screen_text(vram_cells());
+    std::string got;
+    lseek(fd, 0, SEEK_SET);
+    char buf[65536];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    ::close(kfd);
+    unlink(path);
+    unlink(kpath);
+    EXPECT_GT(got.size(), 5u << 18);
+    EXPECT_TRUE(got == want) << got.size() << " bytes against " << want.size();
 }
 
 } // namespace

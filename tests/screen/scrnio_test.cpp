@@ -5,10 +5,13 @@
 #include "popup.h"
 #include "scrnio.h"
 #include "video.h"
+#include "window_io.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <string>
 
 using namespace orv;
 
@@ -127,6 +130,47 @@ TEST_F(Scrnio, ViewportCursorAndScroll) {
     getstratr(0, 0, buf, a);
     EXPECT_EQ(buf, "ab");
     EXPECT_EQ(a, 0x70);
+}
+
+// The writers of the toolkit store cells straight into the screen memory
+// and mark the rows they touch; the readers mark nothing.
+TEST_F(Scrnio, WritersMarkTheRowsTheyTouch) {
+    auto rows = [](int first, int last) {
+        std::uint32_t r = 0;
+        for (int y = first; y <= last; ++y)
+            r |= pc::row_bit(y);
+        return r;
+    };
+    struct {
+        const char *what;
+        std::function<void()> write;
+        std::uint32_t marked;
+    } cases[] = {
+        {"a cell", [] { putchatrabs(3, 4, 'x', 0x07); }, pc::row_bit(4)},
+        {"off the screen", [] { putchatrabs(80, 4, 'x', 0x07); putchatrabs(3, 25, 'x', 0x07); }, 0},
+        {"a string", [] { putstratrabs(70, 6, "abc", 0x07, 20); }, pc::row_bit(6)},
+        {"readers", [] { std::uint8_t ch, a; std::string buf; getchatrabs(1, 1, ch, a); getstratrabs(0, 2, buf, a);
+                          record_buffer_string(0, 3); }, 0},
+        {"across", [] { ui_window(0, 0, 79, 24); prthz(5, 8, "abc", 0x07, 3); }, pc::row_bit(8)},
+        {"downwards", [] { ui_window(0, 0, 79, 24); prtvt(5, 10, "abc", 0x07, 3); }, rows(10, 12)},
+        {"attributes downwards", [] { ui_window(0, 0, 79, 24); prtvt(5, 20, "", 0x70, 3); }, rows(20, 22)},
+        {"teletype in the viewport", [] { ui_window(10, 5, 29, 9); wrthz(0, 1, "one\ntwo", 0x07, 7); }, rows(6, 7)},
+        {"teletype scrolls the viewport", [] { ui_window(10, 5, 29, 9); wrthz(0, 4, "a\nb", 0x07, 3); },
+         rows(5, 9)},
+        {"attributes only", [] { ui_window(10, 5, 29, 9); wrthz(0, 2, "", 0x70, 3); }, pc::row_bit(7)},
+        {"viewport scrolled", [] { ui_window(10, 5, 29, 9); scroll(1); }, rows(5, 9)},
+    };
+    for (const auto &c : cases) {
+        (void)pc::take_changed_rows();
+        c.write();
+        EXPECT_EQ(pc::take_changed_rows(), c.marked) << c.what;
+    }
+    // Writes to a page no adapter shows may mark rows; the screen stays.
+    pc::screen_image shown = pc::save_screen();
+    setscrptr(2);
+    putchatrabs(1, 1, 'p', 0x07);
+    EXPECT_EQ(pc::save_screen(), shown);
+    setscrptr(-1);
 }
 
 TEST_F(Scrnio, ScreenPointerFollowsTheAdapter) {
