@@ -20,17 +20,14 @@ constexpr int MAX_DISPLAYS = 0xFFFF;
 constexpr int MAX_RULES = 0xFFFF;
 
 // Writes `target` over every placeholder of the list, newest first, in the
-// code in memory, and empties the list. A position past the end grows the
+// code, and empties the list. A position past the end grows the
 // code with zeros, as a write past the end of a file would.
 void fill_patches(std::vector<std::int32_t> &list, std::int32_t target) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         debug("Back Patch %ld to %ld\n", static_cast<long>(target), static_cast<long>(*it));
         if (*it < 0)
             bug("Invalid back patch position %ld", static_cast<long>(*it));
-        auto at = static_cast<std::size_t>(*it);
-        if (cs.code.size() < at + 4)
-            cs.code.resize(at + 4);
-        le::store_i32(cs.code.data() + at, target);
+        cs.code.store_i32(cs.codef, static_cast<std::size_t>(*it), target);
     }
     list.clear();
 }

@@ -1,6 +1,9 @@
 // The compilation state (see vlx_state.h).
 #include "vlx_state.h"
 
+#include <algorithm>
+
+#include "lerecord.h"
 #include "vlx.h"
 
 namespace vlx {
@@ -9,6 +12,47 @@ namespace vlx {
 // destroying the tables one allocation at a time took a tenth of the run on a
 // large rule base. reset() empties it between compilations.
 vlx_state &cs = *new vlx_state;
+
+void code_store::store_i32(std::FILE *f, std::size_t at, std::int32_t v) {
+    if (size() < at + 4)
+        held_.resize(at + 4 - written_);
+    unsigned char b[4];
+    le::store_i32(b, v);
+    std::size_t i = 0;
+    if (at < written_) {
+        // Bytes the code file has already: written over in place.
+        std::size_t n = std::min<std::size_t>(4, written_ - at);
+        bool put = f != nullptr && std::fseek(f, static_cast<long>(at), SEEK_SET) == 0 &&
+                   std::fwrite(b, 1, n, f) == n;
+        ok_ = put && std::fseek(f, 0, SEEK_END) == 0 && ok_;
+        i = n;
+    }
+    for (; i < 4; ++i)
+        held_[at + i - written_] = b[i];
+}
+
+void code_store::write_before(std::FILE *f, std::size_t keep) {
+    if (keep <= written_)
+        return;
+    std::size_t n = std::min(keep, size()) - written_;
+    ok_ = std::fwrite(held_.data(), 1, n, f) == n && ok_;
+    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(n));
+    written_ += n;
+}
+
+std::vector<unsigned char> code_store::contents(std::FILE *f) const {
+    std::vector<unsigned char> all(written_);
+    if (written_ != 0 && f != nullptr) {
+        std::fflush(f);
+        long here = std::ftell(f);
+        std::rewind(f);
+        std::size_t got = std::fread(all.data(), 1, written_, f);
+        all.resize(got);
+        std::fseek(f, here, SEEK_SET);
+    }
+    all.insert(all.end(), held_.begin(), held_.end());
+    return all;
+}
 
 void vlx_state::reset() {
     vlx_close_files();

@@ -60,6 +60,37 @@ private:
     std::size_t used_ = 0;                        // bytes taken of the last block
 };
 
+// The code of the rule base. Only its newest bytes stay in memory: once
+// HELD bytes are held, those that no pending jump operand can still change
+// go to the code file, so that the memory taken does not grow with the rule
+// base. Offsets count from the start of the code, whether held or written.
+class code_store {
+public:
+    static constexpr std::size_t HELD = 1 << 16;
+
+    std::size_t size() const { return written_ + held_.size(); }
+    bool empty() const { return size() == 0; }
+    // True when enough is held for a write to the code file to be worth it.
+    bool full() const { return held_.size() >= HELD; }
+    void append(const unsigned char *bytes, std::size_t n) { held_.insert(held_.end(), bytes, bytes + n); }
+    // Writes the 4-byte operand `v` at `at`, growing the code with zeros to
+    // reach it, as a write past the end of a file would; a byte already
+    // written goes to the file `f` in its place.
+    void store_i32(std::FILE *f, std::size_t at, std::int32_t v);
+    // Writes the held bytes before `keep` to `f`, where the code written so
+    // far ends; a refused write is remembered for ok().
+    void write_before(std::FILE *f, std::size_t keep);
+    // False once the code file refused a byte.
+    bool ok() const { return ok_; }
+    // The whole code: what went to `f`, read back, then the held bytes.
+    std::vector<unsigned char> contents(std::FILE *f) const;
+
+private:
+    std::size_t written_ = 0; // bytes in the code file
+    std::vector<unsigned char> held_;
+    bool ok_ = true;
+};
+
 struct vlx_state {
     // Driver: the files of the compilation and their names.
     std::string vlx_filename;  // base name + ".rl"
@@ -71,11 +102,6 @@ struct vlx_state {
     std::FILE *codef = nullptr; // the code temporary file, written once from `code`
     long output_pos = -1;       // where the next parse write to `file` goes; -1 until asked
     std::string retstr;        // file name of the last include line
-    // The expanded source as written to its file, which the scanner reads
-    // from here while yyin is `expanded_input`; `expanded_read` bytes so far.
-    std::string expanded_source;
-    std::FILE *expanded_input = nullptr;
-    std::size_t expanded_read = 0;
 
     // Diagnostics.
     int errors = 0;                // errors reported so far
@@ -127,9 +153,9 @@ struct vlx_state {
     // Emitter.
     std::uint8_t skip_jump = 0; // set by a statement: no conditional jump may follow
     std::int32_t vlx_this_rule_offset = 0; // where the next rule's code starts
-    // The code, held in memory so that back-patching a jump costs no seek; it
-    // goes to the code file and the output once the parse has ended.
-    std::vector<unsigned char> code;
+    // The code; its bytes go to the code file as the parse goes on, and to
+    // the output once the parse has ended.
+    code_store code;
 
     // String table and the positions of the output's regions.
     std::int32_t string_table_offset = 0;

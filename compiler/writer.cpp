@@ -230,24 +230,38 @@ void write_consequents(const std::vector<cons_type> &part, unsigned count, const
 
 } // namespace
 
-// Writes the code held in memory to the code temporary file in one piece and
-// closes it; false when the file refused the bytes.
+// Writes the code still held to the code temporary file and closes it;
+// false when the file refused a byte.
 bool vlx_save_code() {
-    std::size_t n = cs.code.size();
-    bool ok = n == 0 || std::fwrite(cs.code.data(), 1, n, cs.codef) == n;
+    cs.code.write_before(cs.codef, cs.code.size());
+    bool ok = cs.code.ok();
     ok = std::fflush(cs.codef) == 0 && std::ferror(cs.codef) == 0 && ok;
     ok = std::fclose(cs.codef) == 0 && ok;
     cs.codef = nullptr;
     return ok;
 }
 
-// Writes the code temporary file, then appends the code to the output.
+// Completes the code temporary file, then appends its bytes to the output,
+// a block at a time.
 void vlx_copy_code() {
-    if (!vlx_save_code())
+    cs.code.write_before(cs.codef, cs.code.size());
+    if (!cs.code.ok() || std::fflush(cs.codef) != 0 || std::ferror(cs.codef) != 0)
         vlx_write_failed("temporary code file");
     cs.code_offset = output_end();
-    if (!cs.code.empty())
-        std::fwrite(cs.code.data(), 1, cs.code.size(), cs.file);
+    std::rewind(cs.codef);
+    std::vector<char> block(code_store::HELD);
+    std::size_t left = cs.code.size();
+    while (left != 0) {
+        std::size_t got = std::fread(block.data(), 1, std::min(left, block.size()), cs.codef);
+        if (got == 0)
+            vlx_write_failed("temporary code file");
+        std::fwrite(block.data(), 1, got, cs.file);
+        left -= got;
+    }
+    bool closed = std::fclose(cs.codef) == 0;
+    cs.codef = nullptr;
+    if (!closed)
+        vlx_write_failed("temporary code file");
     cs.code_size = output_end() - cs.code_offset;
 }
 
