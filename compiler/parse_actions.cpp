@@ -249,9 +249,13 @@ void else_start() {
     vlx_op_lnum(static_cast<std::uint16_t>(yylineno));
 }
 
+// A rule's token texts are no longer needed once it is compiled (the parser
+// holds none of the statements before it); the token read ahead, if it has a
+// text, was saved last and stays.
 void end_rule() {
     vlx_op_end_rule();
     ++cs.vlx_numrules;
+    cs.token_pool.release_older();
 }
 
 // Marks the statement record of the part being compiled with its kind.

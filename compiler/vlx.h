@@ -62,7 +62,7 @@ void vlx_copy_quoted_text();
 std::size_t vlx_read_input(char *buf, std::size_t max);
 // Forgets the generated scanner's buffers and sets its line counter to 1.
 void vlx_scanner_reset();
-// Keeps a token's text for the rest of the compilation and returns it.
+// Keeps a token's text until the end of its rule and returns it.
 const char *vlx_save_text(const char *text, std::size_t len);
 
 } // namespace vlx

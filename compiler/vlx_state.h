@@ -22,9 +22,9 @@
 
 namespace vlx {
 
-// Texts kept in place until the compilation ends, packed one after another
-// (each with its NUL) into blocks: a record per token would take ten times
-// the memory of the texts.
+// Texts kept in place, packed one after another (each with its NUL) into
+// blocks: a record per token would take ten times the memory of the texts.
+// release_older() lets the blocks of texts no longer needed go.
 class text_pool {
 public:
     const char *save(const char *text, std::size_t len) {
@@ -51,13 +51,30 @@ public:
         }
         std::memcpy(at, text, len);
         at[len] = '\0';
+        last_ = at;
         return at;
+    }
+
+    // Frees every block except the one being filled and the one holding the
+    // text saved last: only that text and those of the filled block stay.
+    void release_older() {
+        if (blocks_.size() <= 1)
+            return;
+        std::unique_ptr<char[]> filled = std::move(blocks_.back()), own;
+        for (auto &b : blocks_)
+            if (b != nullptr && b.get() == last_)
+                own = std::move(b);
+        blocks_.clear();
+        if (own != nullptr)
+            blocks_.push_back(std::move(own));
+        blocks_.push_back(std::move(filled));
     }
 
 private:
     static constexpr std::size_t BLOCK = 1 << 14;
     std::vector<std::unique_ptr<char[]>> blocks_; // the last one is being filled
     std::size_t used_ = 0;                        // bytes taken of the last block
+    const char *last_ = nullptr;                  // the text saved last
 };
 
 // The code of the rule base. Only its newest bytes stay in memory: once
@@ -109,7 +126,7 @@ struct vlx_state {
     std::FILE *yyerrfp = stdout;   // destination of all diagnostics
 
     // Scanner: the text of the last token, and the token texts handed to the
-    // parser, kept until the compilation ends.
+    // parser, kept until the end of the rule they are part of.
     std::string vlx_token_text;
     std::string quoted_text; // the quoted text being copied, kept for its room
     text_pool token_pool;

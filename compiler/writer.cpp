@@ -20,8 +20,10 @@ namespace vlx {
 // The compiler's flag bits and statement codes are those of the file.
 namespace {
 
-// The tail is gathered in memory and appended to the output in one write per
-// section, so that a field costs no call into the stream.
+// The tail is gathered in memory and appended to the output a block at a
+// time, so that a field costs no call into the stream; a section's records
+// move on once a block is full, so the memory held stays one block.
+constexpr std::size_t TAIL_BLOCK = 1 << 16;
 std::string tail;
 
 // Appends what the current section gathered to the output.
@@ -29,6 +31,12 @@ void flush_tail() {
     if (!tail.empty())
         std::fwrite(tail.data(), 1, tail.size(), cs.file);
     tail.clear();
+}
+
+// Called after each record: appends a full block to the output.
+void flush_full_tail() {
+    if (tail.size() >= TAIL_BLOCK)
+        flush_tail();
 }
 
 // The end of the output, where the stream stands: everything is appended,
@@ -294,6 +302,7 @@ void vlx_write_variable_info() {
         write_concluding_rules(v);
         if (code == rbs::T_STRING)
             write_menu(v);
+        flush_full_tail();
     }
     flush_tail();
 }
@@ -327,6 +336,7 @@ void print_goals(const goal_list_type *goal_list) {
         put_u16(g->var_num);
         debug("Variable No. %d\n", g->var_num);
         print_goals(g->sub_goal);
+        flush_full_tail();
     }
 }
 
@@ -377,6 +387,7 @@ void vlx_write_rules() {
         }
         write_consequents(r->first_tcons, r->no_tcons, "No of THEN consequents: %u\n");
         write_consequents(r->first_econs, r->no_econs, "No of ELSE consequents: %u\n");
+        flush_full_tail();
     }
     flush_tail();
 }
@@ -391,6 +402,7 @@ void vlx_write_display() {
         put_i32(d->name_offset);
         put_i32(d->offset);
         put_u16(n);
+        flush_full_tail();
         if (!listing()) {
             for (const int_list_type &i : d->first_varnum)
                 put_u16(i.num);
@@ -417,6 +429,7 @@ void vlx_write_chained_rb() {
     for (auto s = cs.rulebases.rbegin(); s != cs.rulebases.rend(); ++s) {
         tail += *s;
         tail += static_cast<char>(rbs::LINE_END);
+        flush_full_tail();
     }
     flush_tail();
 }
