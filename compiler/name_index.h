@@ -31,15 +31,16 @@ struct string_list_guard {
 // table; the first record entered under a name stays its answer. The index is
 // one open-addressed array of (hash, record) slots, at most 70 % full, so a
 // lookup touches one or two slots and, when a hash matches, the record's name
-// (the member `Name`): a chained hash map chased a node scattered over the heap
-// for every probe. The records stay in place as long as the index.
-template <class T, std::string T::*Name> class name_index {
+// (the member `Name`, a string or a view of one): a chained hash map chased a
+// node scattered over the heap for every probe. The records stay in place as
+// long as the index.
+template <class T, auto Name> class name_index {
 public:
     T *find(const char *name) const { return find(std::string_view(name)); }
     T *find(std::string_view name) const { return find(name, hash_of(name)); }
     // Enters `record` under its name, unless a record of that name is in.
     void add(T *record) {
-        const std::string &name = record->*Name;
+        std::string_view name = record->*Name;
         std::size_t h = hash_of(name);
         if (find(name, h) != nullptr)
             return;

@@ -18,13 +18,20 @@ std::int32_t get_string_from_table(const char *str) {
     return entry == nullptr ? -1 : entry->offset;
 }
 
-// Records a text written into the string table at `offset`.
-void add_string_to_table(const char *str, std::int32_t offset) {
+namespace {
+
+string_and_offset_list_type &add_entry(const char *str, std::int32_t offset) {
     string_and_offset_list_type &entry = cs.first_strptr.emplace_back();
     entry.str = str;
     entry.offset = offset;
     cs.string_index.add(&entry);
+    return entry;
 }
+
+} // namespace
+
+// Records a text written into the string table at `offset`.
+void add_string_to_table(const char *str, std::int32_t offset) { add_entry(str, offset); }
 
 // The output's position for the next write of the parse. It is asked of the
 // file once and then counted, since every write of the parse appends through
@@ -49,14 +56,14 @@ void vlx_output(const char *bytes, std::size_t n) {
 
 // Returns the string offset of `str`; a new text is appended to the output
 // with its NUL, so each distinct text is stored once.
-std::int32_t vlx_write_string(const char *str) {
-    std::int32_t offset = get_string_from_table(str);
-    if (offset != -1)
-        return offset;
-    offset = static_cast<std::int32_t>(vlx_output_position()) - cs.string_table_offset;
+std::int32_t vlx_write_string(const char *str) { return vlx_enter_string(str).offset; }
+
+const string_and_offset_list_type &vlx_enter_string(const char *str) {
+    if (const string_and_offset_list_type *entry = cs.string_index.find(str))
+        return *entry;
+    auto offset = static_cast<std::int32_t>(vlx_output_position()) - cs.string_table_offset;
     vlx_output(str, std::strlen(str) + 1);
-    add_string_to_table(str, offset);
-    return offset;
+    return add_entry(str, offset);
 }
 
 // The text at a string offset: a text of the string table from its index,

@@ -7,9 +7,12 @@
 // goal tree are singly linked nodes from ie_malloc, as the grammar builds them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rbs_format.h"
@@ -146,21 +149,34 @@ struct cons_type {
 using then_cons_type = cons_type;
 using else_cons_type = cons_type;
 
-// One rule.
+// One rule. Its statement records stand one after another in the tables of
+// the compilation state (a rule's records are made while it is compiled), so
+// the rule keeps where its own begin and how many there are.
 struct rule_list_type {
-    std::int16_t startline = 0;
-    std::string rulename;
+    std::string_view rulename; // the name's text in the string table
     std::int32_t name_offset = 0;
     std::int32_t code_offset = 0;
+    std::uint32_t first_antc = 0;  // index of its first antecedent record
+    std::uint32_t first_tcons = 0; // of its first THEN statement record
+    std::uint32_t first_econs = 0; // of its first ELSE statement record
+    std::int16_t startline = 0;
     std::uint16_t no_antc = 0;
     std::uint16_t no_tcons = 0;
     std::uint16_t no_econs = 0;
-    // The statement records; a pointer to one stays valid until the next
-    // record is added to the same part.
-    std::vector<antc_type> first_antc;
-    std::vector<then_cons_type> first_tcons;
-    std::vector<else_cons_type> first_econs;
 };
+
+// The records of one rule's part, in order, in the table of every rule's.
+template <class R> struct record_range {
+    typename std::deque<R>::const_iterator first;
+    std::size_t count = 0;
+    auto begin() const { return first; }
+    auto end() const { return first + static_cast<std::ptrdiff_t>(count); }
+    std::size_t size() const { return count; }
+    const R &operator[](std::size_t i) const { return first[static_cast<std::ptrdiff_t>(i)]; }
+};
+record_range<antc_type> rule_antecedents(const rule_list_type &rule);
+record_range<then_cons_type> rule_then_part(const rule_list_type &rule);
+record_range<else_cons_type> rule_else_part(const rule_list_type &rule);
 
 // Parser list builders; each returns the new node holding a copy of the text.
 string_list_type *vlx_create_string_list(const char *str);

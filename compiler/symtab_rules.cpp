@@ -2,6 +2,7 @@
 // statement records and cross references, the back-patch lists and the LOAD
 // list.
 #include <cstdio>
+#include <deque>
 
 #include "lerecord.h"
 #include "vlx.h"
@@ -39,11 +40,14 @@ rule_list_type &current_rule() {
     return *cs.rule_ptr;
 }
 
-// Appends an unfilled statement record to one of the current rule's parts.
-cons_type *add_consequent(std::vector<cons_type> &part, std::uint16_t &count) {
-    part.emplace_back();
+// Appends an unfilled statement record to one of the current rule's parts:
+// `records` holds those of every rule, the current one's last from `first`.
+template <class R> R *add_record(std::deque<R> &records, std::uint32_t &first, std::uint16_t &count) {
+    if (count == 0)
+        first = static_cast<std::uint32_t>(records.size());
+    records.emplace_back();
     ++count;
-    return &part.back();
+    return &records.back();
 }
 
 } // namespace
@@ -92,6 +96,17 @@ void vlx_check_undef_disp() {
             error("Display `%s` has not been defined in the rule base", d.name.c_str());
 }
 
+// The rule's antecedent, THEN and ELSE statement records.
+record_range<antc_type> rule_antecedents(const rule_list_type &rule) {
+    return {cs.antecedents.begin() + rule.first_antc, rule.no_antc};
+}
+record_range<then_cons_type> rule_then_part(const rule_list_type &rule) {
+    return {cs.then_parts.begin() + rule.first_tcons, rule.no_tcons};
+}
+record_range<else_cons_type> rule_else_part(const rule_list_type &rule) {
+    return {cs.else_parts.begin() + rule.first_econs, rule.no_econs};
+}
+
 // The rule named `name`, or null.
 rule_list_type *vlx_get_rule(const char *name) { return cs.rule_index.find(name); }
 
@@ -104,10 +119,10 @@ void vlx_add_rule_name(const char *name) {
     }
     if (cs.vlx_numrules >= MAX_RULES)
         error("Too many rules: at most %d can be compiled", MAX_RULES);
-    std::int32_t name_offset = vlx_write_string(name);
+    const string_and_offset_list_type &entry = vlx_enter_string(name);
     rule_list_type &rule = cs.rules.emplace_back();
-    rule.rulename = name;
-    rule.name_offset = name_offset;
+    rule.rulename = entry.str;
+    rule.name_offset = entry.offset;
     rule.code_offset = cs.vlx_this_rule_offset;
     cs.rule_index.add(&rule);
     cs.skip_jump = 0;
@@ -128,23 +143,21 @@ void vlx_add_rule_startline(const char *name, int line) {
 // A new antecedent record of the current rule, for the parser to fill.
 antc_type *vlx_add_antc() {
     rule_list_type &rule = current_rule();
-    rule.first_antc.emplace_back();
-    ++rule.no_antc;
-    cs.antc_ptr = &rule.first_antc.back();
+    cs.antc_ptr = add_record(cs.antecedents, rule.first_antc, rule.no_antc);
     return cs.antc_ptr;
 }
 
 // A new THEN statement record of the current rule.
 then_cons_type *vlx_add_tcons() {
     rule_list_type &rule = current_rule();
-    cs.tcons_ptr = add_consequent(rule.first_tcons, rule.no_tcons);
+    cs.tcons_ptr = add_record(cs.then_parts, rule.first_tcons, rule.no_tcons);
     return cs.tcons_ptr;
 }
 
 // A new ELSE statement record of the current rule.
 else_cons_type *vlx_add_econs() {
     rule_list_type &rule = current_rule();
-    cs.econs_ptr = add_consequent(rule.first_econs, rule.no_econs);
+    cs.econs_ptr = add_record(cs.else_parts, rule.first_econs, rule.no_econs);
     return cs.econs_ptr;
 }
 

@@ -139,6 +139,10 @@ struct vlx_state {
     name_index<display_list_type, &display_list_type::name> disp_index;
     std::deque<rule_list_type> rules;
     name_index<rule_list_type, &rule_list_type::rulename> rule_index;
+    // The rules' statement records, rule after rule.
+    std::deque<antc_type> antecedents;
+    std::deque<then_cons_type> then_parts;
+    std::deque<else_cons_type> else_parts;
     std::vector<std::string> rulebases; // the LOAD list, in order of first naming
     std::unordered_set<std::string> rulebase_names; // the same entries, for the duplicate check
     // Every (variable number, string offset) of the menu lists, for their

@@ -219,7 +219,7 @@ void check_stmt_type(int stmt_type) {
                                             : "\tFRAME STMT\n");
 }
 
-void write_consequents(const std::vector<cons_type> &part, unsigned count, const char *heading) {
+void write_consequents(record_range<cons_type> part, unsigned count, const char *heading) {
     put_u16(count);
     bool list = listing();
     if (list)
@@ -367,7 +367,7 @@ void vlx_write_rules() {
             debug("No of antecedents: %u\n", r->no_antc);
         }
         unsigned i = 1;
-        for (const antc_type &antc : r->first_antc) {
+        for (const antc_type &antc : rule_antecedents(*r)) {
             const antc_type *a = &antc;
             if (list)
                 debug("antc %u: ", i++);
@@ -385,8 +385,8 @@ void vlx_write_rules() {
             if (list)
                 debug("Code Offset: %ld\n", static_cast<long>(a->IP_pos));
         }
-        write_consequents(r->first_tcons, r->no_tcons, "No of THEN consequents: %u\n");
-        write_consequents(r->first_econs, r->no_econs, "No of ELSE consequents: %u\n");
+        write_consequents(rule_then_part(*r), r->no_tcons, "No of THEN consequents: %u\n");
+        write_consequents(rule_else_part(*r), r->no_econs, "No of ELSE consequents: %u\n");
         flush_full_tail();
     }
     flush_tail();

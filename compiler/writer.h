@@ -23,6 +23,8 @@ long vlx_output_position();
 void vlx_output(const char *bytes, std::size_t n);
 // The string offset of `str`, entering it into the string table when new.
 std::int32_t vlx_write_string(const char *str);
+// The string table's entry of `str`, made when new; it stays in place.
+const string_and_offset_list_type &vlx_enter_string(const char *str);
 // The string offset of `str` from the index, -1 when absent.
 std::int32_t get_string_from_table(const char *str);
 void add_string_to_table(const char *str, std::int32_t offset);

@@ -225,17 +225,17 @@ TEST_F(BackPatchTest, RulesLieBackToBackWithEveryJumpPatched) {
         EXPECT_EQ(cs.rules[i].startline, lines[i]);
     }
     const rule_list_type &first = cs.rules[0];
-    const std::vector<antc_type> &a = first.first_antc;
+    auto a = rule_antecedents(first);
     EXPECT_EQ(first.no_antc, 3);
     ASSERT_EQ(a.size(), 3u);
     EXPECT_EQ((std::vector<int>{a[0].connection, a[1].connection, a[2].connection}),
               (std::vector<int>{1, 2, 1}));
     EXPECT_EQ((std::vector<int>{a[0].IP_pos, a[1].IP_pos, a[2].IP_pos}),
               (std::vector<int>{0, 11, 22}));
-    ASSERT_EQ(first.first_tcons.size(), 1u);
-    ASSERT_EQ(first.first_econs.size(), 1u);
-    EXPECT_EQ(first.first_tcons[0].IP_pos, 34);
-    EXPECT_EQ(first.first_econs[0].IP_pos, 44);
+    ASSERT_EQ(rule_then_part(first).size(), 1u);
+    ASSERT_EQ(rule_else_part(first).size(), 1u);
+    EXPECT_EQ(rule_then_part(first)[0].IP_pos, 34);
+    EXPECT_EQ(rule_else_part(first)[0].IP_pos, 44);
     EXPECT_EQ(cs.rules[1].no_econs, 0);
     EXPECT_EQ(cs.vlx_this_rule_offset, 106);
 }

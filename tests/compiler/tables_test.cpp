@@ -333,8 +333,8 @@ TEST_F(TablesTest, RulesRecordTheirPartsAndCrossReferences) {
     EXPECT_EQ(vlx_read_string(r->name_offset), "first");
     EXPECT_EQ(r->startline, 7);
     EXPECT_EQ((std::vector<int>{r->no_antc, r->no_tcons, r->no_econs}), (std::vector<int>{2, 1, 2}));
-    ASSERT_EQ(r->first_antc.size(), 2u);
-    EXPECT_EQ((std::vector<int>{r->first_antc[0].IP_pos, r->first_antc[1].IP_pos}),
+    ASSERT_EQ(rule_antecedents(*r).size(), 2u);
+    EXPECT_EQ((std::vector<int>{rule_antecedents(*r)[0].IP_pos, rule_antecedents(*r)[1].IP_pos}),
               (std::vector<int>{11, 22}));
     EXPECT_EQ(&cs.rules[1], cs.rule_ptr);
 
