@@ -81,7 +81,7 @@ struct value_type {
     std::int16_t Boolean = 0;
     std::int16_t Integer = 0;
     double Double = 0.0;
-    std::string Single;
+    std::string_view Single; // the text in the string table (data() a C string)
     std::vector<grval_list_type> Group;
 };
 
@@ -101,9 +101,26 @@ struct offset_list_type {
     std::int32_t offset = 0;
 };
 
+// One entry of a variable's list of concluding or testing rules: the lists
+// of every variable share one table, each entry naming the next of its list.
+struct rule_ref_type {
+    std::uint16_t rule_no = 0;
+    std::int8_t confidence = 0;   // of a concluding rule
+    std::uint32_t next = NO_REF;  // index of the next entry of the list
+    static constexpr std::uint32_t NO_REF = 0xFFFFFFFFu;
+};
+
+// The first and the last entry of one such list.
+struct rule_refs {
+    std::uint32_t first = rule_ref_type::NO_REF;
+    std::uint32_t last = rule_ref_type::NO_REF;
+};
+
 // One declared variable.
 struct var_list_type {
-    std::string name;
+    // The name's text in the string table: the view covers a whole string,
+    // so name.data() is the name as a C string.
+    std::string_view name;
     std::int32_t name_offset = 0;
     std::uint8_t flag = 0;
     std::int16_t type = 0; // token code of the type keyword
@@ -115,10 +132,15 @@ struct var_list_type {
     value_type value;
     std::int32_t value_single_offset = 0;
     std::uint8_t value_confidence = 0;
-    std::vector<offset_list_type> menu_ptr;  // menu strings, in order of first use
-    std::vector<cons_list_type> first_cons;  // rules that conclude it
-    std::vector<antc_list_type> first_antc;  // rules that test it
+    std::vector<offset_list_type> menu_ptr; // menu strings, in order of first use
+    rule_refs first_cons;                   // rules that conclude it
+    rule_refs first_antc;                   // rules that test it
 };
+
+// The rules that conclude the variable, and those that test it, in the
+// order they were noted.
+std::vector<cons_list_type> concluding_rules(const var_list_type &var);
+std::vector<antc_list_type> testing_rules(const var_list_type &var);
 
 // A variable number of a display's variable list.
 struct int_list_type {

@@ -50,6 +50,21 @@ template <class R> R *add_record(std::deque<R> &records, std::uint32_t &first, s
     return &records.back();
 }
 
+// Appends the current rule to a variable's list of rules, unless it is in:
+// entries are made in rule order, so only the last one can be the current
+// rule's.
+void note_rule(rule_refs &list, int confidence) {
+    if (list.last != rule_ref_type::NO_REF && cs.rule_refs[list.last].rule_no == cs.vlx_numrules)
+        return;
+    auto at = static_cast<std::uint32_t>(cs.rule_refs.size());
+    cs.rule_refs.push_back({static_cast<std::uint16_t>(cs.vlx_numrules), static_cast<std::int8_t>(confidence)});
+    if (list.last == rule_ref_type::NO_REF)
+        list.first = at;
+    else
+        cs.rule_refs[list.last].next = at;
+    list.last = at;
+}
+
 } // namespace
 
 // The display named `name`, or null.
@@ -161,13 +176,9 @@ else_cons_type *vlx_add_econs() {
     return cs.econs_ptr;
 }
 
-// Notes that the current rule tests the variable; once per rule. Entries are
-// made in rule order, so only the last one can be the current rule's.
+// Notes that the current rule tests the variable; once per rule.
 void vlx_add_rule_antclist(var_list_type *list_var) {
-    std::vector<antc_list_type> &rules = list_var->first_antc;
-    if (!rules.empty() && rules.back().rule_no == cs.vlx_numrules)
-        return;
-    rules.push_back({static_cast<std::uint16_t>(cs.vlx_numrules)});
+    note_rule(list_var->first_antc, 0);
 }
 
 // vlx_add_rule_antclist for the variable of that name.
@@ -178,10 +189,21 @@ void vlx_rule_has_this_antc_var(const char *var) {
 
 // Notes that the current rule concludes the variable; the first confidence stays.
 void vlx_add_rule_conslist(var_list_type *list_var, int confidence) {
-    std::vector<cons_list_type> &rules = list_var->first_cons;
-    if (!rules.empty() && rules.back().rule_no == cs.vlx_numrules)
-        return;
-    rules.push_back({static_cast<std::uint16_t>(cs.vlx_numrules), static_cast<std::int8_t>(confidence)});
+    note_rule(list_var->first_cons, confidence);
+}
+
+std::vector<cons_list_type> concluding_rules(const var_list_type &var) {
+    std::vector<cons_list_type> rules;
+    for (std::uint32_t i = var.first_cons.first; i != rule_ref_type::NO_REF; i = cs.rule_refs[i].next)
+        rules.push_back({cs.rule_refs[i].rule_no, cs.rule_refs[i].confidence});
+    return rules;
+}
+
+std::vector<antc_list_type> testing_rules(const var_list_type &var) {
+    std::vector<antc_list_type> rules;
+    for (std::uint32_t i = var.first_antc.first; i != rule_ref_type::NO_REF; i = cs.rule_refs[i].next)
+        rules.push_back({cs.rule_refs[i].rule_no});
+    return rules;
 }
 
 // Every named variable is concluded by the current rule with confidence 100.

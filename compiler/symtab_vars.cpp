@@ -37,7 +37,7 @@ var_list_type *variable_to_set(const char *name, int type, const char *type_erro
 bool already_set(const var_list_type *var, const char *warning_text) {
     if ((var->flag & VAR_HAS_VALUE) == 0)
         return false;
-    warning(warning_text, var->name.c_str());
+    warning(warning_text, var->name.data());
     return true;
 }
 
@@ -45,10 +45,10 @@ bool already_set(const var_list_type *var, const char *warning_text) {
 void declare(const std::string &name, int region, int var_type) {
     if (cs.variables.size() >= MAX_VARIABLES)
         error("Too many variables: at most %d can be declared", MAX_VARIABLES);
-    std::int32_t name_offset = vlx_write_string(name.c_str());
+    const string_and_offset_list_type &entry = vlx_enter_string(name.c_str());
     var_list_type &var = cs.variables.emplace_back();
-    var.name = name;
-    var.name_offset = name_offset;
+    var.name = entry.str;
+    var.name_offset = entry.offset;
     var.flag = region == GLOBAL ? VAR_GLOBAL : 0;
     var.type = static_cast<std::int16_t>(var_type);
     var.num = static_cast<std::uint16_t>(cs.variables.size() - 1);
@@ -159,8 +159,9 @@ void vlx_init_single_var(const char *variable, const char *value, int confidence
     if (var == nullptr || already_set(var, "Variable `%s` already set. New value being ignored"))
         return;
     var->flag |= VAR_HAS_VALUE;
-    var->value.Single = value;
-    var->value_single_offset = vlx_write_string(value);
+    const string_and_offset_list_type &entry = vlx_enter_string(value);
+    var->value.Single = entry.str;
+    var->value_single_offset = entry.offset;
     var->value_confidence = static_cast<std::uint8_t>(confidence);
 }
 

@@ -134,6 +134,7 @@ struct vlx_state {
     // Symbol tables, each in creation order. The deques keep their records in
     // place, so the indexes and the parser may point at them.
     std::deque<var_list_type> variables; // numbered by position
+    std::deque<rule_ref_type> rule_refs; // the variables' lists of rules
     name_index<var_list_type, &var_list_type::name> var_index;
     std::deque<display_list_type> displays; // numbered by position (first use)
     name_index<display_list_type, &display_list_type::name> disp_index;

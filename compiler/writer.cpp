@@ -90,7 +90,7 @@ std::string type_word(int code) {
 }
 
 void list_flags(const var_list_type *v, int code) {
-    debug("%3u:Name: %ld (`%s`)  ", v->num, static_cast<long>(v->name_offset), v->name.c_str());
+    debug("%3u:Name: %ld (`%s`)  ", v->num, static_cast<long>(v->name_offset), v->name.data());
     debug("FLAGS: %x %x  ", v->flag, code);
     debug("%s", (v->flag & VAR_GLOBAL) ? "GLOBAL  " : "LOCAL  ");
     if (v->flag & VAR_CLEAR)
@@ -142,7 +142,7 @@ void write_value(const var_list_type *v, int code) {
         put_u8(conf);
         if (listing()) {
             debug("\n\tInitial value: %ld (`%s`)", static_cast<long>(v->value_single_offset),
-                  val.Single.c_str());
+                  val.Single.data());
             debug("   Confidence: %d", conf);
         }
         break;
@@ -163,32 +163,32 @@ void write_value(const var_list_type *v, int code) {
 }
 
 void write_testing_rules(const var_list_type *v) {
-    auto n = static_cast<unsigned>(v->first_antc.size());
+    std::vector<antc_list_type> rules = testing_rules(*v);
+    auto n = static_cast<unsigned>(rules.size());
     put_u16(n);
-    for (const antc_list_type &a : v->first_antc)
+    for (const antc_list_type &a : rules)
         put_u16(a.rule_no);
     if (listing()) {
         debug("\nRules: %u -", n);
-        for (const antc_list_type &a : v->first_antc)
+        for (const antc_list_type &a : rules)
             debug(" %u", a.rule_no);
         debug("\n");
     }
 }
 
-// Concluding rules by descending confidence, equal ones in list order (the
-// list is sorted so, stably, and left so).
-void write_concluding_rules(var_list_type *v) {
-    auto n = static_cast<unsigned>(v->first_cons.size());
+// Concluding rules by descending confidence, equal ones in list order.
+void write_concluding_rules(const var_list_type *v) {
+    std::vector<cons_list_type> rules = concluding_rules(*v);
+    auto n = static_cast<unsigned>(rules.size());
     put_u16(n);
-    std::stable_sort(v->first_cons.begin(), v->first_cons.end(),
-                     [](const cons_list_type &a, const cons_list_type &b) {
-                         return a.confidence > b.confidence;
-                     });
-    for (const cons_list_type &c : v->first_cons)
+    std::stable_sort(rules.begin(), rules.end(), [](const cons_list_type &a, const cons_list_type &b) {
+        return a.confidence > b.confidence;
+    });
+    for (const cons_list_type &c : rules)
         put_u16(c.rule_no);
     if (listing()) {
         debug("\nRules: %u -", n);
-        for (const cons_list_type &c : v->first_cons)
+        for (const cons_list_type &c : rules)
             debug(" %u", c.rule_no);
         debug("\n");
     }

@@ -191,7 +191,7 @@ TEST_F(TablesTest, RedeclarationKeepsTheFirstRecordAndNumbering) {
               (std::vector<double>{-1, -1.0, -1.0, -1}));
     std::vector<std::string> order;
     for (const var_list_type &v : cs.variables)
-        order.push_back(v.name);
+        order.emplace_back(v.name);
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
 }
 
@@ -339,15 +339,15 @@ TEST_F(TablesTest, RulesRecordTheirPartsAndCrossReferences) {
     EXPECT_EQ(&cs.rules[1], cs.rule_ptr);
 
     std::vector<int> tests;
-    for (const antc_list_type &e : vlx_get_variable("i")->first_antc)
+    for (const antc_list_type &e : testing_rules(*vlx_get_variable("i")))
         tests.push_back(e.rule_no);
     EXPECT_EQ(tests, (std::vector<int>{0, 1}));
     std::vector<std::pair<int, int>> concl;
-    for (const cons_list_type &e : vlx_get_variable("b")->first_cons)
+    for (const cons_list_type &e : concluding_rules(*vlx_get_variable("b")))
         concl.emplace_back(e.rule_no, e.confidence);
     EXPECT_EQ(concl, (std::vector<std::pair<int, int>>{{0, 60}, {1, 100}}));
-    ASSERT_EQ(vlx_get_variable("d")->first_cons.size(), 1u);
-    EXPECT_EQ(vlx_get_variable("d")->first_cons[0].rule_no, 1);
+    ASSERT_EQ(concluding_rules(*vlx_get_variable("d")).size(), 1u);
+    EXPECT_EQ(concluding_rules(*vlx_get_variable("d"))[0].rule_no, 1);
     EXPECT_EQ(listing(), "Rule `first`\nRule `second`\n");
 }
 
