@@ -22,7 +22,8 @@ namespace {
 
 string_and_offset_list_type &add_entry(const char *str, std::int32_t offset) {
     string_and_offset_list_type &entry = cs.first_strptr.emplace_back();
-    entry.str = str;
+    std::size_t len = std::strlen(str);
+    entry.str = std::string_view(cs.string_texts.save(str, len), len);
     entry.offset = offset;
     cs.string_index.add(&entry);
     return entry;
@@ -76,7 +77,7 @@ std::string vlx_read_string(std::int32_t offset) {
                                    return e.offset < o;
                                });
     if (it != table.end() && it->offset == offset)
-        return it->str;
+        return std::string(it->str);
     long here = std::ftell(cs.file);
     std::string text;
     if (std::fseek(cs.file, static_cast<long>(cs.string_table_offset) + offset, SEEK_SET) == 0) {

@@ -189,6 +189,7 @@ struct vlx_state {
     // The texts in the order written (so by ascending offset), kept in place
     // for their index.
     std::deque<string_and_offset_list_type> first_strptr;
+    text_pool string_texts; // their texts
     name_index<string_and_offset_list_type, &string_and_offset_list_type::str> string_index;
 
     // Closes every file still open (the scanner's input too), frees what the

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vlx {
@@ -13,7 +14,7 @@ namespace vlx {
 // One text of the string table and its string offset (the index of the
 // string table, first_strptr, is in the compilation state).
 struct string_and_offset_list_type {
-    std::string str;
+    std::string_view str; // the text, NUL-terminated, in the state's pool
     std::int32_t offset = 0;
 };
 
