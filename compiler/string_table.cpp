@@ -14,7 +14,7 @@ namespace vlx {
 
 // Looks a text up in the string index, so that a lookup does not walk the table.
 std::int32_t get_string_from_table(const char *str) {
-    const string_and_offset_list_type *entry = cs.string_index.find(str);
+    const string_and_offset_list_type *entry = cs.string_index.find(cs.first_strptr, str);
     return entry == nullptr ? -1 : entry->offset;
 }
 
@@ -25,7 +25,7 @@ string_and_offset_list_type &add_entry(const char *str, std::int32_t offset) {
     std::size_t len = std::strlen(str);
     entry.str = std::string_view(cs.string_texts.save(str, len), len);
     entry.offset = offset;
-    cs.string_index.add(&entry);
+    cs.string_index.add(cs.first_strptr, cs.first_strptr.size() - 1);
     return entry;
 }
 
@@ -60,7 +60,7 @@ void vlx_output(const char *bytes, std::size_t n) {
 std::int32_t vlx_write_string(const char *str) { return vlx_enter_string(str).offset; }
 
 const string_and_offset_list_type &vlx_enter_string(const char *str) {
-    if (const string_and_offset_list_type *entry = cs.string_index.find(str))
+    if (const string_and_offset_list_type *entry = cs.string_index.find(cs.first_strptr, str))
         return *entry;
     auto offset = static_cast<std::int32_t>(vlx_output_position()) - cs.string_table_offset;
     vlx_output(str, std::strlen(str) + 1);

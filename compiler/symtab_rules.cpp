@@ -68,7 +68,7 @@ void note_rule(rule_refs &list, int confidence) {
 } // namespace
 
 // The display named `name`, or null.
-display_list_type *vlx_get_display(const char *name) { return cs.disp_index.find(name); }
+display_list_type *vlx_get_display(const char *name) { return cs.disp_index.find(cs.displays, name); }
 
 // Registers a display on its first use by a DISPLAY statement.
 void vlx_add_disp_name(const char *name) {
@@ -81,7 +81,7 @@ void vlx_add_disp_name(const char *name) {
     disp.name = name;
     disp.name_offset = name_offset;
     disp.num = static_cast<std::uint16_t>(cs.displays.size() - 1);
-    cs.disp_index.add(&disp);
+    cs.disp_index.add(cs.displays, cs.displays.size() - 1);
 }
 
 // Defines a used display's template and the variables it shows, in order.
@@ -123,7 +123,7 @@ record_range<else_cons_type> rule_else_part(const rule_list_type &rule) {
 }
 
 // The rule named `name`, or null.
-rule_list_type *vlx_get_rule(const char *name) { return cs.rule_index.find(name); }
+rule_list_type *vlx_get_rule(const char *name) { return cs.rule_index.find(cs.rules, name); }
 
 // Starts a rule at the code offset behind the previous one; a name used
 // before ends the program at once.
@@ -139,7 +139,7 @@ void vlx_add_rule_name(const char *name) {
     rule.rulename = entry.str;
     rule.name_offset = entry.offset;
     rule.code_offset = cs.vlx_this_rule_offset;
-    cs.rule_index.add(&rule);
+    cs.rule_index.add(cs.rules, cs.rules.size() - 1);
     cs.skip_jump = 0;
     cs.rule_ptr = &rule;
     debug("Rule `%s`\n", name);

@@ -52,7 +52,7 @@ void declare(const std::string &name, int region, int var_type) {
     var.flag = region == GLOBAL ? VAR_GLOBAL : 0;
     var.type = static_cast<std::int16_t>(var_type);
     var.num = static_cast<std::uint16_t>(cs.variables.size() - 1);
-    cs.var_index.add(&var);
+    cs.var_index.add(cs.variables, cs.variables.size() - 1);
 }
 
 } // namespace
@@ -125,7 +125,7 @@ void vlx_free_goal_list(goal_list_type *list) {
 }
 
 // The variable named `name`, or null.
-var_list_type *vlx_get_variable(const char *name) { return cs.var_index.find(name); }
+var_list_type *vlx_get_variable(const char *name) { return cs.var_index.find(cs.variables, name); }
 
 // Declares every name of the list; a name declared before keeps its record.
 void vlx_add_variables(int region, int var_type, string_list_type *string_list) {
