@@ -119,6 +119,9 @@ void vlx_initialise_compiler() {
         std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open temporary code file\n");
         vlx_exit(1);
     }
+    // The finished rules' records wait in an anonymous file, removed when it
+    // is closed; without one they stay in memory.
+    cs.rulef = std::tmpfile();
     for (int i = 0; i < rbs::HEADER_FIELDS; ++i)
         le::put_i32(cs.file, rbs::HEADER_PLACEHOLDER);
     cs.output_pos = -1; // the parse's writes count on from the file's position
@@ -242,6 +245,7 @@ const char *chk_for_includes(const std::string &line) {
 // otherwise completes the output and prints the summary line.
 void vlx_wind_up() {
     if (cs.errors != 0) {
+        close_file(cs.rulef);
         close_file(cs.codef);
         std::remove(CODE_TEMP_FILE);
         close_file(cs.file);
@@ -252,6 +256,7 @@ void vlx_wind_up() {
         vlx_exit(1);
     }
     vlx_finish();
+    close_file(cs.rulef);
     close_file(cs.codef);
     std::remove(CODE_TEMP_FILE);
     if (!close_checked(cs.file))
@@ -286,6 +291,7 @@ void vlx_cut_output() {
 // gets the code compiled so far.
 void vlx_close_files() {
     close_file(yyin);
+    close_file(cs.rulef);
     vlx_cut_output();
     close_file(cs.file);
     close_file(cs.asmf);

@@ -14,8 +14,12 @@ namespace vlx {
 
 // Looks a text up in the string index, so that a lookup does not walk the table.
 std::int32_t get_string_from_table(const char *str) {
-    const string_and_offset_list_type *entry = cs.string_index.find(cs.first_strptr, str);
+    const string_and_offset_list_type *entry = vlx_find_string(str);
     return entry == nullptr ? -1 : entry->offset;
+}
+
+const string_and_offset_list_type *vlx_find_string(const char *str) {
+    return cs.string_index.find(cs.first_strptr, str);
 }
 
 namespace {
@@ -59,8 +63,8 @@ void vlx_output(const char *bytes, std::size_t n) {
 // with its NUL, so each distinct text is stored once.
 std::int32_t vlx_write_string(const char *str) { return vlx_enter_string(str).offset; }
 
-const string_and_offset_list_type &vlx_enter_string(const char *str) {
-    if (const string_and_offset_list_type *entry = cs.string_index.find(cs.first_strptr, str))
+string_and_offset_list_type &vlx_enter_string(const char *str) {
+    if (string_and_offset_list_type *entry = cs.string_index.find(cs.first_strptr, str))
         return *entry;
     auto offset = static_cast<std::int32_t>(vlx_output_position()) - cs.string_table_offset;
     vlx_output(str, std::strlen(str) + 1);

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <new>
 #include <string>
 #include <string_view>
@@ -171,34 +171,28 @@ struct cons_type {
 using then_cons_type = cons_type;
 using else_cons_type = cons_type;
 
-// One rule. Its statement records stand one after another in the tables of
-// the compilation state (a rule's records are made while it is compiled), so
-// the rule keeps where its own begin and how many there are.
+// One rule. The rule being compiled is the state's `rule`; a finished one is
+// kept as the bytes of its record in the compiled rule base (its name is in
+// the string table), and read back as this record for the rule section.
 struct rule_list_type {
-    std::string_view rulename; // the name's text in the string table
     std::int32_t name_offset = 0;
     std::int32_t code_offset = 0;
-    std::uint32_t first_antc = 0;  // index of its first antecedent record
-    std::uint32_t first_tcons = 0; // of its first THEN statement record
-    std::uint32_t first_econs = 0; // of its first ELSE statement record
     std::int16_t startline = 0;
     std::uint16_t no_antc = 0;
     std::uint16_t no_tcons = 0;
     std::uint16_t no_econs = 0;
+    // The statement records; a pointer to one stays valid until the next
+    // record is added to the same part.
+    std::vector<antc_type> first_antc;
+    std::vector<then_cons_type> first_tcons;
+    std::vector<else_cons_type> first_econs;
 };
 
-// The records of one rule's part, in order, in the table of every rule's.
-template <class R> struct record_range {
-    typename std::deque<R>::const_iterator first;
-    std::size_t count = 0;
-    auto begin() const { return first; }
-    auto end() const { return first + static_cast<std::ptrdiff_t>(count); }
-    std::size_t size() const { return count; }
-    const R &operator[](std::size_t i) const { return first[static_cast<std::ptrdiff_t>(i)]; }
-};
-record_range<antc_type> rule_antecedents(const rule_list_type &rule);
-record_range<then_cons_type> rule_then_part(const rule_list_type &rule);
-record_range<else_cons_type> rule_else_part(const rule_list_type &rule);
+// Calls `visit` with every rule, in order: the finished ones, then the one
+// being compiled. The record handed over is reused for the next rule.
+void vlx_visit_rules(const std::function<void(const rule_list_type &)> &visit);
+// The same rules as records of their own.
+std::vector<rule_list_type> vlx_compiled_rules();
 
 // Parser list builders; each returns the new node holding a copy of the text.
 string_list_type *vlx_create_string_list(const char *str);
@@ -233,7 +227,8 @@ void vlx_add_disp_offset(const char *name, std::int32_t offset, string_list_type
 void vlx_check_undef_disp();
 
 // Rules and their statement records.
-rule_list_type *vlx_get_rule(const char *name);
+// True when a rule of that name has been started.
+bool vlx_rule_named(const char *name);
 void vlx_add_rule_name(const char *name);
 void vlx_add_rule_startline(const char *name, int line);
 antc_type *vlx_add_antc();

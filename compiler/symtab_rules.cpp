@@ -2,7 +2,10 @@
 // statement records and cross references, the back-patch lists and the LOAD
 // list.
 #include <cstdio>
-#include <deque>
+#include <utility>
+#include <vector>
+
+#include "check.h"
 
 #include "lerecord.h"
 #include "vlx.h"
@@ -40,15 +43,107 @@ rule_list_type &current_rule() {
     return *cs.rule_ptr;
 }
 
-// Appends an unfilled statement record to one of the current rule's parts:
-// `records` holds those of every rule, the current one's last from `first`.
-template <class R> R *add_record(std::deque<R> &records, std::uint32_t &first, std::uint16_t &count) {
-    if (count == 0)
-        first = static_cast<std::uint32_t>(records.size());
-    records.emplace_back();
+// Appends an unfilled statement record to one of the current rule's parts.
+cons_type *add_consequent(std::vector<cons_type> &part, std::uint16_t &count) {
+    part.emplace_back();
     ++count;
-    return &records.back();
+    return &part.back();
 }
+
+// A finished rule's record, as the rule section holds it: name and code
+// offsets, start line, then each part's count and its statement records.
+// (A part holds fewer records than the parser's stack has entries, so its
+// count is the number of its records.)
+void store_rule(const rule_list_type &rule) {
+    ORV_CHECK(rule.no_antc == rule.first_antc.size() && rule.no_tcons == rule.first_tcons.size() &&
+              rule.no_econs == rule.first_econs.size());
+    std::vector<unsigned char> &b = cs.rule_bytes;
+    b.clear();
+    auto put = [&b](const unsigned char *p, std::size_t n) { b.insert(b.end(), p, p + n); };
+    unsigned char w[4];
+    auto put_i32 = [&](std::int32_t v) { le::store_i32(w, v); put(w, 4); };
+    auto put_u16 = [&](unsigned v) { le::store_u16(w, static_cast<std::uint16_t>(v)); put(w, 2); };
+    put_i32(rule.name_offset);
+    put_i32(rule.code_offset);
+    put_u16(static_cast<std::uint16_t>(rule.startline));
+    put_u16(rule.no_antc);
+    for (const antc_type &a : rule.first_antc) {
+        b.push_back(a.connection);
+        b.push_back(a.stmt_type);
+        put_i32(a.IP_pos);
+    }
+    for (const std::vector<cons_type> *part : {&rule.first_tcons, &rule.first_econs}) {
+        put_u16(static_cast<unsigned>(part->size()));
+        for (const cons_type &c : *part) {
+            b.push_back(c.stmt_type);
+            put_i32(c.IP_pos);
+        }
+    }
+    cs.finished_rules.append(b.data(), b.size());
+    if (cs.finished_rules.full() && cs.rulef != nullptr)
+        cs.finished_rules.write_before(cs.rulef, cs.finished_rules.size());
+}
+
+// Reads the finished rules' records back in order, a block at a time.
+class rule_reader {
+public:
+    bool at_end() const { return pos_ == cs.finished_rules.size(); }
+    // The next rule's record into `rule`; a record that cannot be read back
+    // ends the run.
+    void next(rule_list_type &rule) {
+        rule.name_offset = i32();
+        rule.code_offset = i32();
+        rule.startline = static_cast<std::int16_t>(u16());
+        rule.no_antc = u16();
+        rule.first_antc.resize(rule.no_antc);
+        for (antc_type &a : rule.first_antc) {
+            a.connection = u8();
+            a.stmt_type = u8();
+            a.IP_pos = i32();
+        }
+        for (auto [part, count] : {std::pair{&rule.first_tcons, &rule.no_tcons}, std::pair{&rule.first_econs, &rule.no_econs}}) {
+            *count = u16();
+            part->resize(*count);
+            for (cons_type &c : *part) {
+                c.stmt_type = u8();
+                c.IP_pos = i32();
+            }
+        }
+    }
+
+private:
+    void get(unsigned char *out, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (next_ == got_) {
+                got_ = cs.finished_rules.read_at(cs.rulef, pos_, block_.data(), block_.size());
+                next_ = 0;
+                if (got_ == 0)
+                    vlx_write_failed("temporary rule file");
+            }
+            out[i] = block_[next_++];
+            ++pos_;
+        }
+    }
+    std::uint8_t u8() {
+        unsigned char b;
+        get(&b, 1);
+        return b;
+    }
+    std::uint16_t u16() {
+        unsigned char b[2];
+        get(b, 2);
+        return le::load_u16(b);
+    }
+    std::int32_t i32() {
+        unsigned char b[4];
+        get(b, 4);
+        return le::load_i32(b);
+    }
+
+    std::vector<unsigned char> block_ = std::vector<unsigned char>(byte_store::HELD);
+    std::size_t got_ = 0, next_ = 0; // bytes in block_, and the next one to give
+    std::size_t pos_ = 0;            // offset of the next byte to give
+};
 
 // Appends the current rule to a variable's list of rules, unless it is in:
 // entries are made in rule order, so only the last one can be the current
@@ -111,35 +206,51 @@ void vlx_check_undef_disp() {
             error("Display `%s` has not been defined in the rule base", d.name.c_str());
 }
 
-// The rule's antecedent, THEN and ELSE statement records.
-record_range<antc_type> rule_antecedents(const rule_list_type &rule) {
-    return {cs.antecedents.begin() + rule.first_antc, rule.no_antc};
-}
-record_range<then_cons_type> rule_then_part(const rule_list_type &rule) {
-    return {cs.then_parts.begin() + rule.first_tcons, rule.no_tcons};
-}
-record_range<else_cons_type> rule_else_part(const rule_list_type &rule) {
-    return {cs.else_parts.begin() + rule.first_econs, rule.no_econs};
+// True when a rule of that name has been started: its name's entry in the
+// string table says so.
+bool vlx_rule_named(const char *name) {
+    const string_and_offset_list_type *entry = vlx_find_string(name);
+    return entry != nullptr && entry->rule;
 }
 
-// The rule named `name`, or null.
-rule_list_type *vlx_get_rule(const char *name) { return cs.rule_index.find(cs.rules, name); }
+void vlx_visit_rules(const std::function<void(const rule_list_type &)> &visit) {
+    rule_list_type rule;
+    for (rule_reader in; !in.at_end();) {
+        in.next(rule);
+        visit(rule);
+    }
+    if (cs.rule_ptr != nullptr)
+        visit(*cs.rule_ptr);
+}
+
+std::vector<rule_list_type> vlx_compiled_rules() {
+    std::vector<rule_list_type> rules;
+    vlx_visit_rules([&rules](const rule_list_type &r) { rules.push_back(r); });
+    return rules;
+}
 
 // Starts a rule at the code offset behind the previous one; a name used
 // before ends the program at once.
 void vlx_add_rule_name(const char *name) {
-    if (vlx_get_rule(name) != nullptr) {
+    if (vlx_rule_named(name)) {
         std::fprintf(cs.yyerrfp, "\nERROR! Duplicate rule name [%s]\n", name);
         vlx_exit(1);
     }
     if (cs.vlx_numrules >= MAX_RULES)
         error("Too many rules: at most %d can be compiled", MAX_RULES);
-    const string_and_offset_list_type &entry = vlx_enter_string(name);
-    rule_list_type &rule = cs.rules.emplace_back();
-    rule.rulename = entry.str;
+    string_and_offset_list_type &entry = vlx_enter_string(name);
+    entry.rule = true;
+    // The previous rule is complete: its record joins the finished ones.
+    if (cs.rule_ptr != nullptr)
+        store_rule(*cs.rule_ptr);
+    rule_list_type &rule = cs.rule;
+    rule.first_antc.clear();
+    rule.first_tcons.clear();
+    rule.first_econs.clear();
+    rule.startline = 0;
+    rule.no_antc = rule.no_tcons = rule.no_econs = 0;
     rule.name_offset = entry.offset;
     rule.code_offset = cs.vlx_this_rule_offset;
-    cs.rule_index.add(cs.rules, cs.rules.size() - 1);
     cs.skip_jump = 0;
     cs.rule_ptr = &rule;
     debug("Rule `%s`\n", name);
@@ -147,8 +258,9 @@ void vlx_add_rule_name(const char *name) {
 
 // Stores the line of the rule's IF keyword, counted from 0.
 void vlx_add_rule_startline(const char *name, int line) {
-    rule_list_type *rule = vlx_get_rule(name);
-    if (rule == nullptr) {
+    const string_and_offset_list_type *entry = vlx_find_string(name);
+    rule_list_type *rule = cs.rule_ptr;
+    if (entry == nullptr || !entry->rule || rule == nullptr || rule->name_offset != entry->offset) {
         std::fprintf(cs.yyerrfp, "error while adding start line to rule %s \n", name);
         vlx_exit(1);
     }
@@ -158,21 +270,23 @@ void vlx_add_rule_startline(const char *name, int line) {
 // A new antecedent record of the current rule, for the parser to fill.
 antc_type *vlx_add_antc() {
     rule_list_type &rule = current_rule();
-    cs.antc_ptr = add_record(cs.antecedents, rule.first_antc, rule.no_antc);
+    rule.first_antc.emplace_back();
+    ++rule.no_antc;
+    cs.antc_ptr = &rule.first_antc.back();
     return cs.antc_ptr;
 }
 
 // A new THEN statement record of the current rule.
 then_cons_type *vlx_add_tcons() {
     rule_list_type &rule = current_rule();
-    cs.tcons_ptr = add_record(cs.then_parts, rule.first_tcons, rule.no_tcons);
+    cs.tcons_ptr = add_consequent(rule.first_tcons, rule.no_tcons);
     return cs.tcons_ptr;
 }
 
 // A new ELSE statement record of the current rule.
 else_cons_type *vlx_add_econs() {
     rule_list_type &rule = current_rule();
-    cs.econs_ptr = add_record(cs.else_parts, rule.first_econs, rule.no_econs);
+    cs.econs_ptr = add_consequent(rule.first_econs, rule.no_econs);
     return cs.econs_ptr;
 }
 

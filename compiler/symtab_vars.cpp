@@ -45,14 +45,14 @@ bool already_set(const var_list_type *var, const char *warning_text) {
 void declare(const std::string &name, int region, int var_type) {
     if (cs.variables.size() >= MAX_VARIABLES)
         error("Too many variables: at most %d can be declared", MAX_VARIABLES);
-    const string_and_offset_list_type &entry = vlx_enter_string(name.c_str());
+    string_and_offset_list_type &entry = vlx_enter_string(name.c_str());
     var_list_type &var = cs.variables.emplace_back();
     var.name = entry.str;
     var.name_offset = entry.offset;
+    entry.variable = static_cast<std::uint16_t>(cs.variables.size()); // its number + 1
     var.flag = region == GLOBAL ? VAR_GLOBAL : 0;
     var.type = static_cast<std::int16_t>(var_type);
     var.num = static_cast<std::uint16_t>(cs.variables.size() - 1);
-    cs.var_index.add(cs.variables, cs.variables.size() - 1);
 }
 
 } // namespace
@@ -124,8 +124,12 @@ void vlx_free_goal_list(goal_list_type *list) {
     }
 }
 
-// The variable named `name`, or null.
-var_list_type *vlx_get_variable(const char *name) { return cs.var_index.find(cs.variables, name); }
+// The variable named `name`, or null: its name's entry in the string table
+// gives its number.
+var_list_type *vlx_get_variable(const char *name) {
+    const string_and_offset_list_type *entry = vlx_find_string(name);
+    return entry == nullptr || entry->variable == 0 ? nullptr : &cs.variables[entry->variable - 1u];
+}
 
 // Declares every name of the list; a name declared before keeps its record.
 void vlx_add_variables(int region, int var_type, string_list_type *string_list) {

@@ -2,6 +2,7 @@
 #include "vlx_state.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "lerecord.h"
 #include "vlx.h"
@@ -13,7 +14,7 @@ namespace vlx {
 // large rule base. reset() empties it between compilations.
 vlx_state &cs = *new vlx_state;
 
-void code_store::store_i32(std::FILE *f, std::size_t at, std::int32_t v) {
+void byte_store::store_i32(std::FILE *f, std::size_t at, std::int32_t v) {
     if (size() < at + 4)
         held_.resize(at + 4 - written_);
     unsigned char b[4];
@@ -31,7 +32,7 @@ void code_store::store_i32(std::FILE *f, std::size_t at, std::int32_t v) {
         held_[at + i - written_] = b[i];
 }
 
-void code_store::write_before(std::FILE *f, std::size_t keep) {
+void byte_store::write_before(std::FILE *f, std::size_t keep) {
     if (keep <= written_)
         return;
     std::size_t n = std::min(keep, size()) - written_;
@@ -40,7 +41,7 @@ void code_store::write_before(std::FILE *f, std::size_t keep) {
     written_ += n;
 }
 
-std::vector<unsigned char> code_store::contents(std::FILE *f) const {
+std::vector<unsigned char> byte_store::contents(std::FILE *f) const {
     std::vector<unsigned char> all(written_);
     if (written_ != 0 && f != nullptr) {
         std::fflush(f);
@@ -52,6 +53,26 @@ std::vector<unsigned char> code_store::contents(std::FILE *f) const {
     }
     all.insert(all.end(), held_.begin(), held_.end());
     return all;
+}
+
+std::size_t byte_store::read_at(std::FILE *f, std::size_t at, unsigned char *buf, std::size_t n) const {
+    std::size_t given = 0;
+    if (at < written_) {
+        std::size_t want = std::min(n, written_ - at);
+        if (f == nullptr || std::fflush(f) != 0 || std::fseek(f, static_cast<long>(at), SEEK_SET) != 0)
+            return 0;
+        given = std::fread(buf, 1, want, f);
+        std::fseek(f, 0, SEEK_END);
+        if (given < want)
+            return given;
+    }
+    std::size_t from = at + given - written_;
+    if (from < held_.size()) {
+        std::size_t more = std::min(n - given, held_.size() - from);
+        std::memcpy(buf + given, held_.data() + from, more);
+        given += more;
+    }
+    return given;
 }
 
 void vlx_state::reset() {

@@ -77,11 +77,12 @@ private:
     const char *last_ = nullptr;                  // the text saved last
 };
 
-// The code of the rule base. Only its newest bytes stay in memory: once
-// HELD bytes are held, those that no pending jump operand can still change
-// go to the code file, so that the memory taken does not grow with the rule
-// base. Offsets count from the start of the code, whether held or written.
-class code_store {
+// Bytes that grow with the rule base (the code, the finished rules' records)
+// of which only the newest stay in memory: once HELD bytes are held, those
+// that nothing can still change go to a file, so that the memory taken does
+// not grow with the rule base. Offsets count from the first byte, whether
+// held or written.
+class byte_store {
 public:
     static constexpr std::size_t HELD = 1 << 16;
 
@@ -99,8 +100,11 @@ public:
     void write_before(std::FILE *f, std::size_t keep);
     // False once the code file refused a byte.
     bool ok() const { return ok_; }
-    // The whole code: what went to `f`, read back, then the held bytes.
+    // The whole content: what went to `f`, read back, then the held bytes.
     std::vector<unsigned char> contents(std::FILE *f) const;
+    // Up to `n` bytes from `at` into `buf`, read back from `f` where written;
+    // the number of bytes given.
+    std::size_t read_at(std::FILE *f, std::size_t at, unsigned char *buf, std::size_t n) const;
 
 private:
     std::size_t written_ = 0; // bytes in the code file
@@ -133,17 +137,16 @@ struct vlx_state {
 
     // Symbol tables, each in creation order. The deques keep their records in
     // place, so the indexes and the parser may point at them.
-    std::deque<var_list_type> variables; // numbered by position
+    std::deque<var_list_type> variables; // numbered by position (looked up through the string table)
     std::deque<rule_ref_type> rule_refs; // the variables' lists of rules
-    name_index<var_list_type, &var_list_type::name> var_index;
     std::deque<display_list_type> displays; // numbered by position (first use)
     name_index<display_list_type, &display_list_type::name> disp_index;
-    std::deque<rule_list_type> rules;
-    name_index<rule_list_type, &rule_list_type::rulename> rule_index;
-    // The rules' statement records, rule after rule.
-    std::deque<antc_type> antecedents;
-    std::deque<then_cons_type> then_parts;
-    std::deque<else_cons_type> else_parts;
+    // The rule being compiled, and the records of the finished ones as the
+    // rule section holds them, spilled to an anonymous temporary file.
+    rule_list_type rule;
+    byte_store finished_rules;
+    std::FILE *rulef = nullptr;
+    std::vector<unsigned char> rule_bytes; // one rule's record, made again for each
     std::vector<std::string> rulebases; // the LOAD list, in order of first naming
     std::unordered_set<std::string> rulebase_names; // the same entries, for the duplicate check
     // Every (variable number, string offset) of the menu lists, for their
@@ -152,7 +155,7 @@ struct vlx_state {
 
     // The rule being compiled; vlx_numrules is its number (the rules finished).
     int vlx_numrules = 0;
-    rule_list_type *rule_ptr = nullptr;
+    rule_list_type *rule_ptr = nullptr; // `rule` once a rule has started
     antc_type *antc_ptr = nullptr;      // its last antecedent record
     then_cons_type *tcons_ptr = nullptr; // its last THEN statement record
     else_cons_type *econs_ptr = nullptr; // its last ELSE statement record
@@ -177,7 +180,7 @@ struct vlx_state {
     std::int32_t vlx_this_rule_offset = 0; // where the next rule's code starts
     // The code; its bytes go to the code file as the parse goes on, and to
     // the output once the parse has ended.
-    code_store code;
+    byte_store code;
 
     // String table and the positions of the output's regions.
     std::int32_t string_table_offset = 0;

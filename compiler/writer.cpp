@@ -219,7 +219,7 @@ void check_stmt_type(int stmt_type) {
                                             : "\tFRAME STMT\n");
 }
 
-void write_consequents(record_range<cons_type> part, unsigned count, const char *heading) {
+void write_consequents(const std::vector<cons_type> &part, unsigned count, const char *heading) {
     put_u16(count);
     bool list = listing();
     if (list)
@@ -257,7 +257,7 @@ void vlx_copy_code() {
         vlx_write_failed("temporary code file");
     cs.code_offset = output_end();
     std::rewind(cs.codef);
-    std::vector<char> block(code_store::HELD);
+    std::vector<char> block(byte_store::HELD);
     std::size_t left = cs.code.size();
     while (left != 0) {
         std::size_t got = std::fread(block.data(), 1, std::min(left, block.size()), cs.codef);
@@ -354,7 +354,7 @@ void vlx_write_rules() {
     bool list = listing();
     if (list)
         debug("No of Rules: %d\n", cs.vlx_numrules);
-    for (const rule_list_type &rule : cs.rules) {
+    vlx_visit_rules([list](const rule_list_type &rule) {
         const rule_list_type *r = &rule;
         put_i32(r->name_offset);
         put_i32(r->code_offset);
@@ -367,7 +367,7 @@ void vlx_write_rules() {
             debug("No of antecedents: %u\n", r->no_antc);
         }
         unsigned i = 1;
-        for (const antc_type &antc : rule_antecedents(*r)) {
+        for (const antc_type &antc : r->first_antc) {
             const antc_type *a = &antc;
             if (list)
                 debug("antc %u: ", i++);
@@ -385,10 +385,10 @@ void vlx_write_rules() {
             if (list)
                 debug("Code Offset: %ld\n", static_cast<long>(a->IP_pos));
         }
-        write_consequents(rule_then_part(*r), r->no_tcons, "No of THEN consequents: %u\n");
-        write_consequents(rule_else_part(*r), r->no_econs, "No of ELSE consequents: %u\n");
+        write_consequents(r->first_tcons, r->no_tcons, "No of THEN consequents: %u\n");
+        write_consequents(r->first_econs, r->no_econs, "No of ELSE consequents: %u\n");
         flush_full_tail();
-    }
+    });
     flush_tail();
 }
 

@@ -219,24 +219,25 @@ TEST_F(BackPatchTest, RulesLieBackToBackWithEveryJumpPatched) {
 
     const std::int32_t starts[] = {0, 54, 78};
     const std::int16_t lines[] = {9, 19, 29};
-    ASSERT_EQ(cs.rules.size(), 3u);
+    const std::vector<rule_list_type> rules = vlx_compiled_rules();
+    ASSERT_EQ(rules.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(cs.rules[i].code_offset, starts[i]);
-        EXPECT_EQ(cs.rules[i].startline, lines[i]);
+        EXPECT_EQ(rules[i].code_offset, starts[i]);
+        EXPECT_EQ(rules[i].startline, lines[i]);
     }
-    const rule_list_type &first = cs.rules[0];
-    auto a = rule_antecedents(first);
+    const rule_list_type &first = rules[0];
+    const std::vector<antc_type> &a = first.first_antc;
     EXPECT_EQ(first.no_antc, 3);
     ASSERT_EQ(a.size(), 3u);
     EXPECT_EQ((std::vector<int>{a[0].connection, a[1].connection, a[2].connection}),
               (std::vector<int>{1, 2, 1}));
     EXPECT_EQ((std::vector<int>{a[0].IP_pos, a[1].IP_pos, a[2].IP_pos}),
               (std::vector<int>{0, 11, 22}));
-    ASSERT_EQ(rule_then_part(first).size(), 1u);
-    ASSERT_EQ(rule_else_part(first).size(), 1u);
-    EXPECT_EQ(rule_then_part(first)[0].IP_pos, 34);
-    EXPECT_EQ(rule_else_part(first)[0].IP_pos, 44);
-    EXPECT_EQ(cs.rules[1].no_econs, 0);
+    ASSERT_EQ(first.first_tcons.size(), 1u);
+    ASSERT_EQ(first.first_econs.size(), 1u);
+    EXPECT_EQ(first.first_tcons[0].IP_pos, 34);
+    EXPECT_EQ(first.first_econs[0].IP_pos, 44);
+    EXPECT_EQ(rules[1].no_econs, 0);
     EXPECT_EQ(cs.vlx_this_rule_offset, 106);
 }
 

@@ -307,7 +307,7 @@ TEST_F(TablesTest, DisplaysAreNumberedByFirstUse) {
 TEST_F(TablesTest, RulesRecordTheirPartsAndCrossReferences) {
     declare_all();
     vlx_add_rule_name("first");
-    EXPECT_EQ(cs.rule_ptr, &cs.rules.front());
+    EXPECT_EQ(cs.rule_ptr, &cs.rule);
     vlx_add_rule_startline("first", 8);
     vlx_add_antc()->IP_pos = 11;
     antc_type *a2 = vlx_add_antc();
@@ -327,16 +327,18 @@ TEST_F(TablesTest, RulesRecordTheirPartsAndCrossReferences) {
     vlx_rule_has_these_cons_vars(read_list);
     vlx_free_string_list(read_list);
 
-    ASSERT_EQ(cs.rules.size(), 2u);
-    const rule_list_type *r = &cs.rules[0];
-    EXPECT_EQ(r->rulename, "first");
+    const std::vector<rule_list_type> rules = vlx_compiled_rules();
+    ASSERT_EQ(rules.size(), 2u);
+    const rule_list_type *r = &rules[0];
     EXPECT_EQ(vlx_read_string(r->name_offset), "first");
+    EXPECT_TRUE(vlx_rule_named("first"));
     EXPECT_EQ(r->startline, 7);
     EXPECT_EQ((std::vector<int>{r->no_antc, r->no_tcons, r->no_econs}), (std::vector<int>{2, 1, 2}));
-    ASSERT_EQ(rule_antecedents(*r).size(), 2u);
-    EXPECT_EQ((std::vector<int>{rule_antecedents(*r)[0].IP_pos, rule_antecedents(*r)[1].IP_pos}),
+    ASSERT_EQ(r->first_antc.size(), 2u);
+    EXPECT_EQ((std::vector<int>{r->first_antc[0].IP_pos, r->first_antc[1].IP_pos}),
               (std::vector<int>{11, 22}));
-    EXPECT_EQ(&cs.rules[1], cs.rule_ptr);
+    EXPECT_EQ(vlx_read_string(rules[1].name_offset), "second");
+    EXPECT_EQ(&cs.rule, cs.rule_ptr);
 
     std::vector<int> tests;
     for (const antc_list_type &e : testing_rules(*vlx_get_variable("i")))
@@ -397,14 +399,15 @@ TEST_F(TablesTest, ResetEmptiesEveryTable) {
     EXPECT_EQ(cs.yyerrfp, stdout);
     EXPECT_TRUE(cs.variables.empty());
     EXPECT_TRUE(cs.displays.empty());
-    EXPECT_TRUE(cs.rules.empty());
+    EXPECT_TRUE(cs.finished_rules.empty());
+    EXPECT_TRUE(vlx_compiled_rules().empty());
     EXPECT_TRUE(cs.rulebases.empty());
     EXPECT_TRUE(cs.rulebase_names.empty());
     EXPECT_TRUE(cs.menu_entries.empty());
     EXPECT_EQ(cs.output_pos, -1);
     EXPECT_EQ(vlx_get_variable("b"), nullptr);
     EXPECT_EQ(vlx_get_display("x"), nullptr);
-    EXPECT_EQ(vlx_get_rule("r"), nullptr);
+    EXPECT_FALSE(vlx_rule_named("r"));
     EXPECT_EQ(cs.rule_ptr, nullptr);
     EXPECT_EQ(cs.antc_ptr, nullptr);
     EXPECT_TRUE(cs.else_list.empty());
