@@ -37,7 +37,7 @@ var_list_type *need_var(const char *name, const char *msg) {
 
 void need_type(const var_list_type *v, int type, const char *msg) {
     if (v->type != type)
-        error(msg, v->name.data());
+        error(msg, v->name);
 }
 
 // A name that is a STRING variable pushes its value, any other name itself as
@@ -471,7 +471,7 @@ void expr_name(const char *name) {
             return;
         }
         if (v->type == GROUP)
-            error("Variable `%s` is of type GROUP", v->name.data());
+            error("Variable `%s` is of type GROUP", v->name);
         vlx_op_val(v->num);
         return;
     }
@@ -488,7 +488,7 @@ void expr_name(const char *name) {
     }
     var_list_type *v = need_var(name, UNDEFINED_SYMBOL);
     if (v->type == GROUP)
-        error("Variable `%s` is of type GROUP", v->name.data());
+        error("Variable `%s` is of type GROUP", v->name);
     vlx_op_val(v->num);
     note_tested_in_if(v);
 }

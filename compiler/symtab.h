@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <new>
 #include <string>
@@ -69,9 +70,36 @@ struct goal_list_type {
     goal_list_type *sub_goal = nullptr;  // first sub-goal
 };
 
+// A list whose entries stand in a table shared by the lists of every
+// variable, each entry naming the next of its list (the member `next`): its
+// first and its last entry. Eight bytes where a vector takes 24 and a block.
+struct chain {
+    static constexpr std::uint32_t NONE = 0xFFFFFFFFu;
+    std::uint32_t first = NONE;
+    std::uint32_t last = NONE;
+};
+
+// Appends `entry` to the list `c` of the table.
+template <class E> void chain_append(std::deque<E> &table, chain &c, const E &entry) {
+    auto at = static_cast<std::uint32_t>(table.size());
+    table.push_back(entry);
+    table.back().next = chain::NONE;
+    if (c.last == chain::NONE)
+        c.first = at;
+    else
+        table[c.last].next = at;
+    c.last = at;
+}
+
+// Calls `visit` with every entry of the list `c`, in order.
+template <class E, class F> void chain_visit(const std::deque<E> &table, const chain &c, F visit) {
+    for (std::uint32_t i = c.first; i != chain::NONE; i = table[i].next)
+        visit(table[i]);
+}
+
 // One initial member of a GROUP variable.
 struct grval_list_type {
-    std::string str;
+    const char *str = nullptr; // the text in the string table
     std::int32_t str_offset = 0;
     std::uint8_t confidence = 0;
 };
@@ -81,8 +109,8 @@ struct value_type {
     std::int16_t Boolean = 0;
     std::int16_t Integer = 0;
     double Double = 0.0;
-    std::string_view Single; // the text in the string table (data() a C string)
-    std::vector<grval_list_type> Group;
+    const char *Single = nullptr; // the text in the string table
+    chain Group;                  // the members, in the table of every variable's
 };
 
 // A rule that concludes a variable, with its confidence.
@@ -101,46 +129,47 @@ struct offset_list_type {
     std::int32_t offset = 0;
 };
 
-// One entry of a variable's list of concluding or testing rules: the lists
-// of every variable share one table, each entry naming the next of its list.
+// The entries of the variables' lists (see chain): a concluding or testing
+// rule, a GROUP member, a menu string.
 struct rule_ref_type {
     std::uint16_t rule_no = 0;
-    std::int8_t confidence = 0;   // of a concluding rule
-    std::uint32_t next = NO_REF;  // index of the next entry of the list
-    static constexpr std::uint32_t NO_REF = 0xFFFFFFFFu;
+    std::int8_t confidence = 0; // of a concluding rule
+    std::uint32_t next = chain::NONE;
+};
+struct group_entry_type {
+    grval_list_type member;
+    std::uint32_t next = chain::NONE;
+};
+struct menu_entry_type {
+    std::int32_t offset = 0;
+    std::uint32_t next = chain::NONE;
 };
 
-// The first and the last entry of one such list.
-struct rule_refs {
-    std::uint32_t first = rule_ref_type::NO_REF;
-    std::uint32_t last = rule_ref_type::NO_REF;
-};
-
-// One declared variable.
+// One declared variable (the fields ordered so that none leaves a gap).
 struct var_list_type {
-    // The name's text in the string table: the view covers a whole string,
-    // so name.data() is the name as a C string.
-    std::string_view name;
+    const char *name = nullptr; // the text in the string table
     std::int32_t name_offset = 0;
-    std::uint8_t flag = 0;
-    std::int16_t type = 0; // token code of the type keyword
-    std::uint16_t num = 0;
     std::int32_t ask = -1;
+    std::int32_t explain = -1;
+    std::int32_t value_single_offset = 0;
     double low = -1.0;
     double high = -1.0;
-    std::int32_t explain = -1;
     value_type value;
-    std::int32_t value_single_offset = 0;
+    chain menu_ptr;   // menu strings, in order of first use
+    chain first_cons; // rules that conclude it
+    chain first_antc; // rules that test it
+    std::uint16_t num = 0;
+    std::int16_t type = 0; // token code of the type keyword
+    std::uint8_t flag = 0;
     std::uint8_t value_confidence = 0;
-    std::vector<offset_list_type> menu_ptr; // menu strings, in order of first use
-    rule_refs first_cons;                   // rules that conclude it
-    rule_refs first_antc;                   // rules that test it
 };
 
-// The rules that conclude the variable, and those that test it, in the
-// order they were noted.
+// The lists of a variable, in order: the rules that conclude it (as noted),
+// those that test it, its GROUP members and its menu strings.
 std::vector<cons_list_type> concluding_rules(const var_list_type &var);
 std::vector<antc_list_type> testing_rules(const var_list_type &var);
+std::vector<grval_list_type> group_members(const var_list_type &var);
+std::vector<offset_list_type> menu_strings(const var_list_type &var);
 
 // A variable number of a display's variable list.
 struct int_list_type {

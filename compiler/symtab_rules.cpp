@@ -148,16 +148,11 @@ private:
 // Appends the current rule to a variable's list of rules, unless it is in:
 // entries are made in rule order, so only the last one can be the current
 // rule's.
-void note_rule(rule_refs &list, int confidence) {
-    if (list.last != rule_ref_type::NO_REF && cs.rule_refs[list.last].rule_no == cs.vlx_numrules)
+void note_rule(chain &list, int confidence) {
+    if (list.last != chain::NONE && cs.rule_refs[list.last].rule_no == cs.vlx_numrules)
         return;
-    auto at = static_cast<std::uint32_t>(cs.rule_refs.size());
-    cs.rule_refs.push_back({static_cast<std::uint16_t>(cs.vlx_numrules), static_cast<std::int8_t>(confidence)});
-    if (list.last == rule_ref_type::NO_REF)
-        list.first = at;
-    else
-        cs.rule_refs[list.last].next = at;
-    list.last = at;
+    chain_append(cs.rule_refs, list,
+                 {static_cast<std::uint16_t>(cs.vlx_numrules), static_cast<std::int8_t>(confidence)});
 }
 
 } // namespace
@@ -308,15 +303,14 @@ void vlx_add_rule_conslist(var_list_type *list_var, int confidence) {
 
 std::vector<cons_list_type> concluding_rules(const var_list_type &var) {
     std::vector<cons_list_type> rules;
-    for (std::uint32_t i = var.first_cons.first; i != rule_ref_type::NO_REF; i = cs.rule_refs[i].next)
-        rules.push_back({cs.rule_refs[i].rule_no, cs.rule_refs[i].confidence});
+    chain_visit(cs.rule_refs, var.first_cons,
+                [&rules](const rule_ref_type &r) { rules.push_back({r.rule_no, r.confidence}); });
     return rules;
 }
 
 std::vector<antc_list_type> testing_rules(const var_list_type &var) {
     std::vector<antc_list_type> rules;
-    for (std::uint32_t i = var.first_antc.first; i != rule_ref_type::NO_REF; i = cs.rule_refs[i].next)
-        rules.push_back({cs.rule_refs[i].rule_no});
+    chain_visit(cs.rule_refs, var.first_antc, [&rules](const rule_ref_type &r) { rules.push_back({r.rule_no}); });
     return rules;
 }
 

@@ -37,7 +37,7 @@ var_list_type *variable_to_set(const char *name, int type, const char *type_erro
 bool already_set(const var_list_type *var, const char *warning_text) {
     if ((var->flag & VAR_HAS_VALUE) == 0)
         return false;
-    warning(warning_text, var->name.data());
+    warning(warning_text, var->name);
     return true;
 }
 
@@ -47,7 +47,7 @@ void declare(const std::string &name, int region, int var_type) {
         error("Too many variables: at most %d can be declared", MAX_VARIABLES);
     string_and_offset_list_type &entry = vlx_enter_string(name.c_str());
     var_list_type &var = cs.variables.emplace_back();
-    var.name = entry.str;
+    var.name = entry.str.data(); // the table's texts end with their NUL
     var.name_offset = entry.offset;
     entry.variable = static_cast<std::uint16_t>(cs.variables.size()); // its number + 1
     var.flag = region == GLOBAL ? VAR_GLOBAL : 0;
@@ -164,7 +164,7 @@ void vlx_init_single_var(const char *variable, const char *value, int confidence
         return;
     var->flag |= VAR_HAS_VALUE;
     const string_and_offset_list_type &entry = vlx_enter_string(value);
-    var->value.Single = entry.str;
+    var->value.Single = entry.str.data();
     var->value_single_offset = entry.offset;
     var->value_confidence = static_cast<std::uint8_t>(confidence);
 }
@@ -206,11 +206,12 @@ void vlx_init_multi_var(const char *variable, string_and_int_list_type *value_li
     already_set(var, "Variable `%s` already initialised. New value(s) will be appended");
     var->flag |= VAR_HAS_VALUE;
     for (string_and_int_list_type *s = value_list; s != nullptr; s = s->next_str_int) {
-        grval_list_type member;
-        member.str = s->str;
-        member.str_offset = vlx_write_string(s->str.c_str());
-        member.confidence = static_cast<std::uint8_t>(s->int_num);
-        var->value.Group.push_back(std::move(member));
+        const string_and_offset_list_type &entry = vlx_enter_string(s->str.c_str());
+        group_entry_type member;
+        member.member.str = entry.str.data();
+        member.member.str_offset = entry.offset;
+        member.member.confidence = static_cast<std::uint8_t>(s->int_num);
+        chain_append(cs.group_entries, var->value.Group, member);
     }
 }
 
@@ -292,7 +293,20 @@ void vlx_add_to_menu_list(const char *var, const char *item) {
     std::int32_t offset = vlx_write_string(item);
     std::uint64_t key = (static_cast<std::uint64_t>(v->num) << 32) | static_cast<std::uint32_t>(offset);
     if (cs.menu_entries.insert(key).second)
-        v->menu_ptr.push_back({offset});
+        chain_append(cs.menu_list_entries, v->menu_ptr, {offset});
+}
+
+std::vector<grval_list_type> group_members(const var_list_type &var) {
+    std::vector<grval_list_type> members;
+    chain_visit(cs.group_entries, var.value.Group,
+                [&members](const group_entry_type &g) { members.push_back(g.member); });
+    return members;
+}
+
+std::vector<offset_list_type> menu_strings(const var_list_type &var) {
+    std::vector<offset_list_type> menu;
+    chain_visit(cs.menu_list_entries, var.menu_ptr, [&menu](const menu_entry_type &m) { menu.push_back({m.offset}); });
+    return menu;
 }
 
 } // namespace vlx

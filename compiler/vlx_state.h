@@ -138,7 +138,10 @@ struct vlx_state {
     // Symbol tables, each in creation order. The deques keep their records in
     // place, so the indexes and the parser may point at them.
     std::deque<var_list_type> variables; // numbered by position (looked up through the string table)
-    std::deque<rule_ref_type> rule_refs; // the variables' lists of rules
+    // The entries of the variables' lists (see chain).
+    std::deque<rule_ref_type> rule_refs;
+    std::deque<group_entry_type> group_entries;
+    std::deque<menu_entry_type> menu_list_entries;
     std::deque<display_list_type> displays; // numbered by position (first use)
     name_index<display_list_type, &display_list_type::name> disp_index;
     // The rule being compiled, and the records of the finished ones as the

@@ -90,7 +90,7 @@ std::string type_word(int code) {
 }
 
 void list_flags(const var_list_type *v, int code) {
-    debug("%3u:Name: %ld (`%s`)  ", v->num, static_cast<long>(v->name_offset), v->name.data());
+    debug("%3u:Name: %ld (`%s`)  ", v->num, static_cast<long>(v->name_offset), v->name);
     debug("FLAGS: %x %x  ", v->flag, code);
     debug("%s", (v->flag & VAR_GLOBAL) ? "GLOBAL  " : "LOCAL  ");
     if (v->flag & VAR_CLEAR)
@@ -142,20 +142,21 @@ void write_value(const var_list_type *v, int code) {
         put_u8(conf);
         if (listing()) {
             debug("\n\tInitial value: %ld (`%s`)", static_cast<long>(v->value_single_offset),
-                  val.Single.data());
+                  val.Single);
             debug("   Confidence: %d", conf);
         }
         break;
     default:
-        put_u16(static_cast<unsigned>(val.Group.size()));
-        for (const grval_list_type &g : val.Group) {
+        std::vector<grval_list_type> group = group_members(*v);
+        put_u16(static_cast<unsigned>(group.size()));
+        for (const grval_list_type &g : group) {
             put_i32(g.str_offset);
             put_u8(g.confidence);
         }
         if (listing()) {
-            debug("\n\tNumber of Initial values: %d ", static_cast<int>(val.Group.size()));
-            for (const grval_list_type &g : val.Group) {
-                debug("\n\t\t%ld (`%s`)", static_cast<long>(g.str_offset), g.str.c_str());
+            debug("\n\tNumber of Initial values: %d ", static_cast<int>(group.size()));
+            for (const grval_list_type &g : group) {
+                debug("\n\t\t%ld (`%s`)", static_cast<long>(g.str_offset), g.str);
                 debug("  Confidence: %d ", g.confidence);
             }
         }
@@ -195,12 +196,13 @@ void write_concluding_rules(const var_list_type *v) {
 }
 
 void write_menu(const var_list_type *v) {
-    put_u16(static_cast<unsigned>(v->menu_ptr.size()));
-    for (const offset_list_type &m : v->menu_ptr)
+    std::vector<offset_list_type> menu = menu_strings(*v);
+    put_u16(static_cast<unsigned>(menu.size()));
+    for (const offset_list_type &m : menu)
         put_i32(m.offset);
     if (cs.dbg_flag == 1) {
-        debug("\n\tNumber of menu strings: %d ", static_cast<int>(v->menu_ptr.size()));
-        for (const offset_list_type &m : v->menu_ptr)
+        debug("\n\tNumber of menu strings: %d ", static_cast<int>(menu.size()));
+        for (const offset_list_type &m : menu)
             debug("\n\t\t%ld (`%s`)", static_cast<long>(m.offset), vlx_read_string(m.offset).c_str());
         debug("\n");
     }

@@ -212,7 +212,7 @@ TEST_F(TablesTest, InitialValuesKeepTheFirstSetting) {
     EXPECT_EQ(vlx_get_variable("i")->value_confidence, 80);
     EXPECT_EQ(vlx_get_variable("d")->value.Double, -2.5);
     const var_list_type *s = vlx_get_variable("s");
-    EXPECT_EQ(s->value.Single, "steel");
+    EXPECT_STREQ(s->value.Single, "steel");
     EXPECT_EQ(vlx_read_string(s->value_single_offset), "steel");
     EXPECT_EQ(s->value_confidence, 55);
     EXPECT_EQ(get_string_from_table("wood"), -1);
@@ -224,7 +224,7 @@ TEST_F(TablesTest, GroupMembersAreAppendedNeverMerged) {
     vlx_init_multi_var("g", members({{"red", 20}}));
     std::vector<std::pair<std::string, int>> got;
     std::vector<std::int32_t> offsets;
-    for (const grval_list_type &m : vlx_get_variable("g")->value.Group) {
+    for (const grval_list_type &m : group_members(*vlx_get_variable("g"))) {
         got.emplace_back(m.str, m.confidence);
         offsets.push_back(m.str_offset);
     }
@@ -272,7 +272,7 @@ TEST_F(TablesTest, MenuHoldsDistinctItemsInOrderOfFirstUse) {
         vlx_add_to_menu_list("t", item);
     auto menu_of = [](const char *var) {
         std::vector<std::string> menu;
-        for (const offset_list_type &m : vlx_get_variable(var)->menu_ptr)
+        for (const offset_list_type &m : menu_strings(*vlx_get_variable(var)))
             menu.push_back(vlx_read_string(m.offset));
         return menu;
     };
