@@ -33,7 +33,7 @@ struct string_list_guard {
 // under a name stays its answer. The index is one open-addressed array of
 // (hash, record number) slots of 8 bytes, at most 70 % full, so a lookup
 // touches one or two slots and, when a hash matches, the record's name (the
-// member `Name`, a string or a view of one): a chained hash map chased a node
+// member `Name`, a string, a view or a C string): a chained hash map chased a node
 // scattered over the heap for every probe.
 template <class T, auto Name> class name_index {
 public:

@@ -27,7 +27,7 @@ namespace {
 string_and_offset_list_type &add_entry(const char *str, std::int32_t offset) {
     string_and_offset_list_type &entry = cs.first_strptr.emplace_back();
     std::size_t len = std::strlen(str);
-    entry.str = std::string_view(cs.string_texts.save(str, len), len);
+    entry.str = cs.string_texts.save(str, len);
     entry.offset = offset;
     cs.string_index.add(cs.first_strptr, cs.first_strptr.size() - 1);
     return entry;

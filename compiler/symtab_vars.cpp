@@ -47,7 +47,7 @@ void declare(const std::string &name, int region, int var_type) {
         error("Too many variables: at most %d can be declared", MAX_VARIABLES);
     string_and_offset_list_type &entry = vlx_enter_string(name.c_str());
     var_list_type &var = cs.variables.emplace_back();
-    var.name = entry.str.data(); // the table's texts end with their NUL
+    var.name = entry.str;
     var.name_offset = entry.offset;
     entry.variable = static_cast<std::uint16_t>(cs.variables.size()); // its number + 1
     var.flag = region == GLOBAL ? VAR_GLOBAL : 0;
@@ -164,7 +164,7 @@ void vlx_init_single_var(const char *variable, const char *value, int confidence
         return;
     var->flag |= VAR_HAS_VALUE;
     const string_and_offset_list_type &entry = vlx_enter_string(value);
-    var->value.Single = entry.str.data();
+    var->value.Single = entry.str;
     var->value_single_offset = entry.offset;
     var->value_confidence = static_cast<std::uint8_t>(confidence);
 }
@@ -208,7 +208,7 @@ void vlx_init_multi_var(const char *variable, string_and_int_list_type *value_li
     for (string_and_int_list_type *s = value_list; s != nullptr; s = s->next_str_int) {
         const string_and_offset_list_type &entry = vlx_enter_string(s->str.c_str());
         group_entry_type member;
-        member.member.str = entry.str.data();
+        member.member.str = entry.str;
         member.member.str_offset = entry.offset;
         member.member.confidence = static_cast<std::uint8_t>(s->int_num);
         chain_append(cs.group_entries, var->value.Group, member);

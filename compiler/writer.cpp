@@ -28,6 +28,8 @@ std::string tail;
 
 // Appends what the current section gathered to the output.
 void flush_tail() {
+    if (tail.capacity() < TAIL_BLOCK + TAIL_BLOCK / 8)
+        tail.reserve(TAIL_BLOCK + TAIL_BLOCK / 8); // a record or two past a block, without doubling
     if (!tail.empty())
         std::fwrite(tail.data(), 1, tail.size(), cs.file);
     tail.clear();

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vlx {
@@ -16,7 +15,7 @@ namespace vlx {
 // The names of the variables and rules are texts of the table; their entries
 // also say which variable or rule has the name, for the lookups by name.
 struct string_and_offset_list_type {
-    std::string_view str; // the text, NUL-terminated, in the state's pool
+    const char *str = nullptr; // the text, in the state's pool
     std::int32_t offset = 0;
     std::uint16_t variable = 0; // the number + 1 of the variable of that name, 0 for none
     bool rule = false;          // a rule has that name
