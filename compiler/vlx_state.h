@@ -90,7 +90,11 @@ public:
     bool empty() const { return size() == 0; }
     // True when enough is held for a write to the code file to be worth it.
     bool full() const { return held_.size() >= HELD; }
-    void append(const unsigned char *bytes, std::size_t n) { held_.insert(held_.end(), bytes, bytes + n); }
+    void append(const unsigned char *bytes, std::size_t n) {
+        std::size_t at = held_.size();
+        held_.resize(at + n);
+        std::memcpy(held_.data() + at, bytes, n);
+    }
     // Writes the 4-byte operand `v` at `at`, growing the code with zeros to
     // reach it, as a write past the end of a file would; a byte already
     // written goes to the file `f` in its place.
