@@ -209,6 +209,8 @@ bool vlx_rule_named(const char *name) {
 }
 
 void vlx_visit_rules(const std::function<void(const rule_list_type &)> &visit) {
+    if (!cs.finished_rules.ok())
+        vlx_write_failed("temporary rule file");
     rule_list_type rule;
     for (rule_reader in; !in.at_end();) {
         in.next(rule);

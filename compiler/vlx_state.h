@@ -88,21 +88,21 @@ public:
 
     std::size_t size() const { return written_ + held_.size(); }
     bool empty() const { return size() == 0; }
-    // True when enough is held for a write to the code file to be worth it.
+    // True when enough is held for a write to the file to be worth it.
     bool full() const { return held_.size() >= HELD; }
     void append(const unsigned char *bytes, std::size_t n) {
         std::size_t at = held_.size();
         held_.resize(at + n);
         std::memcpy(held_.data() + at, bytes, n);
     }
-    // Writes the 4-byte operand `v` at `at`, growing the code with zeros to
+    // Writes the 4-byte operand `v` at `at`, growing the bytes with zeros to
     // reach it, as a write past the end of a file would; a byte already
     // written goes to the file `f` in its place.
     void store_i32(std::FILE *f, std::size_t at, std::int32_t v);
-    // Writes the held bytes before `keep` to `f`, where the code written so
-    // far ends; a refused write is remembered for ok().
+    // Writes the held bytes before `keep` to `f`, where the bytes written so
+    // far end; a refused write is remembered for ok().
     void write_before(std::FILE *f, std::size_t keep);
-    // False once the code file refused a byte.
+    // False once the file refused a byte.
     bool ok() const { return ok_; }
     // The whole content: what went to `f`, read back, then the held bytes.
     std::vector<unsigned char> contents(std::FILE *f) const;
@@ -111,7 +111,7 @@ public:
     std::size_t read_at(std::FILE *f, std::size_t at, unsigned char *buf, std::size_t n) const;
 
 private:
-    std::size_t written_ = 0; // bytes in the code file
+    std::size_t written_ = 0; // bytes in the file
     std::vector<unsigned char> held_;
     bool ok_ = true;
 };
@@ -124,7 +124,7 @@ struct vlx_state {
     std::uint8_t dbg_flag = 0; // 1 when "-v" asked for the listing
     std::FILE *file = nullptr; // the compiled rule base, read/write
     std::FILE *asmf = nullptr; // the listing (only with dbg_flag)
-    std::FILE *codef = nullptr; // the code temporary file, written once from `code`
+    std::FILE *codef = nullptr; // the code temporary file, written from `code`
     long output_pos = -1;       // where the next parse write to `file` goes; -1 until asked
     std::string retstr;        // file name of the last include line
 
@@ -140,8 +140,9 @@ struct vlx_state {
     text_pool token_pool;
 
     // Symbol tables, each in creation order. The deques keep their records in
-    // place, so the indexes and the parser may point at them.
-    std::deque<var_list_type> variables; // numbered by position (looked up through the string table)
+    // place, so the indexes and the parser may point at them. A variable is
+    // looked up through its name's entry in the string table.
+    std::deque<var_list_type> variables; // numbered by position
     // The entries of the variables' lists (see chain).
     std::deque<rule_ref_type> rule_refs;
     std::deque<group_entry_type> group_entries;
