@@ -1,6 +1,7 @@
 // Preparation and end of a compilation: the expanded source with its include
 // files, the output, listing and code files, and the wind-up.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -177,7 +178,7 @@ void create_input_file(const std::string &name, std::FILE *out, int nesting_dept
         std::FILE *f;
         ~closer() { std::fclose(f); }
     } close_in{in};
-    std::vector<char> block(READ_BLOCK);
+    auto block = std::make_unique_for_overwrite<char[]>(READ_BLOCK);
     std::string cut;    // the start of a line that the previous block cut
     int line_count = 0;
     bool ended = false; // a CTRL-Z started a line
@@ -196,16 +197,34 @@ void create_input_file(const std::string &name, std::FILE *out, int nesting_dept
         return true;
     };
     while (!ended) {
-        std::size_t got = std::fread(block.data(), 1, block.size(), in);
+        std::size_t got = std::fread(block.get(), 1, READ_BLOCK, in);
         if (got == 0)
             break;
-        const char *p = block.data(), *end = p + got;
+        const char *p = block.get(), *end = p + got;
+        // In a block without CR or NUL a line is copied unchanged unless it
+        // may be an include line or starts with CTRL-Z: runs of such lines
+        // go out in one write, from `run` on.
+        bool plain = std::memchr(p, '\r', got) == nullptr && std::memchr(p, '\0', got) == nullptr;
+        const char *run = p;
+        auto write_run = [&](const char *upto) {
+            if (upto > run)
+                std::fwrite(run, 1, static_cast<std::size_t>(upto - run), out);
+            run = upto;
+        };
         while (p < end) {
             const char *nl = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             if (nl == nullptr) {
+                write_run(p);
                 cut.append(p, end);
+                run = end;
                 break;
             }
+            if (plain && cut.empty() && *p != INCLUDE_KEYWORD[0] && *p != CTRL_Z) {
+                ++line_count;
+                p = nl + 1;
+                continue;
+            }
+            write_run(p);
             bool more;
             if (cut.empty()) {
                 more = line_done(p, static_cast<std::size_t>(nl + 1 - p));
@@ -215,11 +234,14 @@ void create_input_file(const std::string &name, std::FILE *out, int nesting_dept
                 cut.clear();
             }
             p = nl + 1;
+            run = p;
             if (!more) {
                 ended = true;
                 break;
             }
         }
+        if (!ended)
+            write_run(end);
     }
     if (!ended && !cut.empty())
         line_done(cut.data(), cut.size());

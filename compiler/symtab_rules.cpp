@@ -2,6 +2,8 @@
 // statement records and cross references, the back-patch lists and the LOAD
 // list.
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -57,31 +59,29 @@ cons_type *add_consequent(std::vector<cons_type> &part, std::uint16_t &count) {
 void store_rule(const rule_list_type &rule) {
     ORV_CHECK(rule.no_antc == rule.first_antc.size() && rule.no_tcons == rule.first_tcons.size() &&
               rule.no_econs == rule.first_econs.size());
-    std::vector<unsigned char> &b = cs.rule_bytes;
-    b.clear();
-    auto put = [&b](const unsigned char *p, std::size_t n) { b.insert(b.end(), p, p + n); };
-    unsigned char w[4];
-    auto put_i32 = [&](std::int32_t v) { le::store_i32(w, v); put(w, 4); };
-    auto put_u16 = [&](unsigned v) { le::store_u16(w, static_cast<std::uint16_t>(v)); put(w, 2); };
+    byte_store &out = cs.finished_rules;
+    unsigned char b[4];
+    auto put_u8 = [&](std::uint8_t v) { out.append(&v, 1); };
+    auto put_i32 = [&](std::int32_t v) { le::store_i32(b, v); out.append(b, 4); };
+    auto put_u16 = [&](unsigned v) { le::store_u16(b, static_cast<std::uint16_t>(v)); out.append(b, 2); };
     put_i32(rule.name_offset);
     put_i32(rule.code_offset);
     put_u16(static_cast<std::uint16_t>(rule.startline));
     put_u16(rule.no_antc);
     for (const antc_type &a : rule.first_antc) {
-        b.push_back(a.connection);
-        b.push_back(a.stmt_type);
+        put_u8(a.connection);
+        put_u8(a.stmt_type);
         put_i32(a.IP_pos);
     }
     for (const std::vector<cons_type> *part : {&rule.first_tcons, &rule.first_econs}) {
         put_u16(static_cast<unsigned>(part->size()));
         for (const cons_type &c : *part) {
-            b.push_back(c.stmt_type);
+            put_u8(c.stmt_type);
             put_i32(c.IP_pos);
         }
     }
-    cs.finished_rules.append(b.data(), b.size());
-    if (cs.finished_rules.full() && cs.rulef != nullptr)
-        cs.finished_rules.write_before(cs.rulef, cs.finished_rules.size());
+    if (out.full() && cs.rulef != nullptr)
+        out.write_before(cs.rulef, out.size());
 }
 
 // Reads the finished rules' records back in order, a block at a time.
@@ -113,9 +113,15 @@ public:
 
 private:
     void get(unsigned char *out, std::size_t n) {
+        if (got_ - next_ >= n) {
+            std::memcpy(out, block_.get() + next_, n);
+            next_ += n;
+            pos_ += n;
+            return;
+        }
         for (std::size_t i = 0; i < n; ++i) {
             if (next_ == got_) {
-                got_ = cs.finished_rules.read_at(cs.rulef, pos_, block_.data(), block_.size());
+                got_ = cs.finished_rules.read_at(cs.rulef, pos_, block_.get(), byte_store::HELD);
                 next_ = 0;
                 if (got_ == 0)
                     vlx_write_failed("temporary rule file");
@@ -140,7 +146,7 @@ private:
         return le::load_i32(b);
     }
 
-    std::vector<unsigned char> block_ = std::vector<unsigned char>(byte_store::HELD);
+    std::unique_ptr<unsigned char[]> block_ = std::make_unique_for_overwrite<unsigned char[]>(byte_store::HELD);
     std::size_t got_ = 0, next_ = 0; // bytes in block_, and the next one to give
     std::size_t pos_ = 0;            // offset of the next byte to give
 };

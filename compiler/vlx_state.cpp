@@ -14,9 +14,24 @@ namespace vlx {
 // large rule base. reset() empties it between compilations.
 vlx_state &cs = *new vlx_state;
 
+void byte_store::make_room(std::size_t n) {
+    // At first a block and a little more; doubled only when nothing could go.
+    std::size_t room = std::max(room_ == 0 ? HELD + HELD / 8 : 2 * room_, held_n_ + n);
+    auto bigger = std::make_unique_for_overwrite<unsigned char[]>(room);
+    if (held_n_ != 0)
+        std::memcpy(bigger.get(), held_.get(), held_n_);
+    held_ = std::move(bigger);
+    room_ = room;
+}
+
 void byte_store::store_i32(std::FILE *f, std::size_t at, std::int32_t v) {
-    if (size() < at + 4)
-        held_.resize(at + 4 - written_);
+    if (size() < at + 4) {
+        std::size_t end = at + 4 - written_;
+        if (end > room_)
+            make_room(end - held_n_);
+        std::memset(held_.get() + held_n_, 0, end - held_n_);
+        held_n_ = end;
+    }
     unsigned char b[4];
     le::store_i32(b, v);
     std::size_t i = 0;
@@ -36,8 +51,9 @@ void byte_store::write_before(std::FILE *f, std::size_t keep) {
     if (keep <= written_)
         return;
     std::size_t n = std::min(keep, size()) - written_;
-    ok_ = std::fwrite(held_.data(), 1, n, f) == n && ok_;
-    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(n));
+    ok_ = std::fwrite(held_.get(), 1, n, f) == n && ok_;
+    std::memmove(held_.get(), held_.get() + n, held_n_ - n);
+    held_n_ -= n;
     written_ += n;
 }
 
@@ -51,7 +67,7 @@ std::vector<unsigned char> byte_store::contents(std::FILE *f) const {
         all.resize(got);
         std::fseek(f, here, SEEK_SET);
     }
-    all.insert(all.end(), held_.begin(), held_.end());
+    all.insert(all.end(), held_.get(), held_.get() + held_n_);
     return all;
 }
 
@@ -67,9 +83,9 @@ std::size_t byte_store::read_at(std::FILE *f, std::size_t at, unsigned char *buf
             return given;
     }
     std::size_t from = at + given - written_;
-    if (from < held_.size()) {
-        std::size_t more = std::min(n - given, held_.size() - from);
-        std::memcpy(buf + given, held_.data() + from, more);
+    if (from < held_n_) {
+        std::size_t more = std::min(n - given, held_n_ - from);
+        std::memcpy(buf + given, held_.get() + from, more);
         given += more;
     }
     return given;

@@ -86,14 +86,15 @@ class byte_store {
 public:
     static constexpr std::size_t HELD = 1 << 16;
 
-    std::size_t size() const { return written_ + held_.size(); }
+    std::size_t size() const { return written_ + held_n_; }
     bool empty() const { return size() == 0; }
     // True when enough is held for a write to the file to be worth it.
-    bool full() const { return held_.size() >= HELD; }
+    bool full() const { return held_n_ >= HELD; }
     void append(const unsigned char *bytes, std::size_t n) {
-        std::size_t at = held_.size();
-        held_.resize(at + n);
-        std::memcpy(held_.data() + at, bytes, n);
+        if (held_n_ + n > room_)
+            make_room(n);
+        std::memcpy(held_.get() + held_n_, bytes, n);
+        held_n_ += n;
     }
     // Writes the 4-byte operand `v` at `at`, growing the bytes with zeros to
     // reach it, as a write past the end of a file would; a byte already
@@ -111,8 +112,13 @@ public:
     std::size_t read_at(std::FILE *f, std::size_t at, unsigned char *buf, std::size_t n) const;
 
 private:
-    std::size_t written_ = 0; // bytes in the file
-    std::vector<unsigned char> held_;
+    // Grows the room for held bytes so that `n` more fit.
+    void make_room(std::size_t n);
+
+    std::size_t written_ = 0;         // bytes in the file
+    std::unique_ptr<unsigned char[]> held_; // room_ bytes for the held ones, the first held_n_ taken
+    std::size_t room_ = 0;
+    std::size_t held_n_ = 0;
     bool ok_ = true;
 };
 
@@ -154,7 +160,6 @@ struct vlx_state {
     rule_list_type rule;
     byte_store finished_rules;
     std::FILE *rulef = nullptr;
-    std::vector<unsigned char> rule_bytes; // one rule's record, made again for each
     std::vector<std::string> rulebases; // the LOAD list, in order of first naming
     std::unordered_set<std::string> rulebase_names; // the same entries, for the duplicate check
     // Every (variable number, string offset) of the menu lists, for their

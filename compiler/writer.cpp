@@ -3,6 +3,7 @@
 // current end of the output, field by field, little-endian.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ void flush_tail() {
         std::fwrite(tail.data(), 1, tail.size(), cs.file);
     tail.clear();
 }
+
+// The concluding rules of one variable while they are sorted, the room
+// reused from variable to variable.
+std::vector<rule_ref_type> concluding;
 
 // Called after each record: appends a full block to the output.
 void flush_full_tail() {
@@ -166,32 +171,32 @@ void write_value(const var_list_type *v, int code) {
 }
 
 void write_testing_rules(const var_list_type *v) {
-    std::vector<antc_list_type> rules = testing_rules(*v);
-    auto n = static_cast<unsigned>(rules.size());
+    unsigned n = 0;
+    chain_visit(cs.rule_refs, v->first_antc, [&n](const rule_ref_type &) { ++n; });
     put_u16(n);
-    for (const antc_list_type &a : rules)
-        put_u16(a.rule_no);
+    chain_visit(cs.rule_refs, v->first_antc, [](const rule_ref_type &r) { put_u16(r.rule_no); });
     if (listing()) {
         debug("\nRules: %u -", n);
-        for (const antc_list_type &a : rules)
-            debug(" %u", a.rule_no);
+        chain_visit(cs.rule_refs, v->first_antc, [](const rule_ref_type &r) { debug(" %u", r.rule_no); });
         debug("\n");
     }
 }
 
 // Concluding rules by descending confidence, equal ones in list order.
 void write_concluding_rules(const var_list_type *v) {
-    std::vector<cons_list_type> rules = concluding_rules(*v);
+    std::vector<rule_ref_type> &rules = concluding;
+    rules.clear();
+    chain_visit(cs.rule_refs, v->first_cons, [](const rule_ref_type &r) { rules.push_back(r); });
     auto n = static_cast<unsigned>(rules.size());
     put_u16(n);
-    std::stable_sort(rules.begin(), rules.end(), [](const cons_list_type &a, const cons_list_type &b) {
+    std::stable_sort(rules.begin(), rules.end(), [](const rule_ref_type &a, const rule_ref_type &b) {
         return a.confidence > b.confidence;
     });
-    for (const cons_list_type &c : rules)
+    for (const rule_ref_type &c : rules)
         put_u16(c.rule_no);
     if (listing()) {
         debug("\nRules: %u -", n);
-        for (const cons_list_type &c : rules)
+        for (const rule_ref_type &c : rules)
             debug(" %u", c.rule_no);
         debug("\n");
     }
@@ -261,13 +266,13 @@ void vlx_copy_code() {
         vlx_write_failed("temporary code file");
     cs.code_offset = output_end();
     std::rewind(cs.codef);
-    std::vector<char> block(byte_store::HELD);
+    auto block = std::make_unique_for_overwrite<char[]>(byte_store::HELD);
     std::size_t left = cs.code.size();
     while (left != 0) {
-        std::size_t got = std::fread(block.data(), 1, std::min(left, block.size()), cs.codef);
+        std::size_t got = std::fread(block.get(), 1, std::min(left, byte_store::HELD), cs.codef);
         if (got == 0)
             vlx_write_failed("temporary code file");
-        std::fwrite(block.data(), 1, got, cs.file);
+        std::fwrite(block.get(), 1, got, cs.file);
         left -= got;
     }
     bool closed = std::fclose(cs.codef) == 0;
