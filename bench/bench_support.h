@@ -16,6 +16,18 @@ namespace bench {
 double run(const std::filesystem::path &dir, std::vector<std::string> args, const std::string &in,
            const std::string &out, int *status);
 
+// A whole process's wall time, the CPU time it used (user and system) and
+// its peak resident memory.
+struct usage {
+    double wall = 0, cpu = 0;
+    long max_rss_kb = 0;
+    int status = 0;
+};
+
+// As run, with the child's resource usage.
+usage run_usage(const std::filesystem::path &dir, std::vector<std::string> args, const std::string &in,
+                const std::string &out);
+
 // The median of v (the mean of the middle two for an even count).
 double median(std::vector<double> v);
 

@@ -1,105 +1,354 @@
-// Synthesis per attempt: moldar over generated decompositions of 100 to
-// 1,000,000 attempts (ONE_OF attributes of ten names, a constraint that
-// rejects one name in ten) beside a plain C++ loop that enumerates the
-// same combinations, checks the same constraint and writes the same
-// design lines and listing lines.
-#include <chrono>
+// Synthesis against the machine: moldar as a whole process over generated
+// decompositions of 10^2 to 10^7 combinations, beside a plain C++ loop that
+// visits the same combinations in moldar's order and writes the same
+// "solution.fil", and beside Gecode (fzn-gecode -a) on the same problem
+// written as a MiniZinc model, when minizinc is installed. Every side's
+// designs are checked against moldar's.
+//
+// The workload: N ONE_OF attributes a0..aN-1 of ten names v0..v9 each, at
+// most three per system, the systems s0, s1, ... nested by SUBSYSTEM; the
+// last attribute may not be v6 to v9, and one meta constraint: when the last
+// attribute is v5 the first must be v0. About half of the combinations are
+// designs, and one combination in eleven ends at the meta constraint.
+//
+// Usage: synthesis [--max-exp E] [--gecode-max-exp G] [--moldar PATH]
+//                  [--cpu C] [--runs R]
+// (internally also: synthesis --plain N, the plain loop as its own process).
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "mld.h"
-#include "mld_core.h"
+#include "bench_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string decomposition(int attrs) {
-    std::string d = "TITLE bench\nSYSTEM top\nDECOMPOSITION\nSYSTEM top\n";
-    for (int a = 0; a < attrs; ++a) {
-        d += " a" + std::to_string(a) + " ONE_OF ";
-        for (int v = 0; v < 10; ++v)
-            d += (v ? ", v" : "v") + std::to_string(v);
-        d += "\n";
+constexpr int PER_SYSTEM = 3;
+
+int system_of_attr(int a) { return a / PER_SYSTEM; }
+
+std::string decomposition(int n) {
+    int systems = (n + PER_SYSTEM - 1) / PER_SYSTEM;
+    std::string d = "TITLE bench\nSYSTEM ";
+    for (int s = 0; s < systems; ++s)
+        d.append(s ? ", s" : "s").append(std::to_string(s));
+    d += "\nDECOMPOSITION\n";
+    for (int s = 0; s < systems; ++s) {
+        d += "SYSTEM s" + std::to_string(s) + "\n";
+        for (int a = s * PER_SYSTEM; a < std::min(n, (s + 1) * PER_SYSTEM); ++a) {
+            d += "  a" + std::to_string(a) + " ONE_OF ";
+            for (int v = 0; v < 10; ++v)
+                d.append(v ? ", v" : "v").append(std::to_string(v));
+            d += "\n";
+        }
+        if (s + 1 < systems)
+            d += "  sub SUBSYSTEM s" + std::to_string(s + 1) + "\n";
+        d += "END_SYSTEM\n";
     }
-    return d + "END_SYSTEM\nCONSTRAINTS\n top.a0 != v1\nEND\n";
+    std::string last = std::string("s").append(std::to_string(system_of_attr(n - 1))).append(".a").append(std::to_string(n - 1));
+    d += "CONSTRAINTS\n";
+    for (int v = 6; v < 10; ++v)
+        d += "  " + last + " != v" + std::to_string(v) + "\n";
+    d += "  IF (" + last + " == v5) THEN s0.a0 == v0\nEND\n";
+    return d;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point t) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+std::string minizinc_model(int n) {
+    std::string m;
+    for (int a = 0; a < n; ++a)
+        m.append("var 0..9: a").append(std::to_string(a)).append(";\n");
+    std::string last = std::string("a").append(std::to_string(n - 1));
+    m.append("constraint ").append(last).append(" < 6;\n");
+    m.append("constraint ").append(last).append(" == 5 -> a0 == 0;\n");
+    m += "solve satisfy;\n";
+    return m;
 }
 
-double run_moldar(int attrs) {
-    {
-        std::FILE *f = std::fopen("b.dec", "w");
-        std::fputs(decomposition(attrs).c_str(), f);
-        std::fclose(f);
-    }
-    std::FILE *quiet = std::fopen("/dev/null", "w");
-    mld::io.out = quiet;
-    char prog[] = "moldar", dec[] = "b.dec";
-    char *argv[] = {prog, dec, nullptr};
-    auto t = std::chrono::steady_clock::now();
-    mld::mld_main(2, argv);
-    double s = seconds_since(t);
-    mld::io.out = stdout;
-    std::fclose(quiet);
-    return s;
-}
+// ---- the plain loop
 
-// The same enumeration by hand: mixed radix, the constraint, the lines.
-double run_plain(int attrs, long n) {
-    auto t = std::chrono::steady_clock::now();
-    std::FILE *listing = std::fopen("plain.dbg", "w");
-    std::FILE *solution = std::fopen("plain.fil", "w");
-    long attempt = 1, designs = 0;
-    std::fprintf(listing, "\n\n solution attempt no: %ld\n-------------------------------\n", attempt);
+// Every combination in moldar's order (a0 the most significant digit), the
+// same checks, and the same "solution.fil" bytes.
+int plain_loop(int n) {
+    std::FILE *out = std::fopen("solution.fil", "w");
+    if (out == nullptr)
+        return 1;
+    static char buffer[1 << 16];
+    std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
+    // The design's lines, with the position of each attribute's digit.
     std::string lines;
-    for (long i = 0; i < n; ++i) {
-        lines.clear();
-        long rest = i, radix = n / 10;
-        bool rejected = false;
-        for (int a = 0; a < attrs && !rejected; ++a, radix /= 10) {
-            long digit = (rest / radix) % 10;
-            lines += "top.a" + std::to_string(a) + "=v" + std::to_string(digit) + "\n";
-            if (a == 0 && digit == 1) {
-                std::fprintf(listing, "attribute top.a0 having value v1 violated an attribute constraint\n"
-                                      "solution run aborted \n");
-                rejected = true;
-            }
-        }
-        if (!rejected) {
-            std::fprintf(listing, "successfully completed \n");
-            std::fprintf(solution, "\n\n\n\n\nSOLUTION NO: %ld\n----------------------\n%s", ++designs, lines.c_str());
-        }
-        std::fprintf(listing, "\n\n solution attempt no: %ld\n-------------------------------\n", ++attempt);
+    std::vector<std::size_t> digit_at(static_cast<std::size_t>(n));
+    for (int a = 0; a < n; ++a) {
+        lines.append("s").append(std::to_string(system_of_attr(a))).append(".a").append(std::to_string(a)).append("=v");
+        digit_at[static_cast<std::size_t>(a)] = lines.size();
+        lines += "0\n";
     }
-    std::fclose(listing);
-    std::fclose(solution);
-    return seconds_since(t);
+    std::vector<int> d(static_cast<std::size_t>(n), 0);
+    long designs = 0;
+    char header[64];
+    for (;;) {
+        int last = d[static_cast<std::size_t>(n - 1)];
+        if (last < 6 && (last != 5 || d[0] == 0)) {
+            for (int a = 0; a < n; ++a)
+                lines[digit_at[static_cast<std::size_t>(a)]] = static_cast<char>('0' + d[static_cast<std::size_t>(a)]);
+            int h = std::snprintf(header, sizeof header, "\n\n\n\n\nSOLUTION NO: %ld\n----------------------\n",
+                                  ++designs);
+            std::fwrite(header, 1, static_cast<std::size_t>(h), out);
+            std::fwrite(lines.data(), 1, lines.size(), out);
+        }
+        int a = n - 1;
+        while (a >= 0 && ++d[static_cast<std::size_t>(a)] == 10)
+            d[static_cast<std::size_t>(a--)] = 0;
+        if (a < 0)
+            break;
+    }
+    return std::fclose(out) == 0 ? 0 : 1;
+}
+
+// ---- the designs of each side, read as streams so that the benchmark's
+// own memory stays small (a child's peak memory includes what its parent
+// held when it was started)
+
+bool files_equal(const fs::path &a, const fs::path &b) {
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    if (!x || !y)
+        return false;
+    static char bx[1 << 16], by[1 << 16];
+    for (;;) {
+        x.read(bx, sizeof bx);
+        y.read(by, sizeof by);
+        if (x.gcount() != y.gcount() || std::memcmp(bx, by, static_cast<std::size_t>(x.gcount())) != 0)
+            return false;
+        if (x.gcount() == 0)
+            return true;
+    }
+}
+
+// A set of designs by their count and a sum of their hashes, so that two
+// sides compare whatever order they print them in.
+struct digest {
+    std::size_t count = 0;
+    std::uint64_t sum = 0;
+    void add(const std::string &design) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (char c : design)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        ++count;
+        sum += h * 0x9e3779b97f4a7c15ull + (h >> 29);
+    }
+    bool operator==(const digest &o) const { return count == o.count && sum == o.sum; }
+};
+
+// The designs of a "solution.fil": the digit of each "=v" line.
+digest solution_designs(const fs::path &p, int n) {
+    digest d;
+    std::ifstream in(p);
+    std::string line, cur;
+    while (std::getline(in, line)) {
+        std::size_t eq = line.find("=v");
+        if (eq == std::string::npos || eq + 2 >= line.size())
+            continue;
+        cur += line[eq + 2];
+        if (static_cast<int>(cur.size()) == n) {
+            d.add(cur);
+            cur.clear();
+        }
+    }
+    return d;
+}
+
+// The solutions Gecode printed ("aK = D;" lines, "----------" after each).
+digest gecode_designs(const fs::path &p, int n) {
+    digest d;
+    std::string cur(static_cast<std::size_t>(n), '?');
+    std::ifstream in(p);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("----------", 0) == 0) {
+            d.add(cur);
+            cur.assign(static_cast<std::size_t>(n), '?');
+            continue;
+        }
+        int a = -1, v = -1;
+        if (std::sscanf(line.c_str(), "a%d = %d;", &a, &v) == 2 && a >= 0 && a < n && v >= 0 && v <= 9)
+            cur[static_cast<std::size_t>(a)] = static_cast<char>('0' + v);
+    }
+    return d;
+}
+
+// ---- running and reporting
+
+struct options {
+    int max_exp = 7;
+    int gecode_max_exp = 6;
+    int runs = 0; // 0: by size
+    int cpu = -1; // -1: the last CPU this process may use
+    std::string moldar = MOLDAR_PATH;
+};
+
+int default_cpu() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 0;
+    for (int c = CPU_SETSIZE - 1; c >= 0; --c)
+        if (CPU_ISSET(c, &set))
+            return c;
+    return 0;
+}
+
+struct measured {
+    double wall = 0, cpu = 0; // medians
+    long rss_kb = 0;          // the largest
+    bool ok = true;
+};
+
+measured measure(const fs::path &dir, const std::vector<std::string> &args, const std::string &out, int runs,
+                 int cpu) {
+    std::vector<std::string> pinned = {"/usr/bin/taskset", "-c", std::to_string(cpu)};
+    if (!fs::exists(pinned[0]))
+        pinned.clear();
+    pinned.insert(pinned.end(), args.begin(), args.end());
+    std::vector<double> walls, cpus;
+    measured m;
+    for (int r = 0; r < runs; ++r) {
+        bench::usage u = bench::run_usage(dir, pinned, "", out);
+        walls.push_back(u.wall);
+        cpus.push_back(u.cpu);
+        m.rss_kb = std::max(m.rss_kb, u.max_rss_kb);
+        // moldar ends a synthesis with 0; a failure to run is 127 or 128.
+        if (u.status != 0)
+            m.ok = false;
+    }
+    m.wall = bench::median(walls);
+    m.cpu = bench::median(cpus);
+    return m;
+}
+
+void write_file(const fs::path &p, const std::string &text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+std::string self_path() {
+    std::error_code ec;
+    fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("synthesis") : p.string();
+}
+
+int runs_for(int exp, const options &o) {
+    if (o.runs > 0)
+        return o.runs;
+    return exp <= 4 ? 7 : exp == 5 ? 5 : exp == 6 ? 3 : 1;
+}
+
+std::string ms_text(double s) {
+    char b[32];
+    if (s < 1)
+        std::snprintf(b, sizeof b, "%.1f ms", s * 1e3);
+    else
+        std::snprintf(b, sizeof b, "%.2f s", s);
+    return b;
+}
+
+std::string ratio_text(double r) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.1f", r);
+    return b;
+}
+
+int bench_all(const options &o) {
+    bool have_gecode = fs::exists("/usr/bin/minizinc") && fs::exists("/usr/bin/fzn-gecode");
+    if (!have_gecode)
+        std::printf("minizinc or fzn-gecode not installed: the Gecode column is skipped\n");
+    fs::path dir = fs::current_path() / ("bench_synthesis." + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path plain_dir = dir / "plain", gecode_dir = dir / "gecode";
+    fs::create_directories(plain_dir);
+    fs::create_directories(gecode_dir);
+    std::printf("moldar: %s; folder %s; pinned to CPU %d; medians\n", o.moldar.c_str(), dir.c_str(), o.cpu);
+    std::printf("%9s %4s %10s %10s %10s %9s %9s %8s %6s %8s %8s %s\n", "combin.", "runs", "moldar", "plain",
+                "gecode", "mold/att", "plain/att", "mold/pl", "gec/mo", "CPU use", "peak KB", "designs");
+    int failures = 0;
+    long combinations = 1;
+    for (int exp = 1; exp <= o.max_exp; ++exp) {
+        combinations *= 10;
+        if (exp < 2)
+            continue;
+        int runs = runs_for(exp, o);
+        write_file(dir / "b.dec", decomposition(exp));
+        measured m = measure(dir, {o.moldar, "b.dec"}, "", runs, o.cpu);
+        measured p = measure(plain_dir, {self_path(), "--plain", std::to_string(exp)}, "", runs, o.cpu);
+        digest ours = solution_designs(dir / "solution.fil", exp);
+        std::string check = files_equal(dir / "solution.fil", plain_dir / "solution.fil") ? "same" : "DIFFER(plain)";
+        measured g;
+        bool gecode = have_gecode && exp <= o.gecode_max_exp;
+        if (gecode) {
+            write_file(gecode_dir / "b.mzn", minizinc_model(exp));
+            int st = 0;
+            bench::run(gecode_dir, {"/usr/bin/minizinc", "-c", "--solver", "gecode", "b.mzn", "--fzn", "b.fzn", "-O-"},
+                       "", "", &st);
+            g = measure(gecode_dir, {"/usr/bin/fzn-gecode", "-a", "b.fzn"}, (gecode_dir / "out.txt").string(), runs,
+                        o.cpu);
+            if (!(gecode_designs(gecode_dir / "out.txt", exp) == ours))
+                check += " DIFFER(gecode)";
+        }
+        std::size_t designs = ours.count;
+        if (!m.ok || !p.ok || check != "same")
+            ++failures;
+        double per = static_cast<double>(combinations);
+        std::printf("%9ld %4d %10s %10s %10s %7.3fus %7.3fus %8.1f %6s %8.2f %8ld %zu %s%s\n", combinations, runs,
+                    ms_text(m.wall).c_str(), ms_text(p.wall).c_str(), gecode ? ms_text(g.wall).c_str() : "-",
+                    m.wall * 1e6 / per, p.wall * 1e6 / per, m.wall / p.wall,
+                    gecode ? ratio_text(g.wall / m.wall).c_str() : "-", m.cpu / m.wall, m.rss_kb,
+                    designs, check.c_str(), m.ok ? "" : " (moldar failed)");
+        std::fflush(stdout);
+    }
+    std::printf("mold/pl: moldar's time over the plain loop's; gec/mo: Gecode's over moldar's; CPU use: "
+                "moldar's CPU time over its wall time\n");
+    fs::remove_all(dir);
+    return failures == 0 ? 0 : 1;
 }
 
 } // namespace
 
-int main() {
-    fs::path dir = fs::temp_directory_path() / ("mld_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::path old = fs::current_path();
-    fs::current_path(dir);
-    std::printf("%10s %16s %16s %8s\n", "attempts", "moldar us/att", "plain us/att", "ratio");
-    long n = 10;
-    for (int attrs = 2; attrs <= 6; ++attrs) {
-        n *= 10;
-        double m = run_moldar(attrs);
-        double p = run_plain(attrs, n);
-        std::printf("%10ld %16.3f %16.3f %8.2f\n", n, m * 1e6 / static_cast<double>(n),
-                    p * 1e6 / static_cast<double>(n), m / p);
-        std::fflush(stdout);
+int main(int argc, char **argv) {
+    options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        bool has = i + 1 < argc;
+        if (a == "--plain" && has)
+            return plain_loop(std::atoi(argv[i + 1]));
+        if (a == "--max-exp" && has)
+            o.max_exp = std::atoi(argv[++i]);
+        else if (a == "--gecode-max-exp" && has)
+            o.gecode_max_exp = std::atoi(argv[++i]);
+        else if (a == "--moldar" && has)
+            o.moldar = argv[++i];
+        else if (a == "--cpu" && has)
+            o.cpu = std::atoi(argv[++i]);
+        else if (a == "--runs" && has)
+            o.runs = std::atoi(argv[++i]);
+        else {
+            std::fprintf(stderr, "usage: synthesis [--max-exp E] [--gecode-max-exp G] [--moldar PATH] [--cpu C] "
+                                 "[--runs R]\n");
+            return 2;
+        }
     }
-    fs::current_path(old);
-    fs::remove_all(dir);
+    if (o.max_exp > 8)
+        o.max_exp = 8;
+    if (o.cpu < 0)
+        o.cpu = default_cpu();
+    if (!fs::path(o.moldar).is_absolute())
+        o.moldar = fs::absolute(o.moldar).string();
+    return bench_all(o);
 }

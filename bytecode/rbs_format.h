@@ -105,9 +105,11 @@ inline constexpr int CONFIDENCE_DEFAULT = 0, THRESHOLD_DEFAULT = 50, GOALSELECT_
 
 // ---- Limits ------------------------------------------------------------------
 
-// A string table and a code must stay below this many bytes (the engine's
-// buffers hold one more, for the NUL stored behind each).
+// The run file's two buffer sizes must stay below this. Each buffer holds its
+// block and the NUL stored behind it, so a string table or a code has at
+// most BLOCK_MAX bytes.
 inline constexpr long BUFFER_LIMIT = 65536;
+inline constexpr long BLOCK_MAX = BUFFER_LIMIT - 2;
 // A rule base name in the run file's directory.
 inline constexpr std::size_t RBASE_NAME_MAX = 11;
 // A text of the string table.

@@ -5,7 +5,7 @@
 #include "vlx.h"
 #include "vlx_state.h"
 
-int yyparse();
+int vlx_yyparse();
 
 namespace vlx {
 
@@ -24,7 +24,7 @@ int vlx_main(int argc, char **argv) {
         if (argc > 2 && std::strcmp(argv[2], "-v") == 0)
             cs.dbg_flag = 1;
         vlx_initialise_compiler();
-        yyparse();
+        vlx_yyparse();
         vlx_wind_up();
         std::remove(EXPANDED_SOURCE);
         vlx_close_files();

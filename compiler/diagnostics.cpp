@@ -33,7 +33,7 @@ void message(const char *fmt, ...) {
 // The first error of a compilation: prints it with the line and the current
 // token, removes the expanded source and ends the run.
 void error(const char *fmt, ...) {
-    std::fprintf(cs.yyerrfp, "Line %d: [error #%d] near \"%s\"  ", yylineno, ++cs.yynerrs,
+    std::fprintf(cs.yyerrfp, "Line %d: [error #%d] near \"%s\"  ", vlx_yylineno, ++cs.yynerrs,
                  cs.vlx_token_text.c_str());
     ++cs.errors;
     std::va_list ap;
@@ -46,7 +46,7 @@ void error(const char *fmt, ...) {
 
 // A warning: the compilation goes on.
 void warning(const char *fmt, ...) {
-    std::fprintf(cs.yyerrfp, "Line %d: [warning] ", yylineno);
+    std::fprintf(cs.yyerrfp, "Line %d: [warning] ", vlx_yylineno);
     std::va_list ap;
     va_start(ap, fmt);
     vmessage(fmt, ap);
@@ -55,7 +55,7 @@ void warning(const char *fmt, ...) {
 
 // A fatal error: the wind-up deletes the output and the code file.
 void fatal(const char *fmt, ...) {
-    std::fprintf(cs.yyerrfp, "\rLine %d: [fatal error] ", yylineno);
+    std::fprintf(cs.yyerrfp, "\rLine %d: [fatal error] ", vlx_yylineno);
     std::va_list ap;
     va_start(ap, fmt);
     vmessage(fmt, ap);
@@ -89,4 +89,4 @@ void debug(const char *fmt, ...) {
 } // namespace vlx
 
 // The parser reports "syntax error" and "yacc stack overflow" through here.
-void yyerror(const char *text) { vlx::error("%s", text); }
+void vlx_yyerror(const char *text) { vlx::error("%s", text); }

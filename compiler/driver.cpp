@@ -95,8 +95,8 @@ void vlx_initialise_compiler() {
     // Should the file have refused bytes, the scanner reads what it holds.
     std::fflush(expanded);
     std::fclose(expanded);
-    yyin = std::fopen(EXPANDED_SOURCE, "r");
-    if (yyin == nullptr) {
+    vlx_yyin = std::fopen(EXPANDED_SOURCE, "r");
+    if (vlx_yyin == nullptr) {
         std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open temporary file\n");
         vlx_exit(1);
     }
@@ -285,7 +285,7 @@ void vlx_wind_up() {
         vlx_write_failed(("output file `" + cs.vlx_outfile + "`").c_str());
     if (cs.dbg_flag == 1 && !close_checked(cs.asmf))
         vlx_write_failed(("debug information file `" + cs.vlx_debugfile + "`").c_str());
-    std::fprintf(cs.yyerrfp, "\r%d lines, %d rules, %d variables.\n", yylineno, cs.vlx_numrules,
+    std::fprintf(cs.yyerrfp, "\r%d lines, %d rules, %d variables.\n", vlx_yylineno, cs.vlx_numrules,
                  static_cast<int>(cs.variables.size()));
 }
 
@@ -312,7 +312,7 @@ void vlx_cut_output() {
 // Closes whatever is still open, leaving every file as written; the code file
 // gets the code compiled so far.
 void vlx_close_files() {
-    close_file(yyin);
+    close_file(vlx_yyin);
     close_file(cs.rulef);
     vlx_cut_output();
     close_file(cs.file);

@@ -67,7 +67,7 @@ void open_antecedent(int connection) {
     cs.antc_ptr = vlx_add_antc();
     cs.antc_ptr->connection = static_cast<std::uint8_t>(connection);
     cs.antc_ptr->IP_pos = code_pos();
-    vlx_op_lnum(static_cast<std::uint16_t>(yylineno));
+    vlx_op_lnum(static_cast<std::uint16_t>(vlx_yylineno));
 }
 
 // The jump to the ELSE part after an antecedent, unless it left no truth.
@@ -190,7 +190,7 @@ void rule_start(const char *name) { vlx_add_rule_name(name); }
 void if_start(const char *name) {
     cs.stmt_flag = IF;
     open_antecedent(1);
-    vlx_add_rule_startline(name, yylineno);
+    vlx_add_rule_startline(name, vlx_yylineno);
 }
 
 // AND: the finished antecedent jumps to the ELSE part when false; pending OR
@@ -222,7 +222,7 @@ void then_start() {
     cs.stmt_flag = THEN;
     cs.tcons_ptr = vlx_add_tcons();
     cs.tcons_ptr->IP_pos = code_pos();
-    vlx_op_lnum(static_cast<std::uint16_t>(yylineno));
+    vlx_op_lnum(static_cast<std::uint16_t>(vlx_yylineno));
 }
 
 void next_consequent() {
@@ -233,7 +233,7 @@ void next_consequent() {
         cs.econs_ptr = vlx_add_econs();
         cs.econs_ptr->IP_pos = code_pos();
     }
-    vlx_op_lnum(static_cast<std::uint16_t>(yylineno));
+    vlx_op_lnum(static_cast<std::uint16_t>(vlx_yylineno));
 }
 
 // The end of the THEN part; every jump to the ELSE part lands behind it.
@@ -246,7 +246,7 @@ void else_start() {
     cs.stmt_flag = ELSE;
     cs.econs_ptr = vlx_add_econs();
     cs.econs_ptr->IP_pos = code_pos();
-    vlx_op_lnum(static_cast<std::uint16_t>(yylineno));
+    vlx_op_lnum(static_cast<std::uint16_t>(vlx_yylineno));
 }
 
 // A rule's token texts are no longer needed once it is compiled (the parser

@@ -26,19 +26,19 @@ const char *vlx_save_text(const char *text, std::size_t len) {
     return cs.token_pool.save(text, len);
 }
 
-// Returns the next token's code and fills yylval as the parser expects.
-int yylex() {
+// Returns the next token's code and fills vlx_yylval as the parser expects.
+int vlx_yylex() {
     int code = _yylex();
     if (code == QUOTED_TEXT)
         cs.vlx_token_text = "\"";
     else
-        cs.vlx_token_text.assign(yytext, static_cast<std::size_t>(yyleng));
+        cs.vlx_token_text.assign(vlx_yytext, static_cast<std::size_t>(vlx_yyleng));
     switch (code) {
     case REAL_CONST:
     case INT_CONST:
     case NAME:
     case RELOP:
-        yylval.Char = vlx_save_text(yytext, static_cast<std::size_t>(yyleng));
+        vlx_yylval.Char = vlx_save_text(vlx_yytext, static_cast<std::size_t>(vlx_yyleng));
         break;
     case BOOLEAN:
     case DOUBLE:
@@ -48,7 +48,7 @@ int yylex() {
     case INTEGER:
     case LOCAL:
     case STRING:
-        yylval.Int = static_cast<short>(code);
+        vlx_yylval.Int = static_cast<short>(code);
         break;
     default:
         break;
@@ -67,15 +67,15 @@ void vlx_skip_till_eol() {
 // After "/*": skips to the closing "*/"; a nested "/*" or the end of the input
 // ends the run.
 void vlx_skip_till_comclose() {
-    int start_line = yylineno;
+    int start_line = vlx_yylineno;
     int first = vlx_input();
     for (;;) {
         if (is_end_of_input(first)) {
-            std::fprintf(cs.yyerrfp, "\n error(%d): Comment starting on line %d not closed\n", yylineno,
+            std::fprintf(cs.yyerrfp, "\n error(%d): Comment starting on line %d not closed\n", vlx_yylineno,
                          start_line);
             vlx_exit(1);
         }
-        int line_of_first = yylineno;
+        int line_of_first = vlx_yylineno;
         int second = vlx_input();
         if (first == '/' && second == '*') {
             std::fprintf(cs.yyerrfp, "\n error(%d -> %d): Nesting of comments not allowed\n", start_line,
@@ -91,7 +91,7 @@ void vlx_skip_till_comclose() {
 // After an opening quote: copies the text and its closing quote into the
 // output and hands the parser the offset of its first character.
 void vlx_copy_quoted_text() {
-    yylval.Long = static_cast<std::int32_t>(vlx_output_position());
+    vlx_yylval.Long = static_cast<std::int32_t>(vlx_output_position());
     // The text goes to the output in one piece, also when it is not closed.
     std::string &text = cs.quoted_text;
     text.clear();
@@ -114,19 +114,19 @@ void vlx_copy_quoted_text() {
 // line counter so the main file's numbering resumes.
 void adjust_line_numbers() {
     std::fprintf(cs.yyerrfp, "processing include file...\n");
-    const char *digits = yytext + std::strspn(yytext, "XQMT");
+    const char *digits = vlx_yytext + std::strspn(vlx_yytext, "XQMT");
     long long count = std::strtoll(digits, nullptr, 10);
     if (count > INT_MAX)
         count = INT_MAX;
-    long long line = static_cast<long long>(yylineno) - count;
-    yylineno = static_cast<int>(line < INT_MIN ? INT_MIN : (line > INT_MAX ? INT_MAX : line));
+    long long line = static_cast<long long>(vlx_yylineno) - count;
+    vlx_yylineno = static_cast<int>(line < INT_MIN ? INT_MIN : (line > INT_MAX ? INT_MAX : line));
     std::fprintf(cs.yyerrfp, "include file successfully processed\n");
 }
 
 // Returns the generated scanner to its start: line 1, no buffered input.
 void vlx_scanner_reset() {
     vlx_scanner_buffers_reset();
-    yylineno = 1;
+    vlx_yylineno = 1;
 }
 
 } // namespace vlx

@@ -9,13 +9,13 @@
 #include <string>
 
 // Scanner globals (generated scanner; global namespace).
-extern std::FILE *yyin;
-extern char *yytext;
-extern int yyleng;
-extern int yylineno;
+extern std::FILE *vlx_yyin;
+extern char *vlx_yytext;
+extern int vlx_yyleng;
+extern int vlx_yylineno;
 
 // The parser's error hook.
-void yyerror(const char *text);
+void vlx_yyerror(const char *text);
 
 namespace vlx {
 
@@ -51,14 +51,14 @@ void warning(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void debug(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Scanner.
-int yylex();
+int vlx_yylex();
 int _yylex();
 void vlx_skip_till_eol();
 void vlx_skip_till_comclose();
 void adjust_line_numbers();
 void vlx_copy_quoted_text();
-// The scanner's input: what yyin reads, up to `max` bytes into `buf`, 0 at
-// the end.
+// The scanner's input: what vlx_yyin reads, up to `max` bytes into `buf`, 0
+// at the end.
 std::size_t vlx_read_input(char *buf, std::size_t max);
 // Forgets the generated scanner's buffers and sets its line counter to 1.
 void vlx_scanner_reset();

@@ -4,7 +4,8 @@
 // that changes while a rule base is compiled lives in the one object `cs`;
 // reset() returns it to the start of a compilation (the driver before each
 // run, the tests between compilations). Only the generated scanner's and
-// parser's own globals (yyin, yytext, yylineno, yylval) live outside.
+// parser's own globals (vlx_yyin, vlx_yytext, vlx_yylineno, vlx_yylval) live
+// outside.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
-%{
+%code top {
 // The rule language parser. Its actions do all the compiling: they fill the
-// symbol tables, emit the code and write the title into the output.
+// symbol tables, emit the code and write the title into the output. Its
+// names carry the prefix vlx_yy, so that it links beside the decomposition
+// language's parser; the compiler's headers come before the renaming
+// macros, which would rename the state's yynerrs too.
 #include <cstdio>
 
 #include "vlx.h"
@@ -8,8 +11,12 @@
 #include "emit.h"
 #include "parse_actions.h"
 #include "symtab.h"
+}
 
-using vlx::yylex;
+%define api.prefix {vlx_yy}
+
+%{
+using vlx::vlx_yylex;
 using namespace vlx::parse;
 
 // The parser stack holds 150 entries, the initial state included: pushing a

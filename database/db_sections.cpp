@@ -4,6 +4,7 @@
 #include "db_sections.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "db_tuple.h"
@@ -34,9 +35,12 @@ VALUE values[3][most_attributes];
 // characters and `reals` numbers.
 bool read_record(std::FILE *f, VALUE *v, unsigned reals) {
     char word[64];
-    if (std::fscanf(f, "%63s", word) != 1 || std::string(word).size() >= designation_length)
+    if (std::fscanf(f, "%63s", word) != 1)
         return false;
-    std::snprintf(v[0].Char, designation_length + 1, "%s", word);
+    const std::size_t n = std::strlen(word);
+    if (n >= designation_length)
+        return false;
+    std::memcpy(v[0].Char, word, n + 1);
     for (unsigned a = 1; a <= reals; ++a)
         if (std::fscanf(f, "%lf", &v[a].Double) != 1)
             return false;

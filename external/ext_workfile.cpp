@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "strformat.h"
 
 namespace ext {
@@ -132,15 +134,27 @@ std::string ext_format(const char *fmt, ...) {
     return text;
 }
 
-void ext_result_integer(int v) { ext_write_file(work_file_name, ext_format("268 %d\n-1", v)); }
-
-void ext_result_real(double v) {
-    if (!std::isfinite(v))
-        ext_no_result();
-    else
-        ext_write_file(work_file_name, ext_format("269 %f\n-1", v));
+bool ext_result_text(const std::string &text) {
+    if (ext_write_file(work_file_name, text))
+        return true;
+    // What reached the file may be a result cut short: none at all instead.
+    (void)truncate(work_file_name, 0);
+    return false;
 }
 
-void ext_no_result() { ext_write_file(work_file_name, ""); }
+bool ext_result_integer(int v) { return ext_result_text(ext_format("268 %d\n-1", v)); }
+
+bool ext_result_real(double v) {
+    if (!std::isfinite(v))
+        return ext_no_result();
+    return ext_result_text(ext_format("269 %f\n-1", v));
+}
+
+bool ext_no_result() { return ext_result_text(""); }
+
+int ext_no_arguments() {
+    (void)ext_no_result(); // a work file that cannot even be opened stays as it is
+    return 0;
+}
 
 } // namespace ext

@@ -2,7 +2,8 @@
 // are read from it by formatted scanning, and it is rewritten with their
 // result. Every read is bounded and checked; a program whose reads fail, or
 // whose case has no defined value, leaves the work file empty, which the
-// synthesiser takes as no result.
+// synthesiser takes as no result. A write that fails (a full device) ends
+// the program with status 1.
 #pragma once
 
 #include <cstddef>
@@ -51,13 +52,24 @@ private:
 // cannot be read or holds fewer readable numbers.
 std::optional<std::vector<double>> ext_read_table(const char *path, std::size_t count);
 
-// Rewrites `path` (mode "w") with `text`; false when it could not be written.
-bool ext_write_file(const char *path, const std::string &text);
+// Rewrites `path` (mode "w") with `text`; false when it could not be written
+// or closed.
+[[nodiscard]] bool ext_write_file(const char *path, const std::string &text);
 
-// The work file's result lines.
-void ext_result_integer(int v);                  // "268 %d\n-1"
-void ext_result_real(double v);                  // "269 %f\n-1"; a value that is not finite is no result
-void ext_no_result();                            // the work file emptied
+// The work file's result lines. Each answers false when the work file could
+// not be written or closed; it is then left empty, so no half-written result
+// stays, and the program ends with status 1.
+[[nodiscard]] bool ext_result_integer(int v);    // "268 %d\n-1"
+[[nodiscard]] bool ext_result_real(double v);    // "269 %f\n-1"; a value that is not finite is no result
+[[nodiscard]] bool ext_result_text(const std::string &text); // the work file's whole new text
+[[nodiscard]] bool ext_no_result();              // the work file emptied
+
+// The arguments could not be read: the work file is emptied where it can be,
+// and the program ends quietly (status 0).
+int ext_no_arguments();
+
+// The program's exit status: 0 when every write succeeded, else 1.
+inline int ext_status(bool ok) { return ok ? 0 : 1; }
 
 // printf-style formatting into a string.
 std::string ext_format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -31,15 +31,14 @@ int main() {
     auto in = ext::scan_reader::open(ext::work_file_name);
     if (!in || !in->integer(code).word(bld_dim, word_max).integer(code).real_single(peak_pop).integer(code)
                      .word(pos_core, word_max).ok()) {
-        ext::ext_no_result();
-        return 0;
+        return ext::ext_no_arguments();
     }
+    if (bld_dim != "len" && bld_dim != "wid")
+        return 0; // nothing written: the work file keeps its argument lines
     for (const core_size &s : sizes) {
         if (bld_dim == s.dimension && pos_core == s.position) {
-            ext::ext_result_real(peak_pop > 200.0 ? s.crowded : s.other);
-            return 0;
+            return ext::ext_status(ext::ext_result_real(peak_pop > 200.0 ? s.crowded : s.other));
         }
     }
-    ext::ext_no_result(); // another word has no core size
-    return 0;
+    return ext::ext_status(ext::ext_no_result()); // another position has no core size
 }

@@ -16,14 +16,11 @@ int main() {
     int code;
     auto in = ext::scan_reader::open(ext::work_file_name);
     if (!in || !in->integer(code).word(pos_core, word_max).ok()) {
-        ext::ext_no_result();
-        return 0;
+        return ext::ext_no_arguments();
     }
     if (pos_core == "center")
-        ext::ext_result_integer(1);
-    else if (pos_core == "sides")
-        ext::ext_result_integer(2);
-    else
-        ext::ext_no_result(); // another position has no number of cores
-    return 0;
+        return ext::ext_status(ext::ext_result_integer(1));
+    if (pos_core == "sides")
+        return ext::ext_status(ext::ext_result_integer(2));
+    return ext::ext_status(ext::ext_no_result()); // another position has no number of cores
 }

@@ -33,17 +33,12 @@ int main() {
     if (!in || !in->integer(code).word(flag, flag_max).integer(code).integer(c_count).integer(code)
                      .word(pos_core, word_max).integer(code).real_single(core_dim).integer(code)
                      .real_single(bld_dim).ok()) {
-        ext::ext_no_result();
-        return 0;
+        return ext::ext_no_arguments();
     }
     std::optional<double> v;
     if (flag == "x")
         v = left_x(c_count, pos_core, core_dim, bld_dim);
     else if (flag == "y")
         v = (bld_dim - core_dim) / 2.0;
-    if (v)
-        ext::ext_result_real(*v);
-    else
-        ext::ext_no_result();
-    return 0;
+    return ext::ext_status(v ? ext::ext_result_real(*v) : ext::ext_no_result());
 }

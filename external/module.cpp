@@ -18,15 +18,13 @@ int main() {
     int code;
     auto in = ext::scan_reader::open(ext::work_file_name);
     if (!in || !in->integer(code).real(height).integer(code).real(teeth).integer(code).real(dia).ok()) {
-        ext::ext_no_result();
-        return 0;
+        return ext::ext_no_arguments();
     }
     double mo_uplim = height / (teeth + 18.0) * 1000.0;
     double mo_lolim = (dia / 2.0) * 1.0 / (teeth / 2.0 - 1.157) * 1000.0;
     auto data = ext::ext_read_table("mo_table.dat", table_size);
     if (!data) {
-        ext::ext_no_result();
-        return 0;
+        return ext::ext_status(ext::ext_no_result());
     }
     std::string first;
     int mo_count = 0;
@@ -38,7 +36,7 @@ int main() {
             ++mo_count;
         }
     }
-    ext::ext_write_file("put_mod.dat", first); // empty when no module fits
-    ext::ext_write_file(ext::work_file_name, ext::ext_format("268 %d\n", mo_count));
-    return 0;
+    bool side = ext::ext_write_file("put_mod.dat", first); // empty when no module fits
+    bool result = ext::ext_result_text(ext::ext_format("268 %d\n", mo_count));
+    return ext::ext_status(side && result);
 }

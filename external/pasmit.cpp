@@ -24,8 +24,7 @@ int main() {
     auto in = ext::scan_reader::open(ext::work_file_name);
     if (!in || !in->integer(code).real(torq).integer(code).word(form, form_max).integer(code)
                      .integer(option).ok()) {
-        ext::ext_no_result();
-        return 0;
+        return ext::ext_no_arguments();
     }
     double diaouter, diainner;
     if (form == "solid") {
@@ -37,14 +36,11 @@ int main() {
         diaouter = std::pow(tempdia, exponent);
         diainner = hollow_ratio * diaouter;
     } else {
-        ext::ext_no_result(); // no diameter for another form
-        return 0;
+        return ext::ext_status(ext::ext_no_result()); // no diameter for another form
     }
     if (option == 1)
-        ext::ext_result_real(diaouter);
-    else if (option == 2)
-        ext::ext_result_real(diainner);
-    else
-        ext::ext_no_result();
-    return 0;
+        return ext::ext_status(ext::ext_result_real(diaouter));
+    if (option == 2)
+        return ext::ext_status(ext::ext_result_real(diainner));
+    return ext::ext_status(ext::ext_no_result());
 }

@@ -19,8 +19,7 @@ int main() {
     int code;
     auto in = ext::scan_reader::open(ext::work_file_name);
     if (!in || !in->integer(code).real(max_dim).integer(code).blanks().rest_of_line(perc_str, line_max).ok()) {
-        ext::ext_no_result();
-        return 0;
+        return ext::ext_no_arguments();
     }
     // The word without its first character, at most 5 characters, up to the line feed.
     std::string digits = perc_str.substr(1, digits_max);
@@ -29,9 +28,7 @@ int main() {
     char *end = nullptr;
     double perc_value = std::strtod(start, &end);
     if (end == start) {
-        ext::ext_no_result(); // no number in the word
-        return 0;
+        return ext::ext_status(ext::ext_no_result()); // no number in the word
     }
-    ext::ext_result_real(perc_value * max_dim / 100.0);
-    return 0;
+    return ext::ext_status(ext::ext_result_real(perc_value * max_dim / 100.0));
 }

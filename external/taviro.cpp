@@ -16,15 +16,12 @@ int main() {
     std::string end_framing;
     auto in = ext::scan_reader::open(ext::work_file_name);
     if (!in || !in->integer(code).integer(no_bays).integer(code).rest_of_line(end_framing, line_max).ok()) {
-        ext::ext_no_result();
-        return 0;
+        return ext::ext_no_arguments();
     }
     // The whole rest of the line, with the blank before the word and its line feed.
     if (end_framing == " masonry_wall\n")
-        ext::ext_result_integer(no_bays - 1);
-    else if (end_framing == " end_braced_frame\n")
-        ext::ext_result_integer(no_bays + 1);
-    else
-        ext::ext_no_result(); // another framing has no number of bents
-    return 0;
+        return ext::ext_status(ext::ext_result_integer(no_bays - 1));
+    if (end_framing == " end_braced_frame\n")
+        return ext::ext_status(ext::ext_result_integer(no_bays + 1));
+    return ext::ext_status(ext::ext_no_result()); // another framing has no number of bents
 }

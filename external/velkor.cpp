@@ -65,21 +65,18 @@ int main() {
     int code;
     auto in = ext::scan_reader::open(ext::work_file_name);
     if (!in || !in->integer(code).real(speedin).integer(code).real(speedout).ok()) {
-        ext::ext_no_result();
-        return 0;
+        return ext::ext_no_arguments();
     }
     auto data = ext::ext_read_table("tables.dat", table_size);
     if (!data) {
-        ext::ext_no_result();
-        return 0;
+        return ext::ext_status(ext::ext_no_result());
     }
     double ratio = speedin / speedout;
     double ratios[3];
     for (double &r : ratios) {
         auto s = stage_ratio(ratio, *data);
         if (!s) {
-            ext::ext_no_result();
-            return 0;
+            return ext::ext_status(ext::ext_no_result());
         }
         r = *s;
     }
@@ -87,8 +84,8 @@ int main() {
     vels[0] = speedin / ratios[0];
     vels[1] = vels[0] / ratios[1];
     vels[2] = vels[1] / ratios[2];
-    ext::ext_result_integer(count_rows(ratios));
-    ext::ext_write_file("rat_data.dat", side_file(ratios));
-    ext::ext_write_file("vel_data.dat", side_file(vels));
-    return 0;
+    bool result = ext::ext_result_integer(count_rows(ratios));
+    bool rat = ext::ext_write_file("rat_data.dat", side_file(ratios));
+    bool vel = ext::ext_write_file("vel_data.dat", side_file(vels));
+    return ext::ext_status(result && rat && vel);
 }

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -76,12 +77,43 @@ void put_attr(std::FILE *f, const FMS_ATTR &a) {
 // The tokens of a stream: white space separates them; a token that begins
 // with '"' runs to the closing '"', with '\' taking the next character as
 // it stands. Every read answers false at the end of the stream or when the
-// token does not fit.
+// token does not fit: a text of more than fms_text_max characters, an
+// integer outside 16 bits (flags and type codes are not held in 16 bits
+// and take any long).
 class token_reader {
 public:
     explicit token_reader(std::FILE *f) : f_(f) {}
 
-    bool text(std::string &out) {
+    bool text(std::string &out) { return any_text(out) && out.size() <= fms_text_max; }
+
+    bool integer(long &v) {
+        if (!raw(tok_) || tok_.empty())
+            return false;
+        char *end;
+        errno = 0;
+        v = std::strtol(tok_.c_str(), &end, 10);
+        return *end == '\0' && errno == 0;
+    }
+
+    bool int16(std::int16_t &v) {
+        long l;
+        if (!integer(l) || l < INT16_MIN || l > INT16_MAX)
+            return false;
+        v = static_cast<std::int16_t>(l);
+        return true;
+    }
+
+    bool number(double &v) {
+        if (!raw(tok_) || tok_.empty())
+            return false;
+        char *end;
+        v = std::strtod(tok_.c_str(), &end);
+        return *end == '\0';
+    }
+
+private:
+    // A text token of any length.
+    bool any_text(std::string &out) {
         out.clear();
         int c = skip_space();
         if (c == EOF)
@@ -104,24 +136,6 @@ public:
         return c == EOF || is_space(c);
     }
 
-    bool integer(long &v) {
-        if (!raw(tok_) || tok_.empty())
-            return false;
-        char *end;
-        errno = 0;
-        v = std::strtol(tok_.c_str(), &end, 10);
-        return *end == '\0' && errno == 0;
-    }
-
-    bool number(double &v) {
-        if (!raw(tok_) || tok_.empty())
-            return false;
-        char *end;
-        v = std::strtod(tok_.c_str(), &end);
-        return *end == '\0';
-    }
-
-private:
     int skip_space() {
         int c;
         do
@@ -172,13 +186,13 @@ bool load_demon(token_reader &in, FMS_ATTR *attr, int type) {
 // is read and dropped, and for a type above 3 no value is read.
 bool load_value(token_reader &in, FMS_ATTR *attr, int position) {
     fms_value_buffer v;
-    long i;
+    std::int16_t i;
     double d;
     switch (attr->type) {
     case FMS_INTEGER:
-        if (!in.integer(i))
+        if (!in.int16(i))
             return false;
-        v = fms_int_value(static_cast<std::int16_t>(i));
+        v = fms_int_value(i);
         break;
     case FMS_FLOAT: return in.number(d);
     case FMS_DOUBLE:

@@ -15,7 +15,9 @@ namespace orv {
 int fmslow_dump_frames(std::FILE *stream);
 // Appends the stream's frames to the working frame list; 1, or -1 when the
 // magic is wrong (nothing read) or the file ends early or holds a token
-// that does not fit (what was read stays). No demon fires.
+// that does not fit: a name, procedure name, argument or String value of
+// more than 99 characters, an Integer value outside 16 bits, a malformed
+// number (what was read before it stays). No demon fires.
 int fmslow_load_frames(std::FILE *stream);
 
 // One demon element: written with its flag; read after its flag 1 into the

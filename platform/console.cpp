@@ -2,6 +2,7 @@
 #include "console.h"
 
 #include "console_backend.h"
+#include "platform_state.h"
 
 #include <unistd.h>
 
@@ -13,12 +14,7 @@ namespace pc {
 
 namespace {
 
-std::unique_ptr<console_backend> &current() {
-    static std::unique_ptr<console_backend> backend;
-    return backend;
-}
-
-bool terminal_open = false;
+std::unique_ptr<console_backend> &current() { return platform().console.backend; }
 
 // Without an open console there is nothing to read keys from.
 console_backend &backend() {
@@ -32,8 +28,10 @@ console_backend &backend() {
 // The stream buffers of std::cin and std::cout as the program started. A
 // caller that swaps in buffers of its own (a test running a program in
 // process) gets the streams, not the files behind them.
-std::streambuf *const initial_cin = std::cin.rdbuf();
-std::streambuf *const initial_cout = std::cout.rdbuf();
+// Taken before main, so never changed afterwards.
+const struct {
+    std::streambuf *cin, *cout;
+} initial = {std::cin.rdbuf(), std::cout.rdbuf()};
 
 } // namespace
 
@@ -56,10 +54,10 @@ void pc_open() {
     pc_close();
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
         current() = make_terminal_backend();
-        terminal_open = true;
+        platform().console.terminal_open = true;
     } else {
-        int script_fd = std::cin.rdbuf() == initial_cin ? STDIN_FILENO : -1;
-        int screen_fd = std::cout.rdbuf() == initial_cout ? STDOUT_FILENO : -1;
+        int script_fd = std::cin.rdbuf() == initial.cin ? STDIN_FILENO : -1;
+        int screen_fd = std::cout.rdbuf() == initial.cout ? STDOUT_FILENO : -1;
         current() = make_headless_backend(std::cin, std::cout, script_fd, screen_fd);
     }
 }
@@ -75,10 +73,10 @@ void pc_close() {
         b->close();
         b.reset();
     }
-    terminal_open = false;
+    platform().console.terminal_open = false;
 }
 
-bool pc_is_terminal() { return terminal_open; }
+bool pc_is_terminal() { return platform().console.terminal_open; }
 
 void flush() {
     if (current())

@@ -62,17 +62,6 @@ constexpr std::array<utf8_glyph, 256> make_glyphs() {
     return t;
 }
 
-// The UTF-8 forms of all 256 glyphs as strings, built once.
-const std::array<std::string, 256> &utf8_table() {
-    static const std::array<std::string, 256> table = [] {
-        std::array<std::string, 256> t;
-        for (int c = 0; c < 256; ++c)
-            t[c].assign(cp437_utf8_glyphs[c].bytes, cp437_utf8_glyphs[c].size);
-        return t;
-    }();
-    return table;
-}
-
 } // namespace
 
 extern const std::array<utf8_glyph, 256> cp437_utf8_glyphs = make_glyphs();
@@ -80,8 +69,10 @@ extern const std::array<utf8_glyph, 256> cp437_utf8_glyphs = make_glyphs();
 // Table lookup by range.
 char32_t cp437_to_unicode(std::uint8_t c) { return glyph_of(c); }
 
-// Cached UTF-8 form.
-const std::string &cp437_utf8(std::uint8_t c) { return utf8_table()[c]; }
+std::string_view cp437_utf8(std::uint8_t c) {
+    const utf8_glyph &g = cp437_utf8_glyphs[c];
+    return {g.bytes, g.size};
+}
 
 // Linear search of the upper half; typed characters are rare.
 std::optional<std::uint8_t> unicode_to_cp437(char32_t u) {

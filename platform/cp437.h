@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -13,7 +14,7 @@ namespace pc {
 char32_t cp437_to_unicode(std::uint8_t c);
 
 // The UTF-8 bytes of that glyph.
-const std::string &cp437_utf8(std::uint8_t c);
+std::string_view cp437_utf8(std::uint8_t c);
 
 // The same bytes for encoders that copy them in bulk: one to three bytes,
 // the rest of the four zero, so a copy of all four is always safe.

@@ -2,6 +2,7 @@
 #include "graphics.h"
 
 #include "console.h"
+#include "platform_state.h"
 #include "video.h"
 
 #include <algorithm>
@@ -25,9 +26,7 @@ constexpr std::array<std::array<int, 3>, 16> palette{{
 constexpr std::uint8_t shade_light = 0xB0, shade_medium = 0xB1, shade_dark = 0xB2,
                        full_block = 0xDB;
 
-bool graphics_on = false;
-screen_image saved_text;
-int saved_x = 0, saved_y = 0, saved_start = 0, saved_end = 0;
+graphics_state &gs() { return platform().graphics; }
 
 // Skips blanks and '#' comments of a header; false at the file's end.
 bool skip_space(std::FILE *f) {
@@ -166,27 +165,28 @@ picture_result read_picture(std::FILE *f, picture &out) {
 }
 
 void initgraph() {
-    if (graphics_on)
+    graphics_state &g = gs();
+    if (g.on)
         return;
-    saved_text = save_screen();
-    saved_x = cursor_x();
-    saved_y = cursor_y();
-    saved_start = cursor_start();
-    saved_end = cursor_end();
-    graphics_on = true;
+    g.saved_text = save_screen();
+    g.saved_x = cursor_x();
+    g.saved_y = cursor_y();
+    g.saved_start = cursor_start();
+    g.saved_end = cursor_end();
+    g.on = true;
     set_cursor_shape(0x20, 0); // no cursor over a picture
     cleardevice();
 }
 
 void cleardevice() {
-    if (!graphics_on)
+    if (!gs().on)
         return;
     for (int i = 0; i < screen_cells; ++i)
         vram()[i] = {' ', 0x00};
 }
 
 void putimage(const picture &pic) {
-    if (!graphics_on || pic.width <= 0 || pic.height <= 0)
+    if (!gs().on || pic.width <= 0 || pic.height <= 0)
         return;
     for (int cy = 0; cy < screen_rows; ++cy)
         for (int cx = 0; cx < screen_cols; ++cx)
@@ -195,14 +195,15 @@ void putimage(const picture &pic) {
 }
 
 void closegraph() {
-    if (!graphics_on)
+    graphics_state &g = gs();
+    if (!g.on)
         return;
-    graphics_on = false;
-    restore_screen(saved_text);
-    set_cursor_shape(saved_start, saved_end);
-    set_cursor_pos(saved_x, saved_y);
+    g.on = false;
+    restore_screen(g.saved_text);
+    set_cursor_shape(g.saved_start, g.saved_end);
+    set_cursor_pos(g.saved_x, g.saved_y);
 }
 
-bool in_graphics_mode() { return graphics_on; }
+bool in_graphics_mode() { return gs().on; }
 
 } // namespace pc

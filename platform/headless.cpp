@@ -16,18 +16,15 @@
 #include "console_backend.h"
 #include "keyscript.h"
 #include "screentext.h"
+#include "signals.h"
 #include "video.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <exception>
-#include <iterator>
 #include <ostream>
 
 namespace pc {
@@ -36,33 +33,12 @@ namespace {
 
 constexpr size_t buffer_size = 1 << 16;
 constexpr size_t screen_room = 8192; // a header and 25 rows of 80 three-byte glyphs
-constexpr int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
-
-// What the signal handler writes out: the buffer of the open console.
-const std::string *volatile signal_buffer = nullptr;
-volatile sig_atomic_t signal_fd = -1;
-struct sigaction old_actions[std::size(fatal_signals)];
-std::terminate_handler old_terminate = nullptr;
 
 // Async-signal-safe: writes out what is buffered, once.
 void write_out_now() {
-    const std::string *b = signal_buffer;
-    signal_buffer = nullptr;
-    if (b && signal_fd >= 0)
-        write_all(signal_fd, b->data(), b->size());
-}
-
-extern "C" void headless_fatal_signal(int sig) {
-    write_out_now();
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-void headless_terminate() {
-    write_out_now();
-    if (old_terminate)
-        old_terminate();
-    std::abort();
+    const std::string *b = signal_state.screen_buffer.exchange(nullptr);
+    if (b && signal_state.screen_fd >= 0)
+        write_all(signal_state.screen_fd, b->data(), b->size());
 }
 
 class headless_backend : public console_backend {
@@ -185,27 +161,17 @@ private:
             remove_handlers();
     }
 
-    // Handlers for the fatal signals (those not ignored) and std::terminate.
+    // The buffer written out by the fatal-signal clean-up.
     void install_handlers() {
-        signal_fd = screen_fd_;
-        signal_buffer = &pending_;
-        struct sigaction sa {};
-        sa.sa_handler = headless_fatal_signal;
-        sigemptyset(&sa.sa_mask);
-        for (size_t i = 0; i < std::size(fatal_signals); ++i) {
-            sigaction(fatal_signals[i], nullptr, &old_actions[i]);
-            if (old_actions[i].sa_handler != SIG_IGN)
-                sigaction(fatal_signals[i], &sa, nullptr);
-        }
-        old_terminate = std::set_terminate(headless_terminate);
+        signal_state.screen_fd = screen_fd_;
+        signal_state.screen_buffer = &pending_;
+        signal_cleanup_set(cleanup_screen_log, write_out_now);
     }
 
     static void remove_handlers() {
-        signal_buffer = nullptr;
-        signal_fd = -1;
-        for (size_t i = 0; i < std::size(fatal_signals); ++i)
-            sigaction(fatal_signals[i], &old_actions[i], nullptr);
-        std::set_terminate(old_terminate);
+        signal_cleanup_set(cleanup_screen_log, nullptr);
+        signal_state.screen_buffer = nullptr;
+        signal_state.screen_fd = -1;
     }
 
     key_script script_;

@@ -16,7 +16,7 @@ constexpr std::array<unsigned char, 26> letter_scan = {
 
 // A cursor-pad key with the codes it gives under Ctrl and under Alt.
 struct pad_key {
-    const char *name;
+    char name[6];
     int code, ctrl, alt;
 };
 constexpr pad_key pad_keys[] = {
@@ -34,7 +34,7 @@ constexpr pad_key pad_keys[] = {
 
 // Keys named by a word alone.
 struct plain_name {
-    const char *name;
+    char name[10];
     int code;
 };
 constexpr plain_name plain_names[] = {
@@ -149,7 +149,7 @@ std::optional<int> key_by_name(std::string_view name) {
 
 // Tries the named keys first, then prints the character or the number.
 std::string key_name(int code) {
-    static const char *prefix[] = {"", "S-", "C-", "A-"};
+    static constexpr char prefix[][3] = {"", "S-", "C-", "A-"};
     for (int m = mod_none; m <= mod_alt; ++m)
         for (int n = 1; n <= 12; ++n)
             if (function_key(n, static_cast<key_mod>(m)) == code)

@@ -1,72 +1,53 @@
 // The private folder of temporary files and its removal on the ways out.
 #include "tempdir.h"
 
-#include <signal.h>
+#include "platform_state.h"
+#include "signals.h"
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <vector>
 
 namespace pc {
 
 namespace {
 
-constexpr int removal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+temp_state &state() { return platform().temp; }
 
-// The folder and the files made in it; the signal handler only reads
-// them. The folder path is empty while no folder exists.
-struct temp_state {
-    std::string folder;
-    std::vector<std::string> files;
-};
-
-temp_state &state() {
-    static temp_state s;
-    return s;
+// Changes the folder or the list of files with the fatal signals held
+// back meanwhile, so their clean-up never reads a list half changed.
+template <class Change> void change_lists(Change change) {
+    sigset_t fatal, old;
+    sigemptyset(&fatal);
+    for (int s : cleanup_signals)
+        sigaddset(&fatal, s);
+    sigprocmask(SIG_BLOCK, &fatal, &old);
+    change(state());
+    sigprocmask(SIG_SETMASK, &old, nullptr);
 }
-
-struct sigaction old_actions[std::size(removal_signals)];
-bool handlers_installed = false;
-// Set while the lists are being changed; the handler then skips the files.
-volatile sig_atomic_t changing = 0;
 
 // Async-signal-safe: unlink and rmdir only.
 void remove_now() {
-    temp_state &s = state();
+    const temp_state &s = state();
     if (s.folder.empty())
         return;
-    if (!changing)
-        for (const std::string &f : s.files)
-            unlink(f.c_str());
+    for (const std::string &f : s.files)
+        unlink(f.c_str());
     rmdir(s.folder.c_str());
-}
-
-extern "C" void temp_fatal_signal(int sig) {
-    remove_now();
-    for (std::size_t i = 0; i < std::size(removal_signals); ++i) {
-        if (removal_signals[i] != sig)
-            continue;
-        sigaction(sig, &old_actions[i], nullptr);
-    }
-    raise(sig);
 }
 
 void remove_at_exit() { temp_folder_remove(); }
 
-// Registers the removal at exit and on the fatal signals, once.
+// Sets the removal at exit and on the fatal signals, once.
 void install_removal() {
-    if (handlers_installed)
+    temp_state &s = state();
+    if (s.removal_set)
         return;
-    handlers_installed = true;
+    s.removal_set = true;
     std::atexit(remove_at_exit);
-    for (std::size_t i = 0; i < std::size(removal_signals); ++i) {
-        struct sigaction sa {};
-        sa.sa_handler = temp_fatal_signal;
-        sigemptyset(&sa.sa_mask);
-        sigaction(removal_signals[i], &sa, &old_actions[i]);
-    }
+    signal_cleanup_set(cleanup_temp_folder, remove_now);
 }
 
 // Makes the private folder when there is none; false when it cannot.
@@ -82,9 +63,7 @@ bool ensure_folder() {
     if (mkdtemp(buf.data()) == nullptr) // mode 0700
         return false;
     install_removal();
-    changing = 1;
-    s.folder = buf.data();
-    changing = 0;
+    change_lists([&](temp_state &t) { t.folder = buf.data(); });
     return true;
 }
 
@@ -101,9 +80,7 @@ std::string temp_file_create() {
     if (fd < 0)
         return "";
     close(fd);
-    changing = 1;
-    s.files.emplace_back(buf.data());
-    changing = 0;
+    change_lists([&](temp_state &t) { t.files.emplace_back(buf.data()); });
     return s.files.back();
 }
 
@@ -113,9 +90,7 @@ void temp_file_remove(const std::string &path) {
     if (it == s.files.end())
         return;
     unlink(path.c_str());
-    changing = 1;
-    s.files.erase(it);
-    changing = 0;
+    change_lists([&](temp_state &t) { t.files.erase(it); });
 }
 
 std::string temp_folder_path() { return state().folder; }
@@ -127,10 +102,10 @@ void temp_folder_remove() {
     for (const std::string &f : s.files)
         unlink(f.c_str());
     rmdir(s.folder.c_str());
-    changing = 1;
-    s.files.clear();
-    s.folder.clear();
-    changing = 0;
+    change_lists([](temp_state &t) {
+        t.files.clear();
+        t.folder.clear();
+    });
 }
 
 } // namespace pc

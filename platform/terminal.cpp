@@ -1,7 +1,8 @@
 // Terminal console: raw mode on standard input, VT output on standard
 // output. The terminal is handed back on every way out: pc_close, the
-// backend's destruction at exit, std::terminate, and the signals INT,
-// TERM, HUP and QUIT (after which the signal ends the program as usual).
+// backend's destruction at exit, and through the fatal-signal clean-up
+// (signals.h) std::terminate and the signals INT, TERM, HUP, QUIT and ABRT
+// (after which the signal takes its course).
 // A terminal that shrinks below 80 x 25 while the program runs shows a
 // notice instead of the screen, and no key is taken until it is large
 // enough again and the whole screen has been repainted; what is typed
@@ -9,6 +10,8 @@
 #include "console.h"
 #include "console_backend.h"
 #include "keydecode.h"
+#include "platform_state.h"
+#include "signals.h"
 #include "termsize.h"
 #include "video.h"
 #include "vtwriter.h"
@@ -22,12 +25,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,65 +38,51 @@ namespace pc {
 namespace {
 
 constexpr int esc_timeout_ms = 100; // a lone Esc is a key after this
-constexpr int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// What the signal handler needs, set while the terminal is raw.
-termios saved_modes;
-volatile sig_atomic_t raw_active = 0;
-volatile sig_atomic_t resized = 0;
-int wake_pipe[2] = {-1, -1}; // written on SIGWINCH, so a wait for it cannot miss one
-bool opened_before = false; // a terminal console was opened earlier in this process
-struct sigaction old_actions[4];
-struct sigaction old_winch;
-std::terminate_handler old_terminate = nullptr;
 
 // Plain attributes, autowrap on, cursor shown, below the screen.
 constexpr char signal_restore[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\r\n";
 
 // Async-signal-safe: puts the terminal back and forgets that it was raw.
 void restore_now() {
-    if (!raw_active)
+    if (!signal_state.raw_active)
         return;
-    raw_active = 0;
+    signal_state.raw_active = 0;
     write_all(STDOUT_FILENO, signal_restore, sizeof signal_restore - 1);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes);
-}
-
-// A fatal signal: hand the terminal back, then die of the signal.
-extern "C" void on_fatal_signal(int sig) {
-    restore_now();
-    signal(sig, SIG_DFL);
-    raise(sig);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &signal_state.saved_modes);
 }
 
 // A window size change: noted, and the wait in progress woken.
 extern "C" void on_resize(int) {
     int saved = errno;
-    resized = 1;
-    if (wake_pipe[1] >= 0)
-        (void)!::write(wake_pipe[1], "w", 1);
+    signal_state.resized = 1;
+    if (signal_state.wake_pipe[1] >= 0)
+        (void)!::write(signal_state.wake_pipe[1], "w", 1);
     errno = saved;
 }
 
-// The wake-up pipe, made once per process: non-blocking, closed in children.
+// The wake-up pipe and the size-change handler that writes it, made once
+// per process and kept: the pipe non-blocking and closed in children.
 void open_wake_pipe() {
-    if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
-        wake_pipe[0] = wake_pipe[1] = -1;
+    int fds[2];
+    if (signal_state.wake_pipe[0] < 0 && pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+        signal_state.wake_pipe[0] = fds[0];
+        signal_state.wake_pipe[1] = fds[1];
+    }
+    struct sigaction wa {};
+    sigaction(SIGWINCH, nullptr, &wa);
+    if (wa.sa_handler == on_resize)
+        return;
+    wa = {};
+    wa.sa_handler = on_resize;
+    sigemptyset(&wa.sa_mask);
+    sigaction(SIGWINCH, &wa, nullptr);
 }
 
 // Empties the wake-up pipe.
 void drain_wake_pipe() {
     char buf[64];
-    while (wake_pipe[0] >= 0 && ::read(wake_pipe[0], buf, sizeof buf) > 0) {
+    while (signal_state.wake_pipe[0] >= 0 && ::read(signal_state.wake_pipe[0], buf, sizeof buf) > 0) {
     }
-}
-
-// std::terminate: hand the terminal back before aborting.
-void on_terminate() {
-    restore_now();
-    if (old_terminate)
-        old_terminate();
-    std::abort();
 }
 
 // Raw input without echo; Ctrl-C still interrupts, Ctrl-Z and Ctrl-\ are
@@ -143,20 +130,23 @@ public:
     // Only the first terminal console of a run is refused for its size;
     // one opened again after a child program shows the notice instead.
     terminal_backend() {
+        bool &opened_before = platform().console.terminal_opened_before;
         if (!opened_before)
             check_size();
-        if (tcgetattr(STDIN_FILENO, &saved_modes) != 0) {
+        termios modes;
+        if (tcgetattr(STDIN_FILENO, &modes) != 0) {
             std::fprintf(stderr, "cannot read the terminal's settings: %s\n", std::strerror(errno));
             pc_exit(1);
         }
         opened_before = true;
         open_wake_pipe();
-        install_handlers();
-        termios raw = raw_modes(saved_modes);
-        raw_active = 1;
+        signal_state.saved_modes = modes; // before raw_active lets the clean-up read them
+        signal_cleanup_set(cleanup_terminal, restore_now);
+        termios raw = raw_modes(modes);
+        signal_state.raw_active = 1;
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
         mode_seen_ = video_mode_changes();
-        resized = 1; // the first flush looks at the size
+        signal_state.resized = 1; // the first flush looks at the size
     }
 
     ~terminal_backend() override {
@@ -224,15 +214,15 @@ public:
             writer_.leave(out_, std::min(cursor_x(), screen_cols - 1), std::min(cursor_y(), screen_rows - 1));
         }
         write_all(STDOUT_FILENO, out_.data(), out_.size());
-        raw_active = 0;
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes);
-        remove_handlers();
+        signal_state.raw_active = 0;
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &signal_state.saved_modes);
+        signal_cleanup_set(cleanup_terminal, nullptr);
     }
 
 private:
     // Appends the changed cells and the cursor to out.
     void update(std::string &out) {
-        if (resized)
+        if (signal_state.resized)
             take_resize();
         if (small_)
             return;
@@ -247,7 +237,7 @@ private:
     // Reads the new size: too small, the notice replaces the screen;
     // large enough, the next flush repaints everything.
     void take_resize() {
-        resized = 0;
+        signal_state.resized = 0;
         drain_wake_pipe();
         auto ws = terminal_size();
         small_ = too_small(ws);
@@ -261,7 +251,7 @@ private:
     // After a size change: the notice, or the whole screen at once, so no
     // key is handled before the screen is back.
     void check_resize() {
-        if (!resized)
+        if (!signal_state.resized)
             return;
         take_resize();
         if (!small_)
@@ -272,7 +262,7 @@ private:
     // with_input, for input. True when input can be read; false on the
     // timeout, a size change or an interruption.
     bool wait_readable(int timeout, bool with_input) {
-        pollfd p[2] = {{wake_pipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        pollfd p[2] = {{signal_state.wake_pipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         int r = poll(p, with_input ? 2 : 1, timeout);
         return r > 0 && with_input && p[1].revents != 0;
     }
@@ -283,7 +273,7 @@ private:
     bool read_bytes(int timeout) {
         std::vector<int> got;
         if (!wait_readable(timeout, true)) {
-            if (timeout > 0 && !resized) {
+            if (timeout > 0 && !signal_state.resized) {
                 dec_.expire(got);
                 keys_.insert(keys_.end(), got.begin(), got.end());
             }
@@ -306,31 +296,6 @@ private:
         int k = keys_.front();
         keys_.pop_front();
         return k;
-    }
-
-    // Handlers for the fatal signals (those not ignored, as in a program
-    // started in the background), the window size and std::terminate.
-    static void install_handlers() {
-        struct sigaction sa {};
-        sa.sa_handler = on_fatal_signal;
-        sigemptyset(&sa.sa_mask);
-        for (size_t i = 0; i < std::size(fatal_signals); ++i) {
-            sigaction(fatal_signals[i], nullptr, &old_actions[i]);
-            if (old_actions[i].sa_handler != SIG_IGN)
-                sigaction(fatal_signals[i], &sa, nullptr);
-        }
-        struct sigaction wa {};
-        wa.sa_handler = on_resize;
-        sigemptyset(&wa.sa_mask);
-        sigaction(SIGWINCH, &wa, &old_winch);
-        old_terminate = std::set_terminate(on_terminate);
-    }
-
-    static void remove_handlers() {
-        for (size_t i = 0; i < std::size(fatal_signals); ++i)
-            sigaction(fatal_signals[i], &old_actions[i], nullptr);
-        sigaction(SIGWINCH, &old_winch, nullptr);
-        std::set_terminate(old_terminate);
     }
 
     vt_writer writer_;

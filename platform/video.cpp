@@ -1,29 +1,16 @@
 // Video memory and BIOS video services, held in memory.
 #include "video.h"
 
+#include "platform_state.h"
+
 #include <algorithm>
 
 namespace pc {
 
 namespace {
 
-struct video_state {
-    screen_image cells;
-    int mode = 3;
-    int cx = 0, cy = 0;
-    int cstart = 6, cend = 7;
-    unsigned mode_changes = 0;
-};
-
 // The one video adapter.
-video_state &video() {
-    static video_state v = [] {
-        video_state s;
-        s.cells.fill(texel{' ', 0x07});
-        return s;
-    }();
-    return v;
-}
+video_state &video() { return platform().video; }
 
 // Keeps v between lo and hi.
 int clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }

@@ -176,4 +176,6 @@ std::string vt_notice(const std::vector<std::string> &lines, int cols, int rows)
     return out;
 }
 
+std::string vt_clear_screen() { return "\x1b[2J\x1b[H"; }
+
 } // namespace pc

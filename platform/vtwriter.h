@@ -53,6 +53,10 @@ private:
 // line wider than the terminal is cut at its right edge.
 std::string vt_notice(const std::vector<std::string> &lines, int cols, int rows);
 
+// Bytes that clear a VT terminal and put its cursor at the top left, for a
+// program that writes to the terminal as a stream of text.
+std::string vt_clear_screen();
+
 // The SGR parameters of a PC attribute ("0;97;44" and the like).
 std::string sgr_params(std::uint8_t attr, bool mono);
 

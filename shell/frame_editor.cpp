@@ -1,8 +1,8 @@
 // The frame editor: a menu loop over the frame interface. Every item opens
 // the message window with its title and instructions and an Input window
 // below it, reads one line, parses it into blank-separated fields and calls
-// one operation; a failed parse, a type code the item does not take, a type
-// mismatch and a -1 from the frame system all show one message.
+// one operation; a failed parse, a type code a value or demon item does not
+// take, a type mismatch and a -1 from the frame system all show one message.
 #include "frame_editor.h"
 #include "shell_state.h"
 #include "screen_state.h"
@@ -149,13 +149,13 @@ outcome delete_base(const char *line) { return status_of(fms_del_fr_base(line));
 outcome create_frame(const char *line) { return status_of(fms_create_frame(line)); }
 outcome delete_frame(const char *line) { return status_of(fms_del_frame(line)); }
 
-// Only the types the instructions offer: an attribute of another type
-// could hold no value the editor can give it.
+// The type code is passed on as it is: a Float attribute (1) is made like
+// the others, though it holds no values.
 outcome add_attribute(const char *line) {
     field_reader f(line);
     std::string frame, attr;
     int type = 0;
-    if (!(f.text(frame) && f.text(attr) && f.number(type)) || !value_type(type))
+    if (!(f.text(frame) && f.text(attr) && f.number(type)))
         return outcome::failed;
     return status_of(fms_add_attr(frame, attr, type));
 }

@@ -4,53 +4,26 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "mld_core.h"
 #include "mld_model.h"
 
 // The parser's hooks (generated parser and scanner; global namespace).
-int yyparse();
-[[noreturn]] void yyerror(const char *text);
-extern "C" int yywrap(void);
+int mld_yyparse();
+[[noreturn]] void mld_yyerror(const char *text);
+extern "C" int mld_yywrap(void);
 
 namespace mld {
 
-// The run modes of the option words.
-enum run_option : std::int16_t {
-    OPT_NONE = 0,  // no option word: as OPT_SYNTHESISE
-    OPT_SYNTHESISE = 1,
-    OPT_COMPILE = 2,
-    OPT_ASK = 3,   // ask after each design
-    OPT_DUMP = 4,  // ask and offer a frame dump
-};
 
 // The option of an option word, matched exactly; 0 for no option word.
 int mld_option_of(const std::string &word);
 
 inline constexpr const char *USAGE = "USAGE: moldar <decomposition file> [precondition file] [option]";
 
-// The driver's state: the run mode, the code held in memory and the work
-// stacks, each starting at its first capacity.
-struct driver_state {
-    std::int16_t option = OPT_NONE;
-    std::int32_t sol_att_num = 0;    // the current solution attempt
-    std::int32_t solution_count = 0; // designs found
-    std::vector<unsigned char> code; // the code file and one zero byte; empty when no code
-    std::vector<char> fr_val;        // 100 bytes for values fetched from frames
-    std::vector<whlst> whlstk;       // while stack, 25 entries at start
-    std::vector<opstack_struct> opstack;
-    std::vector<goal_struct> goal_stack;
-    std::vector<opstack_struct> argstack;
-    // "static.fil" as the synthesis writes it: its bytes and the position,
-    // written out to the file by mld_flush_static_file.
-    std::string static_bytes;
-    std::size_t static_pos = 0;
-
-    // The code, or null when the code file was empty.
-    const unsigned char *code_ptr() const { return code.empty() ? nullptr : code.data(); }
-    void reset();
-};
-extern driver_state ds;
+static constexpr driver_state &ds = st.ds;
 
 // The whole run: the command line, compiling, checking, loading the code and
 // synthesising. Returns the exit status.

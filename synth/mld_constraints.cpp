@@ -2,6 +2,8 @@
 // mld_constraints.h).
 #include "mld_constraints.h"
 
+#include <utility>
+
 #include "mld_core.h"
 #include "mld_eval.h"
 
@@ -55,9 +57,13 @@ bool mld_compare(std::int16_t left_type, const opstack_data_type &left, std::int
 std::int16_t mld_compare_expressions(std::int32_t expr1, std::int32_t expr2, int opcode, std::int16_t mode) {
     if (mld_evaluate_expression(expr1, mode) != EVAL_SUCCESS)
         return EVAL_ERROR;
-    expression left = expr_value;
-    if (mld_evaluate_expression(expr2, mode) != EVAL_SUCCESS)
+    // The left result is moved aside, and put back when the right side
+    // fails, so that a failure leaves the last result as it was.
+    expression left = std::move(expr_value);
+    if (mld_evaluate_expression(expr2, mode) != EVAL_SUCCESS) {
+        expr_value = std::move(left);
         return EVAL_ERROR;
+    }
     return mld_compare(left.type, left.value, expr_value.type, expr_value.value, opcode) ? R_TRUE : R_FALSE;
 }
 
@@ -68,11 +74,15 @@ std::int16_t mld_evaluate_condition(const antc_type *cond) {
 }
 
 // An attribute without a value in its frame satisfies its constraints.
+// The attribute's value is fetched once: evaluating a constraint's right
+// side never changes a frame.
 std::int16_t mld_evaluate_constraints(const system_type *system, const attr_type *attr) {
+    if (attr->first_constraint == nullptr)
+        return R_TRUE;
+    opstack_struct left;
+    if (!mld_fetch_frame_value(system->name, attr->name, left))
+        return R_TRUE;
     for (const constr_type *c = attr->first_constraint; c != nullptr; c = c->next_constr) {
-        opstack_struct left;
-        if (!mld_fetch_frame_value(system->name, attr->name, left))
-            return R_TRUE;
         if (mld_evaluate_expression(c->expr_offset, MODEL_MODE) != EVAL_SUCCESS)
             return EVAL_ERROR;
         if (!mld_compare(left.type, left.data, expr_value.type, expr_value.value, c->opcode))

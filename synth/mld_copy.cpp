@@ -1,6 +1,7 @@
 // Deep copies and releases of the model's records (see mld_copy.h).
 #include "mld_copy.h"
 
+#include "check.h"
 #include "mld_core.h"
 
 namespace mld {
@@ -34,6 +35,19 @@ template <class T> T *copy_plain(const T *p) {
     T *c = mld_alloc<T>();
     *c = *p;
     return c;
+}
+
+// A copy's own fields that are no lists or texts, and its stamps.
+void set_system_fields(system_type *c, const system_type *s) {
+    c->stamp = mld_new_stamp();
+    c->copied_stamp = s->stamp;
+    c->has_index = s->has_index;
+    c->preset_flag = s->preset_flag;
+    c->multi_flag = s->multi_flag;
+    c->stack_flag = s->stack_flag;
+    c->counter = s->counter;
+    c->cycles = s->cycles;
+    c->file_offset = s->file_offset;
 }
 
 // The attribute's own fields and lists; next_attr stays null.
@@ -92,15 +106,9 @@ system_type *mld_generate_system_downwards(const system_type *s) {
     if (s == nullptr || s->preset_flag == 0)
         return nullptr;
     system_type *c = mld_alloc<system_type>();
+    set_system_fields(c, s);
     c->name = s->name;
     c->index_name = s->index_name;
-    c->has_index = s->has_index;
-    c->preset_flag = s->preset_flag;
-    c->multi_flag = s->multi_flag;
-    c->stack_flag = s->stack_flag;
-    c->counter = s->counter;
-    c->cycles = s->cycles;
-    c->file_offset = s->file_offset;
     c->first_rule = mld_generate_rule_downwards(s->first_rule);
     c->first_attr = mld_generate_attr_downwards(s->first_attr);
     return c;
@@ -171,6 +179,8 @@ arg_type *mld_generate_arg_downwards(const arg_type *a) {
 void mld_free_system(system_type *s) {
     if (s == nullptr)
         return;
+    mld_free_system(s->spare_copy);
+    s->spare_copy = nullptr;
     free_list(s->first_rule, &rule_type::next_rule, mld_free_rule);
     free_list(s->first_attr, &attr_type::next_attr, mld_free_attr);
     mld_release(s);
@@ -226,6 +236,31 @@ void mld_free_arg(arg_type *a) { mld_release(a); }
 
 namespace {
 
+// A refreshed copy mostly holds the texts it held: they are copied only
+// when they differ.
+void refresh_text(std::string &to, const std::string &from) {
+    std::size_t n = from.size();
+    if (to.size() == n) {
+        // Names are short: compared here rather than through memcmp.
+        const char *a = to.data(), *b = from.data();
+        std::size_t i = 0;
+        while (i < n && a[i] == b[i])
+            ++i;
+        if (i == n)
+            return;
+    }
+    to = from;
+}
+
+void copy_value_fields(value_type *c, const value_type *v) {
+    refresh_text(c->name, v->name);
+    c->preset_flag = v->preset_flag;
+    c->type = v->type;
+    c->max_counter = v->max_counter;
+    c->counter = v->counter;
+    c->cycles = v->cycles;
+}
+
 bool owns_records(std::int16_t type) { return type == T_PROCEDURE || type == T_PROGRAM || type == T_SYSTEM; }
 
 // `old` made equal to a fresh copy of `head` (copy_value for each element),
@@ -237,15 +272,16 @@ value_type *refresh_values(value_type *old, const value_type *head) {
         if (v->preset_flag == 0)
             continue;
         value_type *c = nullptr;
-        if (old != nullptr && !owns_records(old->type) && !owns_records(v->type)) {
+        if (old != nullptr && old->type == T_SYSTEM && v->type == T_SYSTEM) {
+            // A subsystem's copy is refreshed in place too.
             c = old;
             old = old->next_value;
-            c->name = v->name;
-            c->preset_flag = v->preset_flag;
-            c->type = v->type;
-            c->max_counter = v->max_counter;
-            c->counter = v->counter;
-            c->cycles = v->cycles;
+            copy_value_fields(c, v);
+            c->value.System = mld_regenerate_system_downwards(c->value.System, v->value.System);
+        } else if (old != nullptr && !owns_records(old->type) && !owns_records(v->type)) {
+            c = old;
+            old = old->next_value;
+            copy_value_fields(c, v);
             c->value.System = nullptr;
             c->value.Program = nullptr;
             c->value.Procedure = nullptr;
@@ -253,7 +289,7 @@ value_type *refresh_values(value_type *old, const value_type *head) {
             c->value.Int = 0;
             c->value.Double = 0.0;
             if (v->type == T_STRING)
-                c->value.String = v->value.String;
+                refresh_text(c->value.String, v->value.String);
             else
                 c->value.String.clear();
             switch (v->type) {
@@ -300,7 +336,7 @@ attr_type *refresh_attrs(attr_type *old, const attr_type *head) {
             c = copy_attr_record(a);
         } else {
             old = old->next_attr;
-            c->name = a->name;
+            refresh_text(c->name, a->name);
             c->preset_flag = a->preset_flag;
             c->type = a->type;
             c->first_constraint = refresh_constraints(c->first_constraint, a->first_constraint);
@@ -323,15 +359,9 @@ system_type *mld_regenerate_system_downwards(system_type *old, const system_type
         mld_free_system(old);
         return mld_generate_system_downwards(s);
     }
-    old->name = s->name;
-    old->index_name = s->index_name;
-    old->has_index = s->has_index;
-    old->preset_flag = s->preset_flag;
-    old->multi_flag = s->multi_flag;
-    old->stack_flag = s->stack_flag;
-    old->counter = s->counter;
-    old->cycles = s->cycles;
-    old->file_offset = s->file_offset;
+    set_system_fields(old, s);
+    refresh_text(old->name, s->name);
+    refresh_text(old->index_name, s->index_name);
     free_list(old->first_rule, &rule_type::next_rule, mld_free_rule);
     old->first_rule = mld_generate_rule_downwards(s->first_rule);
     old->first_attr = refresh_attrs(old->first_attr, s->first_attr);
@@ -339,10 +369,72 @@ system_type *mld_regenerate_system_downwards(system_type *old, const system_type
     return old;
 }
 
-system_type *mld_generate_goal_tree() {
-    mld_free_system(ms.second_system);
-    ms.second_system = mld_generate_system_downwards(ms.first_system);
-    return ms.second_system;
+namespace {
+
+// A system whose copies change only in their odometer fields while they
+// are synthesised: no planning rules (no REPEAT renames or adds) and no
+// SYSTEM attributes (no values consumed, no goal links).
+bool is_leaf(const system_type *s) {
+    if (s->first_rule != nullptr || s->preset_flag == 0)
+        return false;
+    for (const attr_type *a = s->first_attr; a != nullptr; a = a->next_attr)
+        if (a->type == T_SYSTEM)
+            return false;
+    return true;
+}
+
+const attr_type *next_kept(const attr_type *a) {
+    while (a != nullptr && a->preset_flag == 0)
+        a = a->next_attr;
+    return a;
+}
+
+const value_type *next_kept(const value_type *v) {
+    while (v != nullptr && v->preset_flag == 0)
+        v = v->next_value;
+    return v;
+}
+
+// A copy of a leaf system made from the same source as it stands now: only
+// the system's fields and the values' odometer fields can differ from a
+// fresh copy.
+void refresh_leaf(system_type *k, const system_type *s) {
+    set_system_fields(k, s);
+    attr_type *c = k->first_attr;
+    for (const attr_type *a = next_kept(s->first_attr); a != nullptr; a = next_kept(a->next_attr), c = c->next_attr) {
+        ORV_CHECK(c != nullptr && c->name == a->name);
+        value_type *cv = c->first_value;
+        for (const value_type *v = next_kept(a->first_value); v != nullptr;
+             v = next_kept(v->next_value), cv = cv->next_value) {
+            ORV_CHECK(cv != nullptr);
+            cv->max_counter = v->max_counter;
+            cv->counter = v->counter;
+            cv->cycles = v->cycles;
+        }
+        ORV_CHECK(cv == nullptr);
+    }
+    ORV_CHECK(c == nullptr);
+}
+
+} // namespace
+
+system_type *mld_take_copy(system_type *s) {
+    system_type *spare = s->spare_copy;
+    s->spare_copy = nullptr;
+    if (spare != nullptr && s->stamp != 0 && spare->copied_stamp == s->stamp && is_leaf(s)) {
+        refresh_leaf(spare, s);
+        return spare;
+    }
+    return mld_regenerate_system_downwards(spare, s);
+}
+
+void mld_give_back_copy(system_type *s, system_type *copy) {
+    if (copy == nullptr)
+        return;
+    if (s->spare_copy == nullptr)
+        s->spare_copy = copy;
+    else
+        mld_free_system(copy);
 }
 
 } // namespace mld

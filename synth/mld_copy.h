@@ -4,7 +4,7 @@
 // returns null for a null argument; each release does nothing for one.
 #pragma once
 
-#include "mld_model.h"
+#include "mld_records.h"
 
 namespace mld {
 
@@ -13,6 +13,12 @@ system_type *mld_generate_system_downwards(const system_type *system);
 // The same as releasing `old` and copying `system`, with old's records
 // reused where the copy needs the same records.
 system_type *mld_regenerate_system_downwards(system_type *old, const system_type *system);
+// A copy of `system` for one combination: its spare copy refreshed in
+// place when it has one, else a fresh copy.
+system_type *mld_take_copy(system_type *system);
+// Ends the use of a copy of `system`: kept as its spare copy when it has
+// none, else released.
+void mld_give_back_copy(system_type *system, system_type *copy);
 // An attribute list from `attr` to its end.
 attr_type *mld_generate_attr_downwards(const attr_type *attr);
 // One attribute with its constraints and values, without the ones after it;
@@ -39,8 +45,5 @@ void mld_free_procedure(procedure_type *procedure);
 void mld_free_antc(antc_type *cond);
 void mld_free_constr(constr_type *constr);
 void mld_free_arg(arg_type *arg);
-
-// The goal tree: second_system becomes a copy of the top system.
-system_type *mld_generate_goal_tree();
 
 } // namespace mld

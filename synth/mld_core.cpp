@@ -8,20 +8,9 @@
 
 namespace mld {
 
-mld_files io;
-int line_num = 1;
+moldar_state st;
 
 namespace {
-
-struct owned_record {
-    void *p;
-    void (*destroy)(void *);
-};
-
-std::vector<owned_record> &records() {
-    static std::vector<owned_record> list;
-    return list;
-}
 
 void close_file(std::FILE *&f) {
     if (f != nullptr)
@@ -39,6 +28,7 @@ void mld_files::close_all() {
     close_file(sf);
     close_file(work);
     close_file(tf);
+    close_file(intf);
 }
 
 void mld_exit(int status) {
@@ -83,15 +73,33 @@ void *mld_malloc(std::size_t size) {
     return p;
 }
 
-void mld_own(void *p, void (*destroy)(void *)) { records().push_back({p, destroy}); }
+void mld_own(void *p, void (*destroy)(void *)) { st.records.push_back({p, destroy}); }
 
 void mld_free_records() {
-    auto &list = records();
+    auto &list = st.records;
     while (!list.empty()) {
         owned_record r = list.back();
         list.pop_back();
         r.destroy(r.p);
     }
+}
+
+namespace {
+void free_blocks(void *&head) {
+    while (head != nullptr) {
+        void *next = nullptr;
+        std::memcpy(&next, head, sizeof next);
+        std::free(head);
+        head = next;
+    }
+}
+} // namespace
+
+void mld_free_released_blocks() {
+    record_pools &p = st.pools;
+    for (void **head : {&p.system, &p.attr, &p.value, &p.rule, &p.order, &p.antc, &p.constr, &p.program,
+                        &p.procedure, &p.arg, &p.index})
+        free_blocks(*head);
 }
 
 } // namespace mld

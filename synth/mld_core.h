@@ -10,27 +10,15 @@
 #include <string>
 #include <utility>
 
+#include "mld_state.h"
+
 namespace mld {
 
-// The files of a run. Null when not open.
-struct mld_files {
-    std::FILE *fp_dec = nullptr; // the decomposition file, the scanner's first input
-    std::FILE *fp_pre = nullptr; // the precondition file, while the scanner reads it
-    std::FILE *fp = nullptr;     // "moldar.cod", the expression code
-    std::FILE *asmf = nullptr;   // "moldar.dbg", the code listing and the synthesis log
-    std::FILE *sf = nullptr;     // "static.fil"
-    std::FILE *work = nullptr;   // "moldar.tmp", the work file of outside programs
-    std::FILE *tf = nullptr;     // "solution.fil", open for appending from the first design on
-    std::FILE *out = stdout;     // where the program's messages go
-    std::FILE *in = stdin;       // the operator's answers
-
-    // Closes every open file (the message stream stays).
-    void close_all();
-};
-extern mld_files io;
+// The files of a run are part of the one state (mld_state.h).
+static constexpr mld_files &io = st.io;
 
 // The source line of every compile message; the scanner keeps it.
-extern int line_num;
+static constexpr int &line_num = st.line_num;
 
 // Fixed file names of a run.
 inline constexpr const char *CODE_FILE = "moldar.cod";
@@ -77,18 +65,20 @@ template <class T, class... Args> T *mld_new(Args &&...args) {
 // The released blocks of records of type T, kept for the next mld_alloc of
 // a T: every synthesis attempt copies and releases the same records, so
 // after the first attempt the copies take no memory from the system. A
-// released block holds the link to the next one.
-template <class T> struct mld_free_blocks {
-    static_assert(sizeof(T) >= sizeof(void *));
-    static inline void *first = nullptr;
-};
+// released block holds the link to the next one; the heads are part of the
+// one state.
+template <class T> void *&mld_free_blocks() { return st.pools.head<T>(); }
+// A new stamp for a copy whose records are made or rewritten.
+inline std::uint64_t mld_new_stamp() { return ++st.pools.last_stamp; }
+// Returns every released block to the system.
+void mld_free_released_blocks();
 
 // A record of type T through mld_malloc that the caller owns and releases
 // with mld_release (the copies of the synthesis).
 template <class T> T *mld_alloc() {
-    void *mem = mld_free_blocks<T>::first;
+    void *mem = mld_free_blocks<T>();
     if (mem != nullptr)
-        std::memcpy(&mld_free_blocks<T>::first, mem, sizeof(void *));
+        std::memcpy(&mld_free_blocks<T>(), mem, sizeof(void *));
     else
         mem = mld_malloc(sizeof(T));
     return new (mem) T();
@@ -97,8 +87,8 @@ template <class T> void mld_release(T *p) {
     if (p == nullptr)
         return;
     p->~T();
-    std::memcpy(static_cast<void *>(p), &mld_free_blocks<T>::first, sizeof(void *));
-    mld_free_blocks<T>::first = p;
+    std::memcpy(static_cast<void *>(p), &mld_free_blocks<T>(), sizeof(void *));
+    mld_free_blocks<T>() = p;
 }
 
 // Enlarges a work stack by `by` entries; when memory runs out the message

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "check.h"
+
 #include "fms_host.h"
 #include "fms_state.h"
 #include "mld_copy.h"
@@ -12,6 +14,7 @@
 #include "mld_emit.h"
 #include "mld_eval.h"
 #include "mld_interpret.h"
+#include "mld_frames.h"
 #include "mld_functions.h"
 #include "mld_parse_actions.h"
 #include "mld_scan.h"
@@ -19,12 +22,10 @@
 
 namespace mld {
 
-driver_state ds;
-
 namespace {
 
 struct option_word {
-    const char *word;
+    char word[6];
     run_option option;
 };
 
@@ -34,6 +35,8 @@ constexpr option_word option_words[] = {
     {"-A", OPT_ASK},        {"-a", OPT_ASK},        {"-ASK", OPT_ASK},        {"-ask", OPT_ASK},
     {"-D", OPT_DUMP},       {"-d", OPT_DUMP},       {"-DUMP", OPT_DUMP},      {"-dump", OPT_DUMP},
 };
+
+constexpr std::size_t LISTING_BUFFER = 1 << 20;
 
 constexpr const char *DISK_ERROR = "Unknown disk error -- unable to open moldar files\n";
 
@@ -46,6 +49,9 @@ void open_run_files() {
         mld_print("%s", DISK_ERROR);
         mld_exit(1);
     }
+    // The synthesis log is long: written through a large buffer, flushed
+    // before each question and when the file is closed.
+    std::setvbuf(io.asmf, nullptr, _IOFBF, LISTING_BUFFER);
     std::remove(SOLUTION_FILE);
     std::remove(STATIC_FILE);
 }
@@ -101,7 +107,7 @@ void compile() {
     mld_print("\n => Compiling the decomposition file\n");
     ds.whlstk.reserve(25);
     mld_scanner_reset();
-    yyparse();
+    mld_yyparse();
     mld_list("\nEnd of expression code\n\n\n\n\n");
     mld_list("SYNTHESIS LOG\n");
     mld_list("--------------\n\n");
@@ -147,6 +153,8 @@ system_type *prepare_synthesis() {
     ds.opstack.reserve(100);
     ds.goal_stack.reserve(1000);
     ds.argstack.reserve(25);
+    ds.model_fixed = true;
+    mld_frames_begin();
     io.sf = std::fopen(STATIC_FILE, "w+");
     if (io.sf == nullptr) {
         mld_print("%s", DISK_ERROR);
@@ -167,12 +175,19 @@ void synthesise(system_type *root) {
     mld_list("-------------------------------\n");
     mld_print("\n\n => synthesising ...\n");
     std::time_t start = std::time(nullptr);
-    // "static.fil" is written out however the synthesis ends.
+    // "static.fil" and "int.fil" are written out however the synthesis ends.
     struct static_file_writer {
-        ~static_file_writer() { mld_flush_static_file(); }
+        ~static_file_writer() {
+            mld_flush_static_file();
+            mld_write_int_file();
+        }
     } writer;
-    for (std::int32_t i = 0; i < combinations; ++i)
+    for (std::int32_t i = 0; i < combinations; ++i) {
         mld_synthesise_system(root, i, nullptr, nullptr);
+        // Every goal pushed below the root was expanded or taken back.
+        ORV_CHECK(ds.goal_stack.empty());
+    }
+    mld_frames_end();
     mld_free_system(ms.final_system);
     ms.final_system = nullptr;
     double elapsed = static_cast<double>(static_cast<std::int32_t>(std::time(nullptr) - start));
@@ -213,14 +228,21 @@ const char *mld_parser_message(const char *msg) {
     return std::strcmp(msg, "memory exhausted") == 0 ? "yacc stack overflow" : msg;
 }
 
-void mld_reset_all() {
+void moldar_state::reset() {
     io.close_all();
+    ms.reset(); // destroys the model's records and copies
+    mld_free_released_blocks();
     ds.reset();
     ss.reset();
-    ms.reset();
-    parse::ps.reset();
+    ps.reset();
+    ev = eval_state{};
     fn_ptr = nullptr;
+    fn_value = fnv{};
     line_num = 1;
+}
+
+void mld_reset_all() {
+    st.reset();
     mld_scanner_reset();
     orv::fms_start(orv::fms_policy::moldar);
     orv::fms_host host;
@@ -229,8 +251,6 @@ void mld_reset_all() {
         mld_exit(1);
     };
     orv::fms_install_host(host);
-    expr_value = expression{};
-    fn_value = fnv{};
 }
 
 int mld_main(int argc, char **argv) {
@@ -249,11 +269,11 @@ int mld_main(int argc, char **argv) {
 } // namespace mld
 
 // Prints the parser's message and the line, and ends the run.
-void yyerror(const char *text) {
+void mld_yyerror(const char *text) {
     mld::mld_print("%s\n", text);
     mld::mld_print("syntax error on line no: %d ", mld::line_num);
     mld::mld_exit(1);
 }
 
 // No further input is offered at the end of the scanner's input.
-extern "C" int yywrap(void) { return 1; }
+extern "C" int mld_yywrap(void) { return 1; }

@@ -1,10 +1,14 @@
 // The expression evaluator (see mld_eval.h).
 #include "mld_eval.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
+#include "check.h"
 #include "fms.h"
+#include "mld_frames.h"
 #include "mld.h"
 #include "mld_core.h"
 #include "mld_functions.h"
@@ -12,13 +16,11 @@
 
 namespace mld {
 
-expression expr_value;
-
 namespace {
 
 // The read position of the running evaluation and the last text read.
-std::size_t IP = 0;
-std::string str;
+static constexpr std::size_t &IP = st.ev.IP;
+static constexpr std::string &str = st.ev.str;
 
 // Whether the read position has run past the code (its zero byte included):
 // an expression cut short fails instead of reading on.
@@ -38,10 +40,11 @@ opstack_struct double_entry(double v) {
     return e;
 }
 
-opstack_struct text_entry(const std::string &text, std::int16_t type = T_STRING) {
+// A text cut to `width` - 1 characters.
+opstack_struct text_entry(const std::string &text, std::int16_t type = T_STRING, std::size_t width = OPSTACK_TEXT) {
     opstack_struct e;
     e.type = type;
-    e.data.String = mld_bounded(text, OPSTACK_TEXT);
+    e.data.String.assign(text, 0, std::min(text.size(), width - 1));
     return e;
 }
 
@@ -77,10 +80,7 @@ opstack_struct index_entry(const index_list_type *i) { return int_entry(i->curr_
 // A model path: the value in the frame named by the system part; in model
 // mode, failing that, in the frame of the copy that the system's index is
 // at.
-bool path_value(const std::string &path, std::int16_t mode, opstack_struct &out) {
-    std::size_t point = path.find('.');
-    std::string system = path.substr(0, point);
-    std::string attr = path.substr(point + 1);
+bool path_value(const std::string &system, const std::string &attr, std::int16_t mode, opstack_struct &out) {
     if (mld_fetch_frame_value(system, attr, out))
         return true;
     if (mode != MODEL_MODE)
@@ -91,7 +91,41 @@ bool path_value(const std::string &path, std::int16_t mode, opstack_struct &out)
     return false;
 }
 
-// OP_VAL: the first lookup that knows the name decides.
+// What a name is: the first lookup that knows it decides (precondition
+// variables only in model mode).
+void classify_name(const std::string &name, name_ref &r, bool globvars) {
+    if (const globvar_list_type *g = globvars ? mld_get_globvar(name) : nullptr) {
+        r.kind = name_ref::GLOBVAR;
+        r.globvar = g;
+    } else if (const index_list_type *i = mld_get_index(name)) {
+        r.kind = name_ref::INDEX;
+        r.index = i;
+    } else if (mld_get_attr(name) != nullptr) {
+        r.kind = name_ref::PATH;
+        std::size_t point = name.find('.');
+        r.system = name.substr(0, point);
+        r.attr = name.substr(point + 1);
+    } else {
+        r.kind = name_ref::TEXT;
+    }
+}
+
+bool push_classified(const std::string &name, const name_ref &r, std::int16_t mode) {
+    switch (r.kind) {
+    case name_ref::GLOBVAR: mld_push_opstack(value_entry(r.globvar->type, r.globvar->value)); return true;
+    case name_ref::INDEX: mld_push_opstack(index_entry(r.index)); return true;
+    case name_ref::PATH: {
+        opstack_struct e;
+        if (!path_value(r.system, r.attr, mode, e))
+            return false;
+        mld_push_opstack(std::move(e));
+        return true;
+    }
+    default: mld_push_opstack(text_entry(name)); return true;
+    }
+}
+
+// OP_VAL: the name's value.
 bool push_name(const std::string &name, std::int16_t mode) {
     if (mode == FUNCTION_MODE) {
         if (ei_var_list_type *v = ei_get_var(name)) {
@@ -100,23 +134,28 @@ bool push_name(const std::string &name, std::int16_t mode) {
             mld_push_opstack(value_entry(v->type, v->value));
             return true;
         }
-    } else if (globvar_list_type *g = mld_get_globvar(name)) {
-        mld_push_opstack(value_entry(g->type, g->value));
-        return true;
     }
-    if (index_list_type *i = mld_get_index(name)) {
-        mld_push_opstack(index_entry(i));
-        return true;
+    name_ref r;
+    classify_name(name, r, mode != FUNCTION_MODE);
+    return push_classified(name, r, mode);
+}
+
+// OP_VAL in model mode while the model is fixed (during synthesis): what
+// the name at this code offset stands for is found once, and the name is
+// not read again.
+bool push_fixed_name() {
+    std::size_t at = IP;
+    auto [it, fresh] = ds.name_refs.try_emplace(static_cast<std::uint32_t>(at));
+    name_ref &r = it->second;
+    if (fresh) {
+        const std::string &name = mld_string_code();
+        classify_name(name, r, true);
+        r.text = name;
+        r.next = static_cast<std::uint32_t>(IP);
+    } else {
+        IP = r.next;
     }
-    if (mld_get_attr(name) != nullptr) {
-        opstack_struct e;
-        if (!path_value(name, mode, e))
-            return false;
-        mld_push_opstack(e);
-        return true;
-    }
-    mld_push_opstack(text_entry(name));
-    return true;
+    return push_classified(r.text, r, MODEL_MODE);
 }
 
 // OP_CUR, OP_MAX, OP_MIN: a number of the first index that repeats the
@@ -214,7 +253,10 @@ bool step(int code, std::int16_t mode) {
     case OP_INT: mld_push_opstack(int_entry(mld_int_code())); return true;
     case OP_DOU: mld_push_opstack(double_entry(mld_double_code())); return true;
     case OP_STR: mld_push_opstack(text_entry(mld_string_code())); return true;
-    case OP_VAL: return push_name(mld_string_code(), mode);
+    case OP_VAL:
+        if (mode == MODEL_MODE && ds.model_fixed)
+            return push_fixed_name();
+        return push_name(mld_string_code(), mode);
     case OP_PATH: mld_push_opstack(text_entry(mld_string_code(), T_PATH_TEXT)); return true;
     case OP_CUR:
     case OP_MAX:
@@ -263,21 +305,29 @@ std::int16_t mld_evaluate_expression(std::int32_t offset, std::int16_t mode) {
         if (past_code(need) || !step(code, mode))
             return EVAL_ERROR;
     }
+    // The result is moved out of the entry that is popped.
     expr_value.type = mld_type_top_opstack();
-    expr_value.value = mld_data_top_opstack();
+    expr_value.value = std::move(ds.opstack.back().data);
     mld_pop_opstack();
     return EVAL_SUCCESS;
 }
 
-int mld_char_code() { return ds.code[IP++]; }
+// The dispatch makes sure that an instruction and its operand lie inside
+// the code before the readers run.
+int mld_char_code() {
+    ORV_CHECK(IP < ds.code.size());
+    return ds.code[IP++];
+}
 
 std::int16_t mld_int_code() {
+    ORV_CHECK(IP + 2 <= ds.code.size());
     auto v = static_cast<std::uint16_t>(ds.code[IP] | (ds.code[IP + 1] << 8));
     IP += 2;
     return static_cast<std::int16_t>(v);
 }
 
 double mld_double_code() {
+    ORV_CHECK(IP + 8 <= ds.code.size());
     std::uint64_t bits = 0;
     for (int i = 7; i >= 0; --i)
         bits = (bits << 8) | ds.code[IP + static_cast<std::size_t>(i)];
@@ -290,19 +340,25 @@ double mld_double_code() {
 
 // The code ends with a zero byte, so every text ends inside it.
 const std::string &mld_string_code() {
-    str.clear();
-    while (IP < ds.code.size() && ds.code[IP] != 0)
-        str.push_back(static_cast<char>(ds.code[IP++]));
-    ++IP;
-    str = mld_bounded(str, OPSTACK_TEXT);
+    std::size_t left = IP < ds.code.size() ? ds.code.size() - IP : 0;
+    const unsigned char *start = left > 0 ? ds.code.data() + IP : nullptr;
+    const void *zero = left > 0 ? std::memchr(start, 0, left) : nullptr;
+    std::size_t len = zero != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char *>(zero) - start) : left;
+    if (left > 0)
+        str.assign(reinterpret_cast<const char *>(start), std::min(len, OPSTACK_TEXT - 1));
+    else
+        str.clear();
+    IP += len + 1;
     return str;
 }
 
 // The stack grows by 100 entries at a time.
-void mld_push_opstack(const opstack_struct &entry) {
+void mld_push_opstack(const opstack_struct &entry) { mld_push_opstack(opstack_struct(entry)); }
+
+void mld_push_opstack(opstack_struct &&entry) {
     if (ds.opstack.size() == ds.opstack.capacity())
         mld_grow(ds.opstack, 100, "memory allocation failure");
-    ds.opstack.push_back(entry);
+    ds.opstack.push_back(std::move(entry));
 }
 
 void mld_pop_opstack() {
@@ -324,11 +380,11 @@ opstack_data_type mld_data_top_opstack() {
 }
 
 bool mld_fetch_frame_value(const std::string &frame, const std::string &attr, opstack_struct &out) {
-    orv::fms_value_buffer v;
-    switch (orv::fms_get_val(frame, attr, 1, v)) {
-    case orv::FMS_INTEGER: out = int_entry(v.value.Int); return true;
-    case orv::FMS_DOUBLE: out = double_entry(v.value.Double); return true;
-    case orv::FMS_STRING: out = text_entry(mld_bounded(v.value.String, FR_VAL_SIZE)); return true;
+    opstack_data_type v;
+    switch (mld_frame_get(frame, attr, v)) {
+    case orv::FMS_INTEGER: out = int_entry(v.Int); return true;
+    case orv::FMS_DOUBLE: out = double_entry(v.Double); return true;
+    case orv::FMS_STRING: out = text_entry(v.String, T_STRING, FR_VAL_SIZE); return true;
     default: return false;
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mld_core.h"
 #include "mld_model.h"
 
 namespace mld {
@@ -20,7 +21,7 @@ inline constexpr std::size_t OPSTACK_TEXT = 200;
 inline constexpr std::size_t FR_VAL_SIZE = 100;
 
 // The result of the last successful evaluation.
-extern expression expr_value;
+static constexpr expression &expr_value = st.ev.expr_value;
 
 // Runs the expression at `offset` (its low 16 bits) in `mode`: 16 with the
 // result in expr_value, or 17 with expr_value unchanged.
@@ -34,6 +35,7 @@ const std::string &mld_string_code();
 
 // The operand stack. Reading or popping an empty stack ends the program.
 void mld_push_opstack(const opstack_struct &entry);
+void mld_push_opstack(opstack_struct &&entry);
 void mld_pop_opstack();
 std::int16_t mld_type_top_opstack();
 opstack_data_type mld_data_top_opstack();

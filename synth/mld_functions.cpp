@@ -7,8 +7,6 @@
 
 namespace mld {
 
-func_list_type *fn_ptr = nullptr;
-
 namespace {
 
 bool is_parameter(const func_list_type *fn, const std::string &name) {

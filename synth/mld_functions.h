@@ -9,7 +9,7 @@
 namespace mld {
 
 // The function whose definition is being parsed.
-extern func_list_type *fn_ptr;
+static constexpr func_list_type *&fn_ptr = st.fn_ptr;
 
 // Declares each name of `names` as a variable of fn_ptr with `type`: a new
 // one is appended, one declared before keeps its place and takes the type.

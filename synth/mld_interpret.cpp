@@ -9,8 +9,6 @@
 
 namespace mld {
 
-fnv fn_value;
-
 namespace {
 
 [[noreturn]] void underflow() {

@@ -11,7 +11,7 @@
 namespace mld {
 
 // The result of the last RETURN.
-extern fnv fn_value;
+static constexpr fnv &fn_value = st.fn_value;
 
 // What ei_interpret gives besides 17: a RETURN produced a result, or the
 // statements ran out without one.

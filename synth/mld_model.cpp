@@ -11,8 +11,6 @@
 
 namespace mld {
 
-model_state ms;
-
 // The goal tree is a copy and goes with its own release; the parsed model
 // with the records.
 void model_state::reset() {
@@ -213,6 +211,12 @@ void mld_deactivate_system(std::string name) {
                 }
                 v->value.System = nullptr;
             }
+}
+
+system_type *mld_generate_goal_tree() {
+    mld_free_system(ms.second_system);
+    ms.second_system = mld_generate_system_downwards(ms.first_system);
+    return ms.second_system;
 }
 
 } // namespace mld

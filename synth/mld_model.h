@@ -1,279 +1,20 @@
 // The synthesiser's model: the records the parser builds from a
-// decomposition, the tables of names it fills, the records of the synthesis,
-// and the operations and checks on them. Every record comes from mld_new and
-// lives until the model is reset. Texts are strings; where the language
-// limits a length, the parser checks it.
+// decomposition and the tables of names it fills (mld_records.h), and the
+// operations and checks on them. Every record comes from mld_new and lives
+// until the model is reset. Texts are strings; where the language limits a
+// length, the parser checks it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "mld_codes.h"
+#include "mld_core.h"
+#include "mld_records.h"
 
 namespace mld {
 
-struct system_type;
-struct attr_type;
-struct value_type;
-struct rule_type;
-struct program_type;
-struct procedure_type;
-struct stmt_list_type;
-
-// A node of a name list (declarations, RESCHEDULE orders, parameters).
-struct string_list_type {
-    std::string name;
-    string_list_type *next_string = nullptr;
-};
-
-struct arg_type {
-    std::int32_t expr_offset = 0; // code offset of the argument expression
-    arg_type *next_arg = nullptr;
-};
-
-struct program_type {
-    std::string name; // at most 8 characters, run as a command
-    arg_type *first_arg = nullptr;
-};
-
-struct procedure_type {
-    std::string name; // a function of the decomposition
-    arg_type *first_arg = nullptr;
-};
-
-// What a value holds; which member counts follows from the value's type.
-struct value_data {
-    system_type *System = nullptr;       // 295
-    program_type *Program = nullptr;     // 287
-    procedure_type *Procedure = nullptr; // 286
-    std::int32_t expr_offset = 0;        // 279
-    std::string String;                  // 270
-    std::int16_t Int = 0;                // 268
-    double Double = 0.0;                 // 269
-};
-
-struct value_type {
-    std::string name;
-    std::int16_t preset_flag = 1;
-    std::int16_t max_counter = 0, counter = 0, cycles = 0;
-    std::int16_t type = 0;
-    value_data value;
-    value_type *next_value = nullptr;
-};
-
-// A condition of a planning rule or of a meta constraint.
-struct antc_type {
-    std::int16_t opcode = 0; // relational operator code
-    std::int32_t expr1 = 0, expr2 = 0;
-    antc_type *next_antc = nullptr;
-};
-
-struct constr_type {
-    std::int16_t opcode = 0;
-    std::int32_t expr_offset = 0; // the right-hand side
-    constr_type *next_constr = nullptr;
-};
-
-struct attr_type {
-    std::string name;
-    std::int16_t preset_flag = 1;
-    std::int16_t type = 0;
-    constr_type *first_constraint = nullptr;
-    value_type *first_value = nullptr;
-    attr_type *next_attr = nullptr;
-    attr_type *next_system_attr = nullptr;
-    attr_type *next_synthesis_attr = nullptr;
-};
-
-// The REPEAT part of a planning rule.
-struct action_type {
-    std::string indexname; // empty in a RESCHEDULE rule
-    std::string sysname;
-    bool has_index = false; // false in a RESCHEDULE rule
-    std::int32_t start = 0, end = 0;
-};
-
-struct rule_type {
-    std::int16_t result = R_TRUE;
-    antc_type *first_antc = nullptr;
-    string_list_type *order_list = nullptr; // set in a RESCHEDULE rule only
-    action_type action;
-    rule_type *next_rule = nullptr;
-};
-
-struct system_type {
-    std::string name;
-    std::string index_name;
-    bool has_index = false; // a copy made by a REPEAT rule
-    std::int16_t preset_flag = 1;
-    std::int16_t multi_flag = 0;
-    std::int16_t stack_flag = 0;
-    std::int16_t counter = 1, cycles = 1;
-    std::int32_t file_offset = 0;
-    rule_type *first_rule = nullptr;
-    attr_type *first_attr = nullptr;
-    system_type *next_system = nullptr;
-};
-
-struct meta_constraint_type {
-    std::int16_t no = 0;
-    std::int16_t antc_result = R_FALSE;
-    antc_type *first_antc = nullptr; // IF conditions
-    antc_type *first_cond = nullptr; // THEN conditions
-    meta_constraint_type *next_meta_constraint = nullptr;
-};
-
-// A declared name: 295 system, 287 program, 286 function.
-struct var_list_type {
-    std::string name;
-    std::int16_t type = 0;
-    var_list_type *next_var = nullptr;
-};
-
-// A precondition variable.
-struct globvar_list_type {
-    std::string name;
-    std::int16_t type = 0; // 268, 269 or 270
-    value_data value;      // String, Int or Double
-    globvar_list_type *next_globvar = nullptr;
-};
-
-// A function that an attribute or a constraint refers to.
-struct proc_list_type {
-    std::string name;
-    std::int16_t type = 0;     // 27 of an attribute, 28 constraining
-    std::int16_t chk_flag = 0; // 1 once its definition has been parsed
-    proc_list_type *next_proc = nullptr;
-};
-
-struct indx {
-    std::int16_t no = 0;
-    indx *next_indx = nullptr;
-};
-
-// The index of one REPEAT rule.
-struct index_list_type {
-    std::string name;
-    std::string sysname;
-    std::int16_t min_index = -1, max_index = -1, curr_index = -1;
-    indx *first_indx = nullptr; // top first
-    index_list_type *next_index = nullptr;
-};
-
-// Functions of the decomposition and their statements.
-struct ei_var_list_type {
-    std::string name;
-    std::int16_t arg_flag = 0;
-    std::int16_t type = 0;
-    std::int16_t flag = -1; // -1 no value, 1 value set
-    value_data value;
-    ei_var_list_type *next_var = nullptr;
-};
-
-struct assg_type {
-    std::string name;
-    std::int32_t expr = 0;
-};
-struct if_type {
-    std::int32_t expr1 = 0, expr2 = 0;
-    std::int16_t opcode = 0;
-    stmt_list_type *if_stmt = nullptr;
-};
-struct whl_type {
-    std::int32_t expr1 = 0, expr2 = 0;
-    std::int16_t opcode = 0;
-    stmt_list_type *do_stmt = nullptr;
-};
-struct ret_type {
-    std::int32_t expr = 0;
-};
-struct brk_type {
-    stmt_list_type *brk_stmt = nullptr;
-};
-struct cont_type {
-    stmt_list_type *cont_stmt = nullptr;
-};
-
-struct stmt_action {
-    assg_type *assg_ptr = nullptr;
-    if_type *if_ptr = nullptr;
-    whl_type *whl_ptr = nullptr;
-    ret_type *ret_ptr = nullptr;
-    brk_type *brk_ptr = nullptr;
-    cont_type *cont_ptr = nullptr;
-};
-
-struct stmt_list_type {
-    std::int16_t type = 0; // stmt_kind
-    stmt_action action;
-    stmt_list_type *next_stmt = nullptr;
-    stmt_list_type *next_action_stmt = nullptr;
-};
-
-struct func_list_type {
-    std::string name;
-    string_list_type *args_ptr = nullptr; // last parameter first
-    ei_var_list_type *first_var = nullptr;
-    stmt_list_type *first_stmt = nullptr;
-    func_list_type *next_fn = nullptr;
-};
-
-// Records of the synthesis.
-struct opstack_data_type {
-    std::int16_t Int = 0;
-    double Double = 0.0;
-    std::string String;
-};
-struct opstack_struct {
-    std::int16_t type = 0;
-    opstack_data_type data;
-};
-struct expression {
-    std::int16_t type = 0;
-    opstack_data_type value;
-};
-struct fnv {
-    std::int16_t type = 0;
-    opstack_data_type value;
-};
-struct whlst {
-    stmt_list_type *stmt = nullptr;
-};
-struct goal_struct {
-    attr_type *attr = nullptr;
-    system_type *sys = nullptr;
-};
-struct prog_arg_type {
-    std::int16_t type = 0;
-    value_data value;
-    prog_arg_type *next_arg = nullptr;
-};
-// One entry of the program-call cache.
-struct program_list_type {
-    std::string name;
-    std::int16_t retval_type = 0;
-    value_data value;
-    prog_arg_type *first_arg = nullptr;
-    program_list_type *next_program = nullptr;
-};
-
-// The model's heads, one object with one reset.
-struct model_state {
-    system_type *first_system = nullptr;  // the top of the decomposition
-    system_type *second_system = nullptr; // the goal tree
-    system_type *final_system = nullptr;  // the copy of the root being synthesised
-    var_list_type *first_var = nullptr;
-    globvar_list_type *first_globvar = nullptr;
-    proc_list_type *proc_list_ptr = nullptr;
-    index_list_type *first_index = nullptr;
-    meta_constraint_type *first_meta_constraint = nullptr;
-    func_list_type *first_procedure = nullptr;
-    program_list_type *first_program = nullptr;
-
-    // Forgets the model and destroys every record.
-    void reset();
-};
-extern model_state ms;
+// The model's heads are part of the one state (mld_state.h).
+static constexpr model_state &ms = st.ms;
 
 // Table operations; names are compared exactly, case included.
 void mld_add_variables(int kind, string_list_type *names);
@@ -292,6 +33,9 @@ void mld_deactivate_system(std::string name);
 
 // Appends `sys` to the parsed list of systems (the first becomes the top).
 void mld_append_system(system_type *sys);
+
+// The goal tree: second_system becomes a copy of the top system.
+system_type *mld_generate_goal_tree();
 
 // Checks after the last system and after the whole parse; each failure
 // prints its message, closes the listing and ends with status 1.

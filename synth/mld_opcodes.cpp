@@ -2,6 +2,7 @@
 // expression code (see mld_opcodes.h).
 #include "mld_opcodes.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -23,11 +24,24 @@ constexpr opinfo table[] = {
 
 std::span<const opinfo> instruction_table() { return table; }
 
+namespace {
+
+// The table's entry of each code byte, -1 for a byte that is no code; made
+// from the table when compiling.
+constexpr std::array<std::int8_t, 256> entry_of_code = [] {
+    std::array<std::int8_t, 256> e{};
+    e.fill(-1);
+    for (std::size_t i = 0; i < std::size(table); ++i)
+        e[table[i].code] = static_cast<std::int8_t>(i);
+    return e;
+}();
+
+} // namespace
+
 const opinfo *lookup(int code) {
-    for (const opinfo &i : table)
-        if (i.code == code)
-            return &i;
-    return nullptr;
+    if (code < 0 || code > 255 || entry_of_code[static_cast<std::size_t>(code)] < 0)
+        return nullptr;
+    return &table[static_cast<std::size_t>(entry_of_code[static_cast<std::size_t>(code)])];
 }
 
 const opinfo &info_of(opcode code) { return *lookup(code); }

@@ -47,11 +47,13 @@ enum opcode : std::uint8_t {
 
 enum class operand_kind : std::uint8_t { none, i16, f64, text };
 
+// The texts are held in the entry, so that the table is constant data
+// without relocations.
 struct opinfo {
     std::uint8_t code;
-    const char *name; // the mnemonic of the listing
+    char name[12]; // the mnemonic of the listing
     operand_kind operand;
-    const char *effect;
+    char effect[72];
 };
 
 // Every instruction, in code order.

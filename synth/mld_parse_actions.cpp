@@ -13,8 +13,6 @@
 
 namespace mld::parse {
 
-parse_state ps;
-
 namespace {
 
 template <class T> void append_to(T *&head, T *item, T *T::*next) {

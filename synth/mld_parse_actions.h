@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mld_core.h"
 #include "mld_model.h"
 
 namespace mld::parse {
@@ -17,15 +18,7 @@ inline constexpr std::size_t MAX_TEXT_VALUE = 100;
 // A value's text field: 110 characters, so at most 109 of a ONE_OF name.
 inline constexpr std::size_t VALUE_TEXT = 110;
 
-// The parse's own state: the kind of the ONE_OF values seen so far, the
-// number of the last meta constraint.
-struct parse_state {
-    int val_type = 0;
-    int meta_cons_no = 0;
-    std::string func_name;
-    void reset() { *this = parse_state{}; }
-};
-extern parse_state ps;
+static constexpr parse_state &ps = st.ps;
 
 // A pooled copy of a text for the parser's values.
 const char *keep(const std::string &text);

@@ -11,8 +11,6 @@
 
 namespace mld {
 
-scan_state ss;
-
 // The type codes of the model are the token codes of the words naming them.
 constexpr bool same_code(int token, int type) { return token == type; }
 static_assert(same_code(INTEGER, T_INTEGER) && same_code(DOUBLE, T_DOUBLE) && same_code(STRING, T_STRING));
@@ -35,13 +33,13 @@ const char *mld_save_text(const char *text, std::size_t len) {
     return ss.token_pool.back().c_str();
 }
 
-int yylex() {
+int mld_yylex() {
     int code = _yylex();
     switch (code) {
     case INTNUM:
     case REALNUM:
     case NAME:
-        yylval.String = mld_save_text(yytext, static_cast<std::size_t>(yyleng));
+        mld_yylval.String = mld_save_text(mld_yytext, static_cast<std::size_t>(mld_yyleng));
         break;
     case INTEGER:
     case DOUBLE:
@@ -52,10 +50,10 @@ int yylex() {
     case PROGRAM:
     case SUBSYSTEM:
     case SYSTEM:
-        yylval.Int = static_cast<short>(code);
+        mld_yylval.Int = static_cast<short>(code);
         break;
     case RELOP:
-        yylval.Int = static_cast<short>(relop_code_of(yytext));
+        mld_yylval.Int = static_cast<short>(relop_code_of(mld_yytext));
         break;
     default:
         break;

@@ -6,29 +6,18 @@
 #include <deque>
 #include <string>
 
+#include "mld_core.h"
+
 // Scanner globals (generated scanner; global namespace).
-extern char *yytext;
-extern int yyleng;
+extern char *mld_yytext;
+extern int mld_yyleng;
 
 namespace mld {
 
-// The precondition file name that means "no precondition file".
-inline constexpr const char *NO_PRECONDITIONS = "quellarin";
-
-struct scan_state {
-    // 0 reading the decomposition file, 1 after its end, 2 reading the
-    // precondition file.
-    int mld_filestatus = 0;
-    std::string precond_file_name = NO_PRECONDITIONS;
-    bool at_end = false;                // the end of all input has been met
-    std::deque<std::string> token_pool; // texts handed to the parser
-
-    void reset();
-};
-extern scan_state ss;
+static constexpr scan_state &ss = st.ss;
 
 // The next token's code (0 at the end of all input); sets the parser's value.
-int yylex();
+int mld_yylex();
 // The generated automaton.
 int _yylex();
 // The next character for the automaton's buffer: a text-mode read of the

@@ -3,19 +3,23 @@
 #include "mld_synthesis.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "check.h"
 #include "command.h"
+#include "vtwriter.h"
 #include "fms.h"
 #include "mld.h"
 #include "mld_constraints.h"
 #include "mld_copy.h"
 #include "mld_core.h"
 #include "mld_eval.h"
+#include "mld_frames.h"
 #include "mld_functions.h"
 #include "mld_interpret.h"
 #include "strformat.h"
@@ -59,9 +63,48 @@ std::int64_t later_product(const attr_type *a, const std::string &sys) {
     return p;
 }
 
+// Listing lines are assembled here and written as they stand.
+std::string &line_buffer() {
+    ds.line.clear();
+    return ds.line;
+}
+
+void append_int(std::string &s, long v) {
+    char digits[24];
+    auto r = std::to_chars(digits, digits + sizeof digits, v);
+    s.append(digits, r.ptr);
+}
+
+// As %s: up to the first zero byte.
+void append_text(std::string &s, const std::string &text) { s.append(text.c_str()); }
+
+void list_line(const std::string &line) {
+    if (io.asmf != nullptr)
+        std::fwrite(line.data(), 1, line.size(), io.asmf);
+}
+
 void write_attempt_header() {
     ++ds.sol_att_num;
-    mld_list("\n\n solution attempt no: %d\n-------------------------------\n", ds.sol_att_num);
+    std::string &line = line_buffer();
+    line.append("\n\n solution attempt no: ");
+    append_int(line, ds.sol_att_num);
+    line.append("\n-------------------------------\n");
+    list_line(line);
+}
+
+// "attribute K.A[ having value V] violated an attribute constraint".
+void list_violation(const system_type *k, const attr_type *a, const value_type *v) {
+    std::string &line = line_buffer();
+    line.append("attribute ");
+    append_text(line, k->name);
+    line.append(".");
+    append_text(line, a->name);
+    if (v != nullptr) {
+        line.append(" having value ");
+        append_text(line, v->name);
+    }
+    line.append(" violated an attribute constraint\n");
+    list_line(line);
 }
 
 [[noreturn]] void work_file_failure(const std::string &program) {
@@ -88,20 +131,32 @@ void sf_write(const char *fmt, ...) {
     sf_put(text);
 }
 
-// The line "sys.attr=text" of a text value, without formatting.
-void sf_write_text(const std::string &sys, const std::string &attr, const std::string &text) {
-    static std::string line;
-    line.clear();
+// The line "sys.attr=" of a value, without formatting.
+std::string &sf_line_start(const std::string &sys, const std::string &attr) {
+    std::string &line = line_buffer();
     // As %s: each part up to its first zero byte.
-    line.append(sys.c_str()).append(1, '.').append(attr.c_str()).append(1, '=').append(text.c_str()).append(1, '\n');
+    line.append(sys.c_str()).append(1, '.').append(attr.c_str()).append(1, '=');
+    return line;
+}
+
+void sf_write_text(const std::string &sys, const std::string &attr, const std::string &text) {
+    std::string &line = sf_line_start(sys, attr);
+    line.append(text.c_str()).append(1, '\n');
     sf_put(line);
 }
 
-// Copies lines of "static.fil" from its start in pieces of at most
-// `piece` - 1 characters, stopping at the end byte or the end of the file,
-// or before a piece that would start at `limit`.
-template <class Out> void copy_static(std::size_t piece, std::size_t limit, bool stop_at_end_byte, Out out) {
-    const std::string &b = ds.static_bytes;
+void sf_write_int(const std::string &sys, const std::string &attr, int v) {
+    std::string &line = sf_line_start(sys, attr);
+    append_int(line, v);
+    line.append(1, '\n');
+    sf_put(line);
+}
+
+// Copies lines of `b` from its start in pieces of at most `piece` - 1
+// characters, stopping at the end byte (when asked) or the end of the
+// bytes, or before a piece that would start at `limit`.
+template <class Out>
+void copy_pieces(const std::string &b, std::size_t piece, std::size_t limit, bool stop_at_end_byte, Out out) {
     std::size_t i = 0;
     while (i < b.size() && i < limit) {
         if (stop_at_end_byte && b[i] == END_BYTE)
@@ -113,6 +168,16 @@ template <class Out> void copy_static(std::size_t piece, std::size_t limit, bool
     }
 }
 
+// The same over "static.fil".
+template <class Out> void copy_static(std::size_t piece, std::size_t limit, bool stop_at_end_byte, Out out) {
+    copy_pieces(ds.static_bytes, piece, limit, stop_at_end_byte, out);
+}
+
+// Lines of a file's bytes up to the end byte or their end.
+template <class Out> void copy_lines(const std::string &b, std::size_t piece, Out out) {
+    copy_pieces(b, piece, std::string::npos, true, out);
+}
+
 void write_to(std::FILE *f, const char *p, std::size_t n) { std::fwrite(p, 1, n, f); }
 
 // Stores a value into the frame of the copy and its line into "static.fil";
@@ -120,18 +185,15 @@ void write_to(std::FILE *f, const char *p, std::size_t n) { std::fwrite(p, 1, n,
 void store_value(const std::string &sys, const std::string &attr, std::int16_t type, const opstack_data_type &v) {
     switch (type) {
     case T_INTEGER:
-        orv::fms_add_attr(sys, attr, orv::FMS_INTEGER);
-        orv::fms_insert_val(sys, attr, orv::fms_int_value(v.Int), 1);
-        sf_write("%s.%s=%d\n", sys.c_str(), attr.c_str(), v.Int);
+        mld_frame_set(sys, attr, orv::FMS_INTEGER, v);
+        sf_write_int(sys, attr, v.Int);
         break;
     case T_DOUBLE:
-        orv::fms_add_attr(sys, attr, orv::FMS_DOUBLE);
-        orv::fms_insert_val(sys, attr, orv::fms_double_value(v.Double), 1);
+        mld_frame_set(sys, attr, orv::FMS_DOUBLE, v);
         sf_write("%s.%s=%lf\n", sys.c_str(), attr.c_str(), v.Double);
         break;
     case T_STRING:
-        orv::fms_add_attr(sys, attr, orv::FMS_STRING);
-        orv::fms_insert_val(sys, attr, orv::fms_string_value(v.String), 1);
+        mld_frame_set(sys, attr, orv::FMS_STRING, v);
         sf_write_text(sys, attr, v.String);
         break;
     default: break;
@@ -140,8 +202,9 @@ void store_value(const std::string &sys, const std::string &attr, std::int16_t t
 
 // A SYSTEM or ONE_OF attribute's chosen name as its frame value (no line).
 void store_name(const std::string &sys, const std::string &attr, const std::string &name) {
-    orv::fms_add_attr(sys, attr, orv::FMS_STRING);
-    orv::fms_insert_val(sys, attr, orv::fms_string_value(name), 1);
+    opstack_data_type d;
+    d.String = name;
+    mld_frame_set(sys, attr, orv::FMS_STRING, d);
 }
 
 bool is_number(std::int16_t t) { return t == T_INTEGER || t == T_DOUBLE; }
@@ -172,34 +235,6 @@ std::optional<int> repeat_bound(std::int32_t offset) {
     if (expr_value.type == T_DOUBLE && expr_value.value.Double >= 1)
         return mld_to_int16(expr_value.value.Double);
     return std::nullopt;
-}
-
-// Copies lines of `from` into `to` in pieces of at most `piece` - 1
-// characters, stopping at the end byte or the end of the file.
-void copy_design(std::FILE *from, std::FILE *to, int piece) {
-    std::vector<char> buf(static_cast<std::size_t>(piece));
-    for (;;) {
-        int c = std::fgetc(from);
-        if (c == EOF || c == END_BYTE)
-            return;
-        std::ungetc(c, from);
-        if (std::fgets(buf.data(), piece, from) == nullptr)
-            return;
-        std::fputs(buf.data(), to);
-    }
-}
-
-std::optional<std::string> file_bytes(const char *name) {
-    std::FILE *f = std::fopen(name, "rb");
-    if (f == nullptr)
-        return std::nullopt;
-    std::string s;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        s.append(buf, n);
-    std::fclose(f);
-    return s;
 }
 
 program_list_type *find_or_create_program(const std::string &name) {
@@ -269,13 +304,13 @@ bool write_work_file(const program_type *p, std::int32_t &failed) {
     return true;
 }
 
-// Runs the program and records what it left in the work file. A program
-// that could not be started, or that left the file byte for byte as it
-// found it, gives no result.
+// Runs the program and records what the work file holds afterwards, even
+// when that is what it held before (a result equal to the first argument,
+// or to the previous program's); the exit status is not looked at. A
+// program that could not be started or that a signal ended gives no
+// result: the file still holds the arguments it never answered.
 void run_and_record(const std::string &name, const std::string &sys, const std::string &attr) {
-    std::optional<std::string> before = file_bytes(WORK_FILE);
-    int status = pc::run_program_by_name(name);
-    if (status == -1 || file_bytes(WORK_FILE) == before) {
+    if (pc::run_program_by_name(name) == -1) {
         find_or_create_program(name)->retval_type = 0;
         return;
     }
@@ -293,9 +328,20 @@ bool same_argument(const expression &e, const prog_arg_type *r) {
     }
 }
 
+// What the operator may look at while a question waits is on disk: the
+// listing, the designs and the question itself.
+void flush_before_question() {
+    if (io.asmf != nullptr)
+        std::fflush(io.asmf);
+    if (io.tf != nullptr)
+        std::fflush(io.tf);
+    std::fflush(io.out);
+}
+
 // Reads one character of an answer and the rest of its line; EOF at the end
 // of the input.
 int read_answer() {
+    flush_before_question();
     int c = std::fgetc(io.in);
     int rest = c;
     while (rest != '\n' && rest != EOF)
@@ -315,7 +361,7 @@ std::FILE *solution_file() {
     return io.tf;
 }
 
-void clear_screen() { mld_print("\033[2J\033[H"); }
+void clear_screen() { mld_print("%s", pc::vt_clear_screen().c_str()); }
 
 // Runs a function of the decomposition as its callers do: the arguments
 // already on the argument stack, variables reset and the stack emptied
@@ -331,10 +377,11 @@ std::int16_t call_function(const std::string &name) {
 // The copy a call owns; released when the call ends, unless it is the
 // root's copy, which lives until the next combination of the root.
 struct copy_owner {
+    system_type *s = nullptr;
     system_type *k = nullptr;
     ~copy_owner() {
         if (k != nullptr && k != ms.final_system)
-            mld_free_system(k);
+            mld_give_back_copy(s, k);
     }
 };
 
@@ -356,7 +403,7 @@ void expand(system_type *w, attr_type *a, system_type *x) {
     std::int32_t n = mld_system_combinations(w);
     for (std::int32_t k = 0; k < n; ++k) {
         mld_synthesise_system(w, k, a, x);
-        orv::fms_del_frame(w->name);
+        mld_frame_delete(w->name);
     }
 }
 
@@ -391,8 +438,12 @@ bool complete_design() {
     mld_list("successfully completed \n");
     write_attempt_header();
     ++ds.solution_count;
-    std::fprintf(solution_file(), "\n\n\n\n\nSOLUTION NO: %d\n----------------------\n", ds.solution_count);
-    sf_write("%c", END_BYTE);
+    std::string &header = line_buffer();
+    header.append("\n\n\n\n\nSOLUTION NO: ");
+    append_int(header, ds.solution_count);
+    header.append("\n----------------------\n");
+    std::fwrite(header.data(), 1, header.size(), solution_file());
+    sf_put(std::string_view("\x1a", 1));
     if (ds.option == OPT_ASK || ds.option == OPT_DUMP) {
         std::fflush(io.tf);
         clear_screen();
@@ -432,6 +483,9 @@ std::int32_t mld_choices_at_attribute_level(const attr_type *a) {
 void mld_assign_counters(system_type *s) {
     if (s == nullptr || s->preset_flag == 0)
         return;
+    // A system with too many combinations is refused here by its own name;
+    // no count below it can be larger.
+    mld_system_combinations(s);
     for (attr_type *a = s->first_attr; a != nullptr; a = a->next_attr) {
         auto c = static_cast<std::int16_t>(mld_choices_at_attribute_level(a->next_attr));
         for (value_type *v = a->first_value; v != nullptr; v = v->next_value) {
@@ -481,21 +535,29 @@ void mld_reduce_all_counters_of_syste(system_type *copy, std::int32_t steps) {
     for (std::int32_t i = 0; i < steps; ++i)
         for (attr_type *a = copy->first_attr; a != nullptr; a = a->next_attr)
             if (a->type == T_ONE_OF)
-                if (value_type *v = mld_current_value(a))
+                if (value_type *v = mld_current_value(a)) {
+                    // The current value is the first with a counter above 0.
+                    ORV_CHECK(v->counter > 0);
                     --v->counter;
+                }
 }
 
 // The mixed-radix digit of each ONE_OF attribute: the values before the
 // chosen one are used up, the chosen one is current.
 void mld_select_combination(system_type *copy, std::int32_t index) {
+    ORV_CHECK(index >= 0);
     for (attr_type *a = copy->first_attr; a != nullptr; a = a->next_attr) {
         if (a->type != T_ONE_OF || a->first_value == nullptr)
             continue;
         std::int64_t later = later_product(a->next_attr, copy->name);
+        ORV_CHECK(later >= 1);
         std::int32_t digit = static_cast<std::int32_t>((index / later) % value_count(a));
         std::int32_t pos = 0;
         for (value_type *v = a->first_value; v != nullptr; v = v->next_value, ++pos)
             v->counter = pos < digit ? 0 : pos == digit ? 1 : v->max_counter;
+        // The chosen value is the one a step would make current.
+        const value_type *chosen = mld_current_value(a);
+        ORV_CHECK(chosen != nullptr && chosen->counter == 1);
     }
 }
 
@@ -569,6 +631,7 @@ void mld_enforce_repeat_planning_rule(system_type *copy, rule_type *r) {
             p->name = mld_join_and_rename(p->name, k);
             if (system_type *s = system_of(p)) {
                 s->name = mld_join_and_rename(s->name, k);
+                s->stamp = mld_new_stamp();
                 s->multi_flag = 1;
                 s->index_name = index->name;
                 s->has_index = true;
@@ -607,7 +670,9 @@ int mld_get_serial_no(const std::string &name) {
 
 // ---- the goal stack
 
+// A goal is an attribute still to be expanded.
 void mld_push_goal_stack(attr_type *attr, system_type *sys) {
+    ORV_CHECK(attr != nullptr);
     if (ds.goal_stack.size() == ds.goal_stack.capacity())
         mld_grow(ds.goal_stack, 500, "memory allocation failure");
     ds.goal_stack.push_back(goal_struct{attr, sys});
@@ -659,13 +724,14 @@ index_list_type *index_of(const system_type *s) {
 } // namespace
 
 void mld_abort_synthesis(system_type *s, system_type *k, system_type *) {
+    ORV_CHECK(s != nullptr && k != nullptr);
     if (index_list_type *i = index_of(s))
         mld_delete_and_adjust_index(i, mld_get_serial_no(s->name));
     ds.argstack.clear();
     ds.opstack.clear();
-    orv::fms_del_frame(k->name);
+    mld_frame_delete(k->name);
     if (k != ms.final_system)
-        mld_free_system(k);
+        mld_give_back_copy(s, k);
     mld_list("solution run aborted \n");
     write_attempt_header();
 }
@@ -686,17 +752,19 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
         k = mld_regenerate_system_downwards(old, s);
         ms.final_system = k;
     } else {
-        k = mld_generate_system_downwards(s);
+        k = mld_take_copy(s);
     }
+    owner.s = s;
     owner.k = k;
     auto abandon = [&] {
         if (ds.goal_stack.size() > goal_depth)
             ds.goal_stack.resize(goal_depth);
+        ORV_CHECK(ds.goal_stack.size() <= goal_depth);
         owner.k = nullptr;
         mld_abort_synthesis(s, k, y);
     };
     mld_select_combination(k, i);
-    orv::fms_create_frame(k->name);
+    mld_frame_create(k->name);
 
     for (attr_type *a = k->first_attr; a != nullptr; a = a->next_attr) {
         if (a->type == T_SYSTEM)
@@ -711,8 +779,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
             d.String = v->name;
             store_value(k->name, a->name, T_STRING, d);
             if (mld_evaluate_constraints(k, a) == R_FALSE) {
-                mld_list("attribute %s.%s having value %s violated an attribute constraint\n", k->name.c_str(),
-                         a->name.c_str(), v->name.c_str());
+                list_violation(k, a, v);
                 return abandon();
             }
             break;
@@ -726,7 +793,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
             }
             store_value(k->name, a->name, expr_value.type, expr_value.value);
             if (mld_evaluate_constraints(k, a) == R_FALSE) {
-                mld_list("attribute %s.%s violated an attribute constraint\n", k->name.c_str(), a->name.c_str());
+                list_violation(k, a, nullptr);
                 return abandon();
             }
             break;
@@ -748,7 +815,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
             }
             store_value(k->name, a->name, fn_value.type, fn_value.value);
             if (mld_evaluate_constraints(k, a) == R_FALSE) {
-                mld_list("attribute %s.%s violated an attribute constraint\n", k->name.c_str(), a->name.c_str());
+                list_violation(k, a, nullptr);
                 return abandon();
             }
             break;
@@ -760,7 +827,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
                 return abandon();
             }
             if (mld_evaluate_constraints(k, a) == R_FALSE) {
-                mld_list("attribute %s.%s violated an attribute constraint\n", k->name.c_str(), a->name.c_str());
+                list_violation(k, a, nullptr);
                 return abandon();
             }
             break;
@@ -789,8 +856,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
             value_type *v = t->first_value;
             store_name(k->name, t->name, v->name);
             if (mld_evaluate_constraints(k, t) == R_FALSE) {
-                mld_list("attribute %s.%s having value %s violated an attribute constraint\n", k->name.c_str(),
-                         t->name.c_str(), v->name.c_str());
+                list_violation(k, t, v);
                 return abandon();
             }
             if (v->value.System != nullptr)
@@ -934,15 +1000,29 @@ void mld_flush_static_file() {
     std::fflush(io.sf);
 }
 
+// The copy goes to "int.fil" as to a file created anew for it, but it is
+// kept in memory and the file written once, when synthesis ends: the file
+// is created at the first copy, and when that fails no copy is ever made.
 void patch_the_solution() {
-    std::FILE *tmp = std::fopen(INT_FILE, "w+");
-    if (tmp == nullptr)
+    if (ds.int_file_state == INT_FILE_UNTRIED) {
+        io.intf = std::fopen(INT_FILE, "w+");
+        ds.int_file_state = io.intf != nullptr ? INT_FILE_OPEN : INT_FILE_FAILED;
+    }
+    if (ds.int_file_state != INT_FILE_OPEN)
         return;
-    copy_static(240, ds.static_pos, false, [&](const char *p, std::size_t n) { write_to(tmp, p, n); });
-    std::rewind(tmp);
+    std::string &copy = ds.int_bytes;
+    copy.clear();
+    copy_static(240, ds.static_pos, false, [&](const char *p, std::size_t n) { copy.append(p, n); });
     if (io.asmf != nullptr)
-        copy_design(tmp, io.asmf, 249);
-    std::fclose(tmp);
+        copy_lines(copy, 249, [](const char *p, std::size_t n) { write_to(io.asmf, p, n); });
+}
+
+void mld_write_int_file() {
+    if (io.intf == nullptr)
+        return;
+    std::fwrite(ds.int_bytes.data(), 1, ds.int_bytes.size(), io.intf);
+    std::fclose(io.intf);
+    io.intf = nullptr;
 }
 
 void mld_append_files() {
@@ -984,10 +1064,12 @@ void mld_dump_frame_base() {
         if (c == 'y' || c == 'Y') {
             mld_print("\n\n DUMP TO FILE(give the name of the file):");
             char name[101] = {0};
+            flush_before_question();
             if (std::fscanf(io.in, "%100s", name) != 1)
                 return;
             for (int rest = 0; rest != '\n' && rest != EOF;)
                 rest = std::fgetc(io.in);
+            mld_frames_write_out();
             if (orv::fms_save_fr_base(name) != 1)
                 mld_print("\n unable to create the dump file '%s' \n", name);
             return;

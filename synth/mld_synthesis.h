@@ -71,6 +71,8 @@ bool mld_program_value(system_type *copy, attr_type *attr, std::int32_t &failed_
 // synthesising; this writes it to the open file as it stands.
 void mld_flush_static_file();
 void patch_the_solution();
+// Writes "int.fil" with the last partial design copied, when one was.
+void mld_write_int_file();
 void mld_append_files();
 void mld_show_solution_and_ask();
 void mld_dump_frame_base();

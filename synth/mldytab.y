@@ -16,7 +16,7 @@
 #include "mld_parse_actions.h"
 #include "mld_scan.h"
 
-using mld::yylex;
+using mld::mld_yylex;
 using namespace mld::parse;
 
 // The parser stack holds 150 entries, the initial state included: pushing a
@@ -26,6 +26,9 @@ using namespace mld::parse;
 #define YYMAXDEPTH 151
 #define YY_(msg) mld::mld_parser_message(msg)
 %}
+
+// The prefix mld_yy keeps its names apart from the rule language parser's.
+%define api.prefix {mld_yy}
 
 %code requires {
 #include <cstdint>

@@ -298,12 +298,12 @@ header read_header(const rbs_info &rb) {
         lnk_fail(format("%s: truncated: the header places the LOAD list at offset %ld, past the end "
                         "of the file (%ld bytes)",
                         rb.file.c_str(), static_cast<long>(h.eso), size));
-    if (h.sts >= rbs::BUFFER_LIMIT)
+    if (h.sts > rbs::BLOCK_MAX)
         lnk_fail(format("%s: the string table has %ld bytes; a run file allows at most %ld",
-                        rb.file.c_str(), static_cast<long>(h.sts), rbs::BUFFER_LIMIT - 1));
-    if (h.cs >= rbs::BUFFER_LIMIT)
+                        rb.file.c_str(), static_cast<long>(h.sts), rbs::BLOCK_MAX));
+    if (h.cs > rbs::BLOCK_MAX)
         lnk_fail(format("%s: the code has %ld bytes; a run file allows at most %ld",
-                        rb.file.c_str(), static_cast<long>(h.cs), rbs::BUFFER_LIMIT - 1));
+                        rb.file.c_str(), static_cast<long>(h.cs), rbs::BLOCK_MAX));
     return h;
 }
 

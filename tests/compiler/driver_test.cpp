@@ -173,8 +173,8 @@ TEST_F(DriverTest, ErrorAndBugLeaveTheirFiles) {
         std::FILE *msgs = std::tmpfile();
         vlx::cs.yyerrfp = msgs;
         vlx::vlx_initialise_compiler();
-        vlx::yylex();
-        vlx::yylex();
+        vlx::vlx_yylex();
+        vlx::vlx_yylex();
         int status = -1;
         try {
             if (c.is_bug)

@@ -28,15 +28,15 @@ scan_result scan_open_input() {
     vlx::cs.yyerrfp = msgs;
     try {
         for (;;) {
-            int code = vlx::yylex();
+            int code = vlx::vlx_yylex();
             if (code == 0)
                 break;
-            r.tokens.push_back({code, vlx::cs.vlx_token_text, yylineno});
+            r.tokens.push_back({code, vlx::cs.vlx_token_text, vlx_yylineno});
         }
     } catch (const vlx::exit_request &e) {
         r.status = e.status;
     }
-    r.final_line = yylineno;
+    r.final_line = vlx_yylineno;
     r.messages = file_text(msgs);
     std::fclose(msgs);
     // A fatal error has already closed (and deleted) the output.
@@ -52,7 +52,7 @@ scan_result scan(const std::string &source) {
     std::FILE *in = std::tmpfile();
     std::fwrite(source.data(), 1, source.size(), in);
     std::rewind(in);
-    yyin = in;
+    vlx_yyin = in;
     return scan_open_input();
 }
 

@@ -10,7 +10,7 @@ namespace scantest {
 struct token {
     int code;
     std::string text;
-    int line; // yylineno after the token was scanned
+    int line; // vlx_yylineno after the token was scanned
 };
 
 struct scan_result {
@@ -24,7 +24,7 @@ struct scan_result {
 // Scans `source` to its end (code 0) or to the end of the run.
 scan_result scan(const std::string &source);
 
-// Scans the expanded source already open in yyin (after the driver built it).
+// Scans the expanded source already open in vlx_yyin (after the driver built it).
 scan_result scan_open_input();
 
 std::string file_text(std::FILE *f);

@@ -112,13 +112,13 @@ TEST_F(ScannerTest, TokenValues) {
     auto r = scan("BOOLEAN GLOBAL X");
     ASSERT_EQ(r.tokens.size(), 3u);
     // The type and scope keywords carry their own code; names their text.
-    EXPECT_EQ(yylval.Char, std::string("X"));
+    EXPECT_EQ(vlx_yylval.Char, std::string("X"));
     r = scan("GROUP");
-    EXPECT_EQ(yylval.Int, GROUP);
+    EXPECT_EQ(vlx_yylval.Int, GROUP);
     std::string long_name(300, 'N');
     r = scan(long_name);
     ASSERT_EQ(r.tokens.size(), 1u);
-    EXPECT_EQ(yylval.Char, long_name); // held whole, never cut into a fixed field
+    EXPECT_EQ(vlx_yylval.Char, long_name); // held whole, never cut into a fixed field
 }
 
 TEST_F(ScannerTest, QuotedTextGoesToTheOutput) {
@@ -129,7 +129,7 @@ TEST_F(ScannerTest, QuotedTextGoesToTheOutput) {
     std::FILE *in = std::tmpfile();
     std::fputs("QUERY X \"line one\nline # two /* not a comment\nthree\" END", in);
     std::rewind(in);
-    yyin = in;
+    vlx_yyin = in;
     auto r = scantest::scan_open_input();
     ASSERT_EQ(r.tokens.size(), 4u);
     EXPECT_EQ(r.tokens[2].code, QUOTED_TEXT);
@@ -146,10 +146,10 @@ TEST_F(ScannerTest, QuotedTextOffsetIsTheOutputPosition) {
     std::FILE *in = std::tmpfile();
     std::fputs("\"hi\"", in);
     std::rewind(in);
-    yyin = in;
-    int code = vlx::yylex();
+    vlx_yyin = in;
+    int code = vlx::vlx_yylex();
     EXPECT_EQ(code, QUOTED_TEXT);
-    EXPECT_EQ(yylval.Long, 3);
+    EXPECT_EQ(vlx_yylval.Long, 3);
     vlx::cs.reset(); // closes the output and the input
 }
 

@@ -16,7 +16,7 @@ void TableFixture::restart() {
         std::fclose(msgs);
     msgs = std::tmpfile();
     vlx::cs.yyerrfp = msgs;
-    yylineno = 12;
+    vlx_yylineno = 12;
     vlx::cs.vlx_token_text = "tok";
     vlx::cs.dbg_flag = 1;
     vlx::cs.file = std::fopen("t.rbs", "w+b");

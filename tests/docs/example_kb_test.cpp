@@ -1,8 +1,8 @@
 // The example knowledge base of examples/ (pump, with its include file and
 // the rule base seal that it LOADs), compiled, linked and consulted with
 // orvante -r on three typical answer sets and one with a "don't know": the
-// pump, duty class, power, drive and seal it concludes, and what What, How
-// and What If then show.
+// pump, duty class, power, drive and seal it concludes, the seal shown at
+// the end of the consultation, and what What, How and What If then show.
 #include "docs_support.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +32,14 @@ const answer_set answer_sets[] = {
       "GOAL:\tDUTY CLASS", "RESULT: DUTY CLASS = LIGHT [CF:100]", "GOAL:\tDRIVE",
       "RESULT: POWER = 21.021429 [CF:100]", "USER INPUT: SITE = INDOOR [CF:100]",
       "SWITCHING knowledge base", "GOAL:\tSEAL", "RESULT: SEAL = MECHANICAL SEAL [CF:85]",
-      "Chaining Over!"},
+      "Chaining Over!", "GOAL:\tSEAL SHOWN", "RESULT: SEAL SHOWN = True [CF:100]"},
      {"The duty is light: a standard motor and bearings will do.",
       "The variable 'POWER' is volunteerable", "Where will the pump stand?",
       "Value of 'DRIVE' : ELECTRIC MOTOR  (SINGLE) CF:100",
       "This value is overridable. Do you wish to do so? (y/n)",
       "Pump type:  CENTRIFUGAL , duty class  LIGHT", "Drive:  ELECTRIC MOTOR  for  21.021429  kW",
-      "Is the fluid toxic or flammable?", "Inferencing Over !!!",
+      "Is the fluid toxic or flammable?",
+      "Shaft seal:  MECHANICAL SEAL  for the  CENTRIFUGAL  pump", "Inferencing Over !!!",
       "(1.) PUMP TYPE  (2.) DRIVE  (3.) DUTY CLASS  (4.) POWER  (5.) SEAL  (6.) HAZAR",
       "Value of 'SEAL' : MECHANICAL SEAL  (SINGLE) CF:85",
       "Value of 'DRIVE' : ELECTRIC MOTOR  (SINGLE) CF:100", "From the rule \"ELECTRIC DRIVE\"",
@@ -56,7 +57,9 @@ const answer_set answer_sets[] = {
       "What shaft power does the pump need, in kW?",
       "Value of 'DRIVE' : DIESEL ENGINE  (SINGLE) CF:90",
       "Pump type:  MULTISTAGE CENTRIFUGAL , duty class  HEAVY",
-      "Drive:  DIESEL ENGINE  for  90.000000  kW", "Inferencing Over !!!",
+      "Drive:  DIESEL ENGINE  for  90.000000  kW",
+      "Shaft seal:  MAGNETIC COUPLING  for the  MULTISTAGE CENTRIFUGAL  pump",
+      "Inferencing Over !!!",
       "Value of 'SEAL' : MAGNETIC COUPLING  (SINGLE) CF:90",
       "Value of 'DRIVE' : DIESEL ENGINE  (SINGLE) CF:90", "From the rule \"DIESEL DRIVE\"",
       "Value of 'POWER' : 90.000000  (DOUBLE) CF:100", "From the user"}},
@@ -74,8 +77,11 @@ const answer_set answer_sets[] = {
       "Chaining Over!"},
      {"Are the solids abrasive?", "The duty is light: a standard motor and bearings will do.",
       "Pump type:  SLURRY PUMP , duty class  LIGHT", "Drive:  DIESEL ENGINE  for  29.430000  kW",
+      "Shaft seal:  PACKED GLAND  for the  SLURRY PUMP  pump",
       "Value of 'SEAL' : PACKED GLAND  (SINGLE) CF:76", "(1.) HAZARDOUS",
-      "Which type of pump is to be sealed?", "(1.) PUMP TYPE  (2.) SEAL  (3.) HAZARDOUS",
+      "Which type of pump is to be sealed?",
+      "Shaft seal:  MAGNETIC COUPLING  for the  SLURRY PUMP  pump",
+      "(1.) PUMP TYPE  (2.) SEAL  (3.) HAZARDOUS",
       "Value of 'SEAL' : MAGNETIC COUPLING  (SINGLE) CF:63"}},
     {"pump_unknown.keys",
      "the water of the first set, its viscosity not known (\"//\"): the usual guess of a "
@@ -84,6 +90,7 @@ const answer_set answer_sets[] = {
       "RESULT: PUMP TYPE = CENTRIFUGAL [CF:40]", "SWITCHING knowledge base",
       "RESULT: SEAL = MECHANICAL SEAL [CF:40]", "Chaining Over!"},
      {"DON'T KNOW", "Pump type:  CENTRIFUGAL , duty class  LIGHT",
+      "Shaft seal:  MECHANICAL SEAL  for the  CENTRIFUGAL  pump",
       "Value of 'SEAL' : MECHANICAL SEAL  (SINGLE) CF:40", "From the rule \"VISCOSITY UNKNOWN\""}},
 };
 

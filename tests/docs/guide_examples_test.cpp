@@ -13,13 +13,30 @@
 //                      which must run to its end (Exit Session);
 //   infer.log, screen  lines of the trace, or of the screens shown, that the
 //                      consultation before wrote, in order;
-//   file name          lines of a file that the consultation before wrote.
-// All blocks of one guide share one scratch folder, in the guide's order.
+//   file name          lines of a file that the run before wrote;
+//   examples           files of examples/ copied into the scratch folder,
+//                      one name a line;
+//   text name          a file written as it stands (a decomposition, a
+//                      precondition file, a frame-base file);
+//   program name       the same, made executable: a design program;
+//   moldar args...     moldar run with these arguments, the block's text on
+//                      its standard input; a following screen block holds
+//                      lines of what it printed, file blocks lines of the
+//                      files it wrote;
+//   env-keys           the last rule base compiled, linked and run in the
+//                      environment (orvante without -r) on this key script,
+//                      which must end the program (Alt-X); screen blocks
+//                      after it hold lines of its screens.
+// Every fenced block carries one of these words. All blocks of one guide
+// share one scratch folder, in the guide's order.
 #include "docs_support.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -36,6 +53,7 @@ struct block {
     std::string kind; // the info word
     std::string arg;  // the word after it, if any
     std::string text;
+    std::string info; // the whole info string
 };
 
 // The fenced blocks of a Markdown text.
@@ -56,7 +74,7 @@ std::vector<block> blocks_of(const std::string &markdown) {
             continue;
         }
         std::istringstream info(line.substr(3));
-        block b{number, "", "", ""};
+        block b{number, "", "", "", line.substr(3)};
         info >> b.kind >> b.arg;
         open = b;
     }
@@ -66,14 +84,20 @@ std::vector<block> blocks_of(const std::string &markdown) {
 
 std::vector<std::string> expected_lines(const block &b) { return docstest::lines_of(b.text); }
 
-// Runs the blocks of one guide; returns how many rule bases it compiled and
-// consulted.
-std::pair<int, int> run_guide(const fs::path &guide) {
+struct guide_count {
+    int blocks = 0; // fenced blocks checked
+    int runs = 0;   // rule bases compiled, consultations, moldar runs
+};
+
+// Runs the blocks of one guide and counts them.
+guide_count run_guide(const fs::path &guide) {
     auto blocks = blocks_of(read_file(guide));
     scratch_dir dir;
     std::string compiled; // the last rule base compiled
     std::optional<run_result> consulted;
-    int bases = 0, consultations = 0;
+    guide_count count;
+    count.blocks = static_cast<int>(blocks.size());
+    int &runs = count.runs;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const block &b = blocks[i];
         const block *next = i + 1 < blocks.size() ? &blocks[i + 1] : nullptr;
@@ -82,7 +106,7 @@ std::pair<int, int> run_guide(const fs::path &guide) {
             std::string name = b.arg.empty() ? "example" : b.arg;
             dir.write(name + ".rl", b.text);
             auto r = run_program({VLX_PATH, name}, dir.path());
-            ++bases;
+            ++runs;
             bool shown = next != nullptr && next->kind == "vlx-output";
             if (b.kind == "rl") {
                 EXPECT_EQ(r.status, 0) << r.out;
@@ -109,9 +133,37 @@ std::pair<int, int> run_guide(const fs::path &guide) {
                 continue;
             std::string keys = b.text;
             consulted = docstest::consult(dir, compiled, keys);
-            ++consultations;
+            ++runs;
             EXPECT_EQ(consulted->status, 1);
             EXPECT_EQ(consulted->err, "") << "the key script must end the consultation";
+        } else if (b.kind == "env-keys") {
+            EXPECT_FALSE(compiled.empty()) << "an env-keys block needs a rule base compiled before it";
+            if (compiled.empty())
+                continue;
+            auto link = run_program({VLXLINK_PATH, compiled}, dir.path());
+            EXPECT_EQ(link.status, 0) << link.err;
+            consulted = run_program({ORVANTE_PATH}, dir.path(), b.text);
+            ++runs;
+            EXPECT_EQ(consulted->status, 1);
+            EXPECT_EQ(consulted->err, "") << "the key script must end the program";
+        } else if (b.kind == "examples") {
+            for (const auto &name : expected_lines(b))
+                if (!name.empty())
+                    dir.write(name, read_file(fs::path(EXAMPLES_DIR) / name));
+        } else if (b.kind == "text" || b.kind == "program") {
+            EXPECT_FALSE(b.arg.empty()) << "a " << b.kind << " block needs a file name";
+            dir.write(b.arg, b.text);
+            if (b.kind == "program")
+                chmod((dir.path() / b.arg).c_str(), 0755);
+        } else if (b.kind == "moldar") {
+            std::vector<std::string> argv{MOLDAR_PATH};
+            std::istringstream words(b.info);
+            std::string word;
+            words >> word; // the kind
+            while (words >> word)
+                argv.push_back(word);
+            consulted = run_program(argv, dir.path(), b.text);
+            ++runs;
         } else if (b.kind == "infer.log" || b.kind == "screen" || b.kind == "file") {
             EXPECT_TRUE(consulted) << "a " << b.kind << " block needs a keys block before it";
             EXPECT_TRUE(b.kind != "file" || dir.exists(b.arg)) << b.arg << " was not written";
@@ -123,11 +175,11 @@ std::pair<int, int> run_guide(const fs::path &guide) {
             EXPECT_EQ(docstest::first_missing(text, expected_lines(b)), "") << text;
         } else if (b.kind == "vlx-output") {
             ADD_FAILURE() << "a vlx-output block must follow an rl or rl-error block";
-        } else if (b.kind.rfind("rl", 0) == 0) {
-            ADD_FAILURE() << "unknown kind of rule-language block";
+        } else {
+            ADD_FAILURE() << "unknown kind of block: \"" << b.kind << "\"";
         }
     }
-    return {bases, consultations};
+    return count;
 }
 
 TEST(GuideExamples, EveryRuleLanguageBlockCompilesAndEveryConsultationConcludes) {
@@ -137,8 +189,10 @@ TEST(GuideExamples, EveryRuleLanguageBlockCompilesAndEveryConsultationConcludes)
             guides.insert(e.path());
     ASSERT_FALSE(guides.empty());
     for (const auto &guide : guides) {
-        auto [bases, consultations] = run_guide(guide);
-        EXPECT_GT(bases + consultations, 0) << guide << " has no example";
+        guide_count count = run_guide(guide);
+        EXPECT_GT(count.runs, 0) << guide << " has no example";
+        std::cout << guide.filename().string() << ": " << count.blocks << " example blocks checked, "
+                  << count.runs << " runs\n";
     }
 }
 

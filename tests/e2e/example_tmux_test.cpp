@@ -64,6 +64,7 @@ TEST(ExampleInTmux, MainJobRunsToTheEndAndRestoresTheTerminal) {
         {"Drive:  ELECTRIC MOTOR  for  21.021429  kW", "", "Space"},
         {"True or False (t/f) ?", "f", "Enter"},
         {"Confidence ?", "100", "Enter"},
+        {"Shaft seal:  MECHANICAL SEAL  for the  CENTRIFUGAL  pump", "", "Space"},
     };
     for (const auto &step : dialogue) {
         ASSERT_TRUE(t.wait_for_output_line(step.prompt))

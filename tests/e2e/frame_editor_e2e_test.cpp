@@ -161,8 +161,8 @@ TEST(FrameEditor, MenuItemsAgainstScreenRows) {
 )"},
          }},
         {"attributes",
-         "three attributes without values; a Float and a line of two fields refused; one deleted, then "
-         "again and without a name refused",
+         "three attributes without values; a Float taken and viewed, a line of two fields refused; one "
+         "deleted, then again and without a name refused",
          {
              {"<C-f>" + cmd(ADD_ATTR, "wall n 0") + cmd(ADD_ATTR, "wall d 2") + cmd(ADD_ATTR, "wall s 3") +
                   cmd(VIEW_FRAME, "wall"), 2,
@@ -175,9 +175,15 @@ TEST(FrameEditor, MenuItemsAgainstScreenRows) {
 │GROU│                                                                    │    │
 │SET │                                                                    │    │
 )"},
-             {next + cmd(ADD_ATTR, "wall f 1"), 5,
-              R"(│INTE┌───────────────────────────Add attribute────────────────────────────┐    │
-│DOUB│                   Error Code received from FMS                     │    │
+             {next + cmd(ADD_ATTR, "wall f 1") + cmd(VIEW_FRAME, "wall"), 2,
+              R"(│# ev┌─────────────────────────────View Frame─────────────────────────────┐    │
+│#   │Frame Name: wall                                                    │    │
+│BOOL│                                                                    │    │
+│INTE│n                             No values yet!                        │    │
+│DOUB│d                             No values yet!                        │    │
+│STRI│s                             No values yet!                        │    │
+│GROU│f                             No values yet!                        │    │
+│SET │                                                                    │    │
 )"},
              {next + cmd(ADD_ATTR, "wall f"), 5,
               R"(│INTE┌───────────────────────────Add attribute────────────────────────────┐    │
@@ -189,7 +195,7 @@ TEST(FrameEditor, MenuItemsAgainstScreenRows) {
 │BOOL│                                                                    │    │
 │INTE│n                             No values yet!                        │    │
 │DOUB│s                             No values yet!                        │    │
-│STRI│                                                                    │    │
+│STRI│f                             No values yet!                        │    │
 │GROU│                                                                    │    │
 │SET │                                                                    │    │
 )"},
@@ -463,7 +469,7 @@ TEST(FrameEditor, MenuItemsAgainstScreenRows) {
          "Esc at the input after a failed command shows no message; Esc on the menu and n returns to it; "
          "Esc and Y leave the editor and the source screen shows as before",
          {
-             {"<C-f>" + cmd(ADD_ATTR, "wall n 7"), 5,
+             {"<C-f>" + cmd(ADD_ATTR, "wall n"), 5,
               R"(│INTE┌───────────────────────────Add attribute────────────────────────────┐    │
 │DOUB│                   Error Code received from FMS                     │    │
 )"},

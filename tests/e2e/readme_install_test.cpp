@@ -45,7 +45,7 @@ std::string sh_quote(const std::string &s) {
 }
 
 // The answers to the example's questions, then Exit Session.
-const char example_keys[] = "0\n100\n50\n100\n20\n100\n30\n100\n<Space>n\n0.7\n100\n<Enter>100\nn\n<Space>f\n100\n<Space>15\n<Space>22\n<Space>21\n<Space>4\n";
+const char example_keys[] = "0\n100\n50\n100\n20\n100\n30\n100\n<Space>n\n0.7\n100\n<Enter>100\nn\n<Space>f\n100\n<Space><Space>15\n<Space>22\n<Space>21\n<Space>4\n";
 
 TEST(ReadmeInstall, InstalledProgramsConsultTheInstalledExample) {
     std::string block = install_block();
@@ -72,6 +72,11 @@ TEST(ReadmeInstall, InstalledProgramsConsultTheInstalledExample) {
     for (const auto &e : fs::directory_iterator(EXAMPLES_DIR)) {
         fs::path installed = prefix / "share/orvante/examples" / e.path().filename();
         EXPECT_EQ(read_file(installed), read_file(e.path())) << installed;
+    }
+    for (const char *guide :
+         {"rule-language.md", "consultation.md", "decomposition-language.md", "environment.md"}) {
+        fs::path installed = prefix / "share/doc/orvante" / guide;
+        EXPECT_EQ(read_file(installed), read_file(fs::path(DOCS_DIR) / guide)) << installed;
     }
     for (const char *made : {"pump.rbs", "seal.rbs", "runfile", "infer.log"})
         EXPECT_TRUE(fs::exists(home / "pumps" / made)) << made;

@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -187,6 +193,9 @@ std::string place(const char *axis, const char *count, const char *pos, const ch
 }
 
 const program_case building_cases[] = {
+    // An unknown dimension word: nothing is written, the argument lines stay.
+    {"HalveskUnknownDimension", "halvesk", core("height", "250.000000", "center"),
+     core("height", "250.000000", "center")},
     {"HalveskLenCenterAtLimit", "halvesk", core("len", "200.000000", "center"), "269 20.000000\n-1"},
     {"HalveskLenCenterAbove", "halvesk", core("len", "200.500000", "center"), "269 25.000000\n-1"},
     // Read in single precision, 200.000001 is 200.0 and not above it.
@@ -198,7 +207,6 @@ const program_case building_cases[] = {
     {"HalveskWidSidesAbove", "halvesk", core("wid", "250.000000", "sides"), "269 10.000000\n-1"},
     {"HalveskWidSidesBelow", "halvesk", core("wid", "100.000000", "sides"), "269 10.000000\n-1"},
     // Not the argument lines handed back as a result.
-    {"HalveskUnknownDimension", "halvesk", core("height", "250.000000", "center"), no_files_written},
     {"HalveskUnknownPosition", "halvesk", core("len", "250.000000", "middle"), no_files_written},
     {"HalveskWordLongerThanItsBuffer", "halvesk", core("len", "250.000000", "centercenter"), no_files_written},
     {"HalveskNoWorkFile", "halvesk", std::nullopt, no_files_written},
@@ -294,6 +302,80 @@ TEST(DesignPrograms, UnreadableWorkFileEndsQuietly) {
         EXPECT_EQ(r.status, 0) << prog << r.err;
         EXPECT_EQ(r.out + r.err, "") << prog;
         EXPECT_EQ(dir.files(), std::vector<std::string>{"moldar.tmp"}) << prog;
+    }
+}
+
+// Runs `program` in `dir` with files limited to `max_bytes` (a device that
+// fills up after that many bytes; SIGXFSZ ignored, so a longer write fails);
+// its exit status, or -1.
+int run_with_file_limit(const std::string &program, const fs::path &dir, rlim_t max_bytes) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        rlimit lim{max_bytes, max_bytes};
+        if (chdir(dir.c_str()) != 0 || setrlimit(RLIMIT_FSIZE, &lim) != 0)
+            _exit(126);
+        signal(SIGXFSZ, SIG_IGN);
+        execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int st = 0;
+    if (pid < 0 || waitpid(pid, &st, 0) != pid || !WIFEXITED(st))
+        return -1;
+    return WEXITSTATUS(st);
+}
+
+// A result that cannot be written whole (the device full after 4 bytes)
+// leaves the work file empty, not cut short, and the program exits 1.
+TEST(DesignPrograms, AFailedWriteOfTheWorkFileLeavesNoResult) {
+    const std::pair<const char *, std::string> cases[] = {
+        {"velkor", "269 1450.000000\n269 100.000000\n-1\n"},
+        {"pasmit", "269 1000.000000\n270 solid\n268 1\n-1\n"},
+        {"module", "269 0.100000\n269 20.000000\n269 0.030000\n-1\n"},
+        {"halvesk", core("len", "200.000000", "center")},
+        {"sarbok", "269 60.000000\n270 p25\n-1\n"},
+        {"miltren", place("x", "2", "side", "8.000000", "40.000000")},
+        {"yelbrin", "269 1000.000000\n269 20.000000\n269 10.000000\n269 50.000000\n-1\n"},
+        {"taviro", "268 5\n270 masonry_wall\n-1\n"},
+        {"lusmar", "270 center\n-1\n"},
+    };
+    for (const auto &[program, work] : cases) {
+        SCOPED_TRACE(program);
+        scratch_dir dir;
+        for (const char *name : shipped)
+            fs::copy_file(fs::path(EXAMPLES_DIR) / name, dir.path() / name);
+        dir.write("moldar.tmp", work);
+        EXPECT_EQ(run_with_file_limit(std::string(PROGRAMS_DIR) + "/" + program, dir.path(), 4), 1);
+        EXPECT_EQ(dir.read("moldar.tmp"), "");
+    }
+}
+
+// A side file on a full device: exit status 1, the result stays in the work
+// file and the other side file is written.
+TEST(DesignPrograms, AFailedWriteOfASideFileExitsOne) {
+    const struct {
+        const char *program, *work, *full, *result;
+        std::pair<const char *, const char *> other;
+    } cases[] = {
+        {"velkor", "269 1450.000000\n269 100.000000\n-1\n", "rat_data.dat", "268 2\n-1",
+         {"vel_data.dat", "246.226415\n98.490566\n98.490566\n-1"}},
+        {"velkor", "269 1450.000000\n269 100.000000\n-1\n", "vel_data.dat", "268 2\n-1",
+         {"rat_data.dat", "5.888889\n2.500000\n1.000000\n-1"}},
+        {"module", "269 0.100000\n269 20.000000\n269 0.030000\n-1\n", "put_mod.dat", "268 2\n", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.full);
+        scratch_dir dir;
+        for (const char *name : shipped)
+            fs::copy_file(fs::path(EXAMPLES_DIR) / name, dir.path() / name);
+        dir.write("moldar.tmp", c.work);
+        fs::create_symlink("/dev/full", dir.path() / c.full);
+        run_result r = run_program({std::string(PROGRAMS_DIR) + "/" + c.program}, dir.path());
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out + r.err, "");
+        EXPECT_EQ(dir.read("moldar.tmp"), c.result);
+        if (c.other.first != nullptr) {
+            EXPECT_EQ(dir.read(c.other.first), c.other.second);
+        }
     }
 }
 

@@ -107,20 +107,77 @@ TEST_F(RfmsFile, AWrongMagicReadsNothing) {
     EXPECT_EQ(load_text("RFMS"), -1); // the magic but no list
 }
 
+// The Integer attribute a.x holding 5, then `token` as its next value.
+std::string after_five(const std::string &token) {
+    return "RFMS\n1\na\n1\nx\n0\n0\n0\n0\n1\n5\n1\n" + token + "\n0\n0\n0\n";
+}
+
+// The String attribute a.x holding "ok", then `token` as its next value.
+std::string after_ok(const std::string &token) {
+    return "RFMS\n1\na\n1\nx\n3\n0\n0\n0\n1\nok\n1\n" + token + "\n0\n0\n0\n";
+}
+
 TEST_F(RfmsFile, ATokenThatDoesNotFitStopsTheReader) {
-    const std::pair<const char *, std::vector<std::string>> cases[] = {
-        {"RFMS\n1\na\n1\nx\n0\n0\n0\n0\n1\n5\n1\nfive\n0\n0\n0\n", {"5"}},
-        {"RFMS\n1\na\n1\nx\n2\n0\n0\n0\n1\n2.5x\n0\n0\n0\n", {}},
-        {"RFMS\n1\na\n1\nx\n0\n0\n0\n0\none\n", {}},
-        {"RFMS\n1\na\n1\nx\n3\n0\n0\n0\n1\n\"open and never closed\n", {}},
-        {"RFMS\n1\na\n1\nx\n3\n0\n0\n0\n1\n\"closed\"late\n0\n0\n0\n", {}},
+    const std::string long_text(100, 'L');
+    const struct {
+        std::string text;
+        std::vector<std::string> kept; // the values of a.x after the stop
+        std::vector<std::string> frames;
+    } cases[] = {
+        {after_five("five"), {"5"}, {"a"}},
+        {"RFMS\n1\na\n1\nx\n2\n0\n0\n0\n1\n2.5x\n0\n0\n0\n", {}, {"a"}},
+        {"RFMS\n1\na\n1\nx\n0\n0\n0\n0\none\n", {}, {"a"}},
+        {"RFMS\n1\na\n1\nx\n3\n0\n0\n0\n1\n\"open and never closed\n", {}, {"a"}},
+        {"RFMS\n1\na\n1\nx\n3\n0\n0\n0\n1\n\"closed\"late\n0\n0\n0\n", {}, {"a"}},
+        // Integers outside 16 bits are not cut to fit.
+        {after_five("32768"), {"5"}, {"a"}},
+        {after_five("-32769"), {"5"}, {"a"}},
+        {after_five("70000"), {"5"}, {"a"}},
+        {after_five("-40000"), {"5"}, {"a"}},
+        {after_five("99999999999999999999"), {"5"}, {"a"}},
+        // Texts of more than 99 characters, bare or quoted.
+        {after_ok(long_text), {"ok"}, {"a"}},
+        {after_ok("\"" + long_text + "\""), {"ok"}, {"a"}},
+        {"RFMS\n1\n" + long_text + "\n0\n0\n", {"<none>"}, {}},
+        {"RFMS\n1\na\n1\n" + long_text + "\n0\n0\n0\n0\n0\n0\n0\n", {"<none>"}, {"a"}},
+        {"RFMS\n1\na\n1\nx\n3\n1\n" + long_text + "\n11\n0\n0\n0\n0\n0\n0\n", {}, {"a"}},
+        {"RFMS\n1\na\n1\nx\n3\n1\nnote\n11\n1\n" + long_text + "\n0\n0\n0\n0\n0\n0\n", {}, {"a"}},
     };
-    for (const auto &[text, kept] : cases) {
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        fms_start(fms_policy::orvante);
+        EXPECT_EQ(load_text(c.text), -1);
+        EXPECT_EQ(values_of("a", "x"), c.kept);
+        EXPECT_EQ(frame_names(), c.frames);
+        FMS_FRAME *a = fmslow_chk_frame_exists("a");
+        FMS_ATTR *x = a ? fmslow_chk_attr_exists(a, "x") : nullptr;
+        if (x) {
+            EXPECT_EQ(x->ifadded, nullptr); // a demon cut short is not attached
+        }
+    }
+}
+
+TEST_F(RfmsFile, TokensAtTheirLimitsRead) {
+    const std::string text99(99, 'T');
+    for (const auto &[text, values] :
+         {std::pair{after_five("32767"), std::vector<std::string>{"5", "32767"}},
+          std::pair{after_five("-32768"), std::vector<std::string>{"5", "-32768"}},
+          std::pair{after_ok(text99), std::vector<std::string>{"ok", text99}},
+          std::pair{after_ok("\"" + text99 + "\""), std::vector<std::string>{"ok", text99}}}) {
         SCOPED_TRACE(text);
         fms_start(fms_policy::orvante);
-        EXPECT_EQ(load_text(text), -1);
-        EXPECT_EQ(values_of("a", "x"), kept);
+        EXPECT_EQ(load_text(text), 1);
+        EXPECT_EQ(values_of("a", "x"), values);
     }
+    fms_start(fms_policy::orvante);
+    EXPECT_EQ(load_text("RFMS\n1\n" + text99 + "\n1\n" + text99 + "\n0\n1\n" + text99 + "\n11\n1\n" +
+                        text99 + "\n0\n0\n0\n0\n0\n0\n"),
+              1);
+    FMS_ATTR *attr = fmslow_chk_attr_exists(fmslow_chk_frame_exists(text99), text99);
+    ASSERT_NE(attr, nullptr);
+    ASSERT_NE(attr->ifadded, nullptr);
+    EXPECT_EQ(attr->ifadded->name, text99);
+    EXPECT_EQ(attr->ifadded->first_arg, std::vector<std::string>{text99});
 }
 
 TEST_F(RfmsFile, ATruncatedFileAnswersMinusOneAtEveryByte) {

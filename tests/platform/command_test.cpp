@@ -53,7 +53,9 @@ TEST_F(RunByName, CurrentFolderFirstThenPath) {
     EXPECT_EQ(pc::run_program_by_name("tool"), 0);
     EXPECT_EQ(read("log"), "path\nhere\n");
     script(dir_ / "tool", "kill -9 $$\n");
-    EXPECT_EQ(pc::run_program_by_name("tool"), 128 + 9);
+    EXPECT_EQ(pc::run_program_by_name("tool"), -1); // ended by a signal
+    script(dir_ / "tool", "exit 137\n");
+    EXPECT_EQ(pc::run_program_by_name("tool"), 137); // an exit status, whatever its value
 }
 
 TEST_F(RunByName, NamesThatAreNotRun) {

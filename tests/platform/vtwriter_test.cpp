@@ -135,4 +135,8 @@ TEST(Cp437, GlyphsAndTypedCharacters) {
     EXPECT_EQ(unicode_to_cp437(U'A'), std::nullopt);
 }
 
+// A program writing to the terminal as a stream clears it and starts at
+// the top left.
+TEST(VtWriter, ClearScreenForAStream) { EXPECT_EQ(vt_clear_screen(), "\x1b[2J\x1b[H"); }
+
 } // namespace

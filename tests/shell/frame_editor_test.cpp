@@ -1,7 +1,8 @@
 // The frame editor in-process: its windows' places and colours on the
 // screen, and what each typed line does to the frame system, refused
 // lines changing nothing: fields beyond their buffers or their 16 bits, a
-// Double beyond a double's range, a type code an item does not take.
+// Double beyond a double's range, a type code a value or demon item does
+// not take.
 #include "console.h"
 #include "shell_state.h"
 #include "screen_state.h"
@@ -174,7 +175,7 @@ TEST_F(FrameEditorTest, RefusedLinesChangeNothing) {
     const std::string insert = "<End><Left><Enter>";
     const std::string modify = "<Home><Right><Right><Down><Enter>";
     const std::string add_demon = "<End><Up><Enter>";
-    const char *const attr_lines[] = {"wall w 1", "wall w 4", "wall w -1", "wall w 65536", "wall w", "wall w x"};
+    const char *const attr_lines[] = {"wall w 65536", "wall w -32769", "wall w", "wall w x"};
     const char *const value_lines[] = {
         "wall n 0 70000 1",   // beyond 16 bits
         "wall n 0 -32769 1",  //
@@ -221,6 +222,25 @@ TEST_F(FrameEditorTest, RefusedLinesChangeNothing) {
     ASSERT_NE(attr("wall", "n")->ifadded, nullptr);
     EXPECT_EQ(attr("wall", "n")->ifadded->name, "p");
     EXPECT_EQ(dumps_.str().find("Error Code received from FMS"), std::string::npos);
+}
+
+// Add attribute passes any type code of 16 bits on as it is: a Float
+// attribute, and types no value item offers.
+TEST_F(FrameEditorTest, AddAttributeTakesEveryTypeCode) {
+    const std::string add_attr = "<Home><Down><Down><Right><Enter>";
+    const std::pair<const char *, int> lines[] = {{"wall f 1", orv::FMS_FLOAT}, {"wall q 4", 4},
+                                                  {"wall m -1", -1}, {"wall big 32767", 32767}};
+    std::string keys;
+    for (const auto &[line, type] : lines)
+        keys += add_attr + line + "\n";
+    run(keys + "<Esc>Y");
+    EXPECT_EQ(dumps_.str().find("Error Code received from FMS"), std::string::npos);
+    for (const auto &[line, type] : lines) {
+        SCOPED_TRACE(line);
+        const std::string name = std::string(line).substr(5, std::string(line).find(' ', 5) - 5);
+        ASSERT_NE(attr("wall", name.c_str()), nullptr);
+        EXPECT_EQ(attr("wall", name.c_str())->type, type);
+    }
 }
 
 } // namespace

@@ -215,6 +215,41 @@ TEST_F(MldCopy, ARefreshedCopyEqualsAFreshOne) {
     mld_free_system(big);
 }
 
+// The copy a system's combination gave back is taken for the next one and
+// equals a fresh copy: a system without rules and SYSTEM attributes is
+// refreshed in its odometer fields only while its source is as it was when
+// the copy was made, and fully once the source was rewritten.
+TEST_F(MldCopy, ASpareCopyEqualsAFreshOne) {
+    system_type *tool = top->next_system->next_system->next_system;
+    system_type *source = mld_generate_system_downwards(tool);
+    auto fresh = [&] {
+        system_type *f = mld_generate_system_downwards(source);
+        std::string d = describe(f);
+        mld_free_system(f);
+        return d;
+    };
+    system_type *k = mld_take_copy(source);
+    EXPECT_EQ(describe(k), fresh());
+    attr_named(k, "size")->first_value->counter = 0;
+    attr_named(k, "size")->first_value->next_value->counter = 1;
+    mld_give_back_copy(source, k);
+    source->file_offset = 7;
+    attr_named(source, "size")->first_value->counter = 3;
+    system_type *again = mld_take_copy(source);
+    EXPECT_EQ(again, k);
+    EXPECT_EQ(describe(again), fresh());
+    mld_give_back_copy(source, again);
+
+    // The source rewritten from a changed model: the spare follows it.
+    attr_named(tool, "size")->first_value->name = "tiny";
+    source = mld_regenerate_system_downwards(source, tool);
+    system_type *third = mld_take_copy(source);
+    EXPECT_EQ(attr_named(third, "size")->first_value->name, "tiny");
+    EXPECT_EQ(describe(third), fresh());
+    mld_give_back_copy(source, third);
+    mld_free_system(source);
+}
+
 // A copy made by a REPEAT rule keeps its number, index and flags; copying
 // one attribute leaves the ones after it behind.
 TEST_F(MldCopy, RepeatCopiesAndSingleAttributes) {

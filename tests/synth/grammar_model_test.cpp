@@ -25,7 +25,7 @@ int parse(synthtest::mld_session &s, const std::string &dec, const std::string &
         s.write("p", pre);
         ss.precond_file_name = s.path("p");
     }
-    return synthtest::status_of([] { yyparse(); });
+    return synthtest::status_of([] { mld_yyparse(); });
 }
 
 std::vector<std::string> value_names(const attr_type *a) {

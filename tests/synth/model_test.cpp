@@ -354,11 +354,11 @@ namespace {
 TEST(MldDriver, ParserErrorsPrintTheLineAndEndTheRun) {
     synthtest::mld_session s;
     mld::line_num = 3;
-    EXPECT_EQ(synthtest::status_of([] { yyerror("syntax error"); }), 1);
+    EXPECT_EQ(synthtest::status_of([] { mld_yyerror("syntax error"); }), 1);
     EXPECT_EQ(s.messages(), "syntax error\nsyntax error on line no: 3 ");
     EXPECT_STREQ(mld::mld_parser_message("memory exhausted"), "yacc stack overflow");
     EXPECT_STREQ(mld::mld_parser_message("syntax error"), "syntax error");
-    EXPECT_EQ(yywrap(), 1);
+    EXPECT_EQ(mld_yywrap(), 1);
 }
 
 TEST(MldDriver, OptionWords) {

@@ -116,6 +116,18 @@ TEST(MldOdometer, TooManyCombinationsAreRefused) {
     EXPECT_EQ(mld_system_combinations(ms.first_system), 16777216);
 }
 
+// Preparing the goal tree, as the program does first, names the system too,
+// not the attribute where the count overflows.
+TEST(MldOdometer, TooManyCombinationsAreRefusedByTheSystemsName) {
+    std::string attrs;
+    for (int k = 0; k < 32; ++k) // 2^32
+        attrs += " c" + std::to_string(k) + " ONE_OF a, b\n";
+    synthtest::mld_session t;
+    ASSERT_EQ(synthtest::parse_source(t, HEAD + "SYSTEM top\n" + attrs + "END_SYSTEM\nEND\n"), -1);
+    EXPECT_EQ(synthtest::status_of([] { mld_assign_counters(mld_generate_goal_tree()); }), 1);
+    EXPECT_EQ(t.messages(), "\n TITLE: t\n\rFATAL ERROR: system 'top' has more than 2147483647 combinations\n");
+}
+
 // The goal stack grows past its first 1000 entries; reading or popping an
 // empty one ends the program.
 TEST(MldPlanning, GoalStack) {
@@ -253,3 +265,13 @@ TEST(MldPlanning, Reschedule) {
 }
 
 } // namespace
+
+// The odometer's and the goal stack's invariants are checked in every
+// build: a negative combination index or a goal without an attribute ends
+// the program at once.
+TEST(MldPlanningDeathTest, InvariantsAreChecked) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    system_type copy;
+    EXPECT_DEATH(mld_select_combination(&copy, -1), "invariant failed: index >= 0");
+    EXPECT_DEATH(mld_push_goal_stack(nullptr, &copy), "invariant failed: attr != nullptr");
+}

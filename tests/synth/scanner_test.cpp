@@ -44,15 +44,15 @@ scanned scan(const std::string &dec, const std::string *pre = nullptr) {
     scanned r;
     r.status = synthtest::status_of([&] {
         for (;;) {
-            yylval.Int = -1;
-            int code = mld::yylex();
+            mld_yylval.Int = -1;
+            int code = mld::mld_yylex();
             if (code == 0)
                 break;
             std::string text;
             if (code == INTNUM || code == REALNUM || code == NAME)
-                text = yylval.String;
-            else if (yylval.Int != -1)
-                text = std::to_string(yylval.Int);
+                text = mld_yylval.String;
+            else if (mld_yylval.Int != -1)
+                text = std::to_string(mld_yylval.Int);
             r.tokens.push_back({code, text, mld::line_num});
         }
     });
@@ -213,7 +213,7 @@ TEST(MldScanner, AMissingPreconditionFileEndsTheRun) {
     mld::ss.precond_file_name = (dir.path() / "none").string();
     std::vector<int> codes;
     int status = synthtest::status_of([&] {
-        for (int c; (c = mld::yylex()) != 0;)
+        for (int c; (c = mld::mld_yylex()) != 0;)
             codes.push_back(c);
     });
     EXPECT_EQ(status, 1);

@@ -49,7 +49,7 @@ int parse_source(mld_session &s, const std::string &dec, const std::string &pre)
         s.write("p", pre);
         mld::ss.precond_file_name = s.path("p");
     }
-    return status_of([] { yyparse(); });
+    return status_of([] { mld_yyparse(); });
 }
 
 void load_code(const mld_session &s) {

@@ -224,9 +224,10 @@ TEST(MoldarSynthesis, ProgramResultsAreReused) {
     EXPECT_EQ(dir.read("moldar.tmp"), "269 12.5\n-1\n");
 }
 
-// A program that is missing, writes nothing, or writes garbage or an
-// unknown type gives no value; constraints on the missing value hold and
-// the designs go on.
+// A program that is missing, or writes garbage or an unknown type, gives
+// no value; constraints on the missing value hold and the designs go on.
+// One without arguments that writes nothing reads what the previous
+// program left.
 TEST(MoldarSynthesis, UnusableProgramsGiveNoValue) {
     scratch_dir dir;
     auto r = with_stubs(dir, "TITLE t\nSYSTEM top\nPROGRAM good, silent, nothere, garbage, bad999\n"
@@ -239,8 +240,39 @@ TEST(MoldarSynthesis, UnusableProgramsGiveNoValue) {
                              " g5 PROGRAM bad999(4)\n"
                              "END_SYSTEM\nCONSTRAINTS\n top.g3 > 100\n top.g2 == 5\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(dir.read("solution.fil"), block(1, "top.k=a\ntop.g1=5\n") + block(2, "top.k=b\ntop.g1=5\n"));
+    // silent, without arguments, reads what good left: 5.
+    EXPECT_EQ(dir.read("solution.fil"),
+              block(1, "top.k=a\ntop.g1=5\ntop.g2=5\n") + block(2, "top.k=b\ntop.g1=5\ntop.g2=5\n"));
     EXPECT_EQ(dir.read("runs.log"), "silent\n"); // a program without arguments runs once
+}
+
+// Every program that ran is read, whatever the work file holds after it:
+// a result equal to the argument moldar wrote, and a program without
+// arguments answering what the previous one left, both count. A program
+// that is missing or that a signal ended gives none.
+TEST(MoldarSynthesis, EveryProgramThatRanIsRead) {
+    scratch_dir dir;
+    std::filesystem::create_directory(dir.path() / "bin");
+    dir.write("bin/same", "#!/bin/sh\nprintf '268 7\\n-1\\n' > moldar.tmp\n");
+    dir.write("bin/again", "#!/bin/sh\nprintf '268 7\\n-1' > moldar.tmp\n");
+    dir.write("bin/killed", "#!/bin/sh\nprintf '268 9\\n-1\\n' > moldar.tmp\nkill -KILL $$\n");
+    for (const char *p : {"same", "again", "killed"})
+        chmod((dir.path() / "bin" / p).c_str(), 0755);
+    dir.write("p.dec", "TITLE t\nSYSTEM top\nPROGRAM same, yelbrin, again, nothere, killed\nDECOMPOSITION\n"
+                       "SYSTEM top\n k ONE_OF a\n"
+                       " s PROGRAM same(7)\n"                        // writes back its argument line
+                       " f PROGRAM yelbrin(1000.0, 20.0, 10.0, 50.0)\n" // leaves 268 7 and -1
+                       " b PROGRAM again\n"                          // writes the same again
+                       " n PROGRAM nothere(3)\n"
+                       " x PROGRAM killed(4)\n"
+                       "END_SYSTEM\nEND\n");
+    std::string path = "PATH=" + (dir.path() / "bin").string() + ":" + EXTERNAL_DIR + ":/usr/bin:/bin";
+    auto r = run_program({"/usr/bin/env", path, MOLDAR_PATH, "p.dec"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string lines = "top.k=a\ntop.s=7\ntop.f=7\ntop.b=7\n";
+    EXPECT_EQ(dir.read("solution.fil"), block(1, lines));
+    EXPECT_EQ(dir.read("static.fil"), lines + "\x1a");
+    EXPECT_EQ(dir.read("moldar.tmp"), "268 9\n-1\n"); // what the killed program left
 }
 
 TEST(MoldarSynthesis, AnUnwritableWorkFile) {
@@ -253,6 +285,60 @@ TEST(MoldarSynthesis, AnUnwritableWorkFile) {
     EXPECT_EQ(r.out, head + "\n Unknown error while trying to open 'moldar.tmp' \n"
                             " Error occured in connection with ext.program: 'prog' \n");
     EXPECT_FALSE(dir.exists("runs.log"));
+}
+
+// "int.fil" holds the partial design of the last meta-constraint
+// violation when synthesis ends, however it ends; a run without a
+// violation leaves the file of an earlier run alone; when the file cannot
+// be created no copy goes into the listing, and the synthesis goes on.
+TEST(MoldarSynthesis, ThePartialDesignsOfMetaConstraints) {
+    const std::string dec = "TITLE t\nSYSTEM top\nDECOMPOSITION\nSYSTEM top\n k ONE_OF p, q\n m ONE_OF x, y\n"
+                            "END_SYSTEM\nCONSTRAINTS\n IF (top.m == x) THEN top.k == q\n"
+                            " IF (top.m == y) THEN top.k == p\nEND\n";
+    const std::string no_meta = "TITLE t\nSYSTEM top\nDECOMPOSITION\nSYSTEM top\n k ONE_OF p\nEND_SYSTEM\nEND\n";
+    const std::string violated = "meta constraint no: 1 is violated\n";
+    struct int_file_case {
+        const char *name;
+        std::string dec, option, answers;
+        bool blocked; // int.fil a folder that cannot be opened
+        int status;
+        std::string int_fil; // empty: as it was before the run
+        std::string after_violation;
+    };
+    const int_file_case cases[] = {
+        {"the last of two", dec, "", "", false, 0, "top.k=q\ntop.m=y\n", "top.k=p\ntop.m=x\nsolution run aborted \n"},
+        {"ended by the operator", dec, "-A", "n\n", false, 1, "top.k=p\ntop.m=x\n",
+         "top.k=p\ntop.m=x\nsolution run aborted \n"},
+        {"no violation", no_meta, "", "", false, 0, "", ""},
+        {"cannot be created", dec, "", "", true, 0, "", "solution run aborted \n"},
+    };
+    for (const int_file_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_dir dir;
+        dir.write("d.dec", c.dec);
+        if (c.blocked) {
+            std::filesystem::create_directory(dir.path() / "int.fil");
+            dir.write("int.fil/x", "");
+        } else {
+            dir.write("int.fil", "from an earlier run\n");
+        }
+        std::vector<std::string> args{MOLDAR_PATH, "d.dec"};
+        if (!c.option.empty())
+            args.push_back(c.option);
+        auto r = run_program(args, dir.path(), c.answers);
+        EXPECT_EQ(r.status, c.status);
+        if (!c.blocked) {
+            EXPECT_EQ(dir.read("int.fil"), c.int_fil.empty() ? "from an earlier run\n" : c.int_fil);
+        }
+        std::string listing = dir.read("moldar.dbg");
+        std::size_t at = listing.find(violated);
+        if (c.after_violation.empty()) {
+            EXPECT_EQ(at, std::string::npos);
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(listing.substr(at + violated.size(), c.after_violation.size()), c.after_violation);
+    }
 }
 
 } // namespace

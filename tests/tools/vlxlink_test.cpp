@@ -3,6 +3,7 @@
 // files it leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -293,13 +294,13 @@ TEST(Vlxlink, RefusalsLeaveNoRunFile) {
              d.write("big.rl", many_long_names(700));
              vlx(d, "big");
          },
-         "big", pre + "big.rbs: the string table has 67202 bytes; a run file allows at most 65535\n"},
+         "big", pre + "big.rbs: the string table has 67202 bytes; a run file allows at most 65534\n"},
         {"code of 65536 bytes or more",
          [](const scratch_dir &d) {
              d.write("long.rl", many_rules(2000));
              vlx(d, "long");
          },
-         "long", pre + "long.rbs: the code has 84000 bytes; a run file allows at most 65535\n"},
+         "long", pre + "long.rbs: the code has 84000 bytes; a run file allows at most 65534\n"},
         {"global declared with another type",
          [](const scratch_dir &d) {
              d.write("beta.rl", "TITLE BETA\nGLOBAL DOUBLE COUNT\nBOOLEAN D\nGOAL D\n"
@@ -319,6 +320,68 @@ TEST(Vlxlink, RefusalsLeaveNoRunFile) {
         EXPECT_EQ(r.err, c.message);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(outputs(dir), std::vector<std::string>{});
+    }
+}
+
+// A rule base whose string table has exactly `bytes` bytes: the names VA,
+// VB and R (8 bytes with their NULs), fillers of 99 characters (100 bytes
+// each) and one shorter filler for the rest.
+std::string string_table_of(long bytes) {
+    std::string s = "TITLE BIG\nBOOLEAN VA\nBOOLEAN VB\n";
+    long rest = bytes - 8;
+    for (int i = 0; rest > 0; ++i) {
+        long len = std::min(rest, 100L) - 1; // characters of this name
+        std::string name = "F" + std::to_string(10000 + i);
+        s += "BOOLEAN " + name + std::string(static_cast<std::size_t>(len) - name.size(), 'Q') + "\n";
+        rest -= len + 1;
+    }
+    return s + "GOAL VA\nRULE R IF VB THEN VA\nEND\n";
+}
+
+// A rule base whose code has exactly `bytes` bytes: rules IF VB THEN VA
+// take 23 bytes, IF NOT VB THEN VA 24, so `bytes` mod 23 of the latter.
+std::string code_of(long bytes) {
+    std::string s = "TITLE LONG\nBOOLEAN VA\nBOOLEAN VB\nGOAL VA\n";
+    long longer = bytes % 23, shorter = (bytes - 24 * longer) / 23;
+    for (long i = 0; i < shorter + longer; ++i)
+        s += "RULE R" + std::to_string(i) + (i < longer ? " IF NOT VB" : " IF VB") + " THEN VA\n";
+    return s + "END\n";
+}
+
+TEST(Vlxlink, BlocksUpToTheBufferLimit) {
+    // The run file's buffer sizes are one more than the largest block and
+    // must stay below 65536: 65534 bytes link, 65535 and 65536 are refused.
+    struct {
+        const char *what;
+        std::string (*source)(long);
+        std::size_t header_at; // the block's size field in the .rbs header
+    } blocks[] = {{"string table", string_table_of, 4}, {"code", code_of, 20}};
+    for (const auto &b : blocks) {
+        for (long bytes : {65534L, 65535L, 65536L}) {
+            SCOPED_TRACE(std::string(b.what) + " of " + std::to_string(bytes));
+            scratch_dir dir;
+            dir.write("big.rl", b.source(bytes));
+            ASSERT_EQ(vlx(dir, "big").status, 0);
+            ASSERT_EQ(le32(dir.read("big.rbs"), b.header_at), bytes);
+            auto r = vlxlink(dir, {"big"});
+            if (bytes > 65534) {
+                EXPECT_EQ(r.status, 1);
+                EXPECT_EQ(r.err, "vlxlink: big.rbs: the " + std::string(b.what) + " has " +
+                                     std::to_string(bytes) + " bytes; a run file allows at most 65534\n");
+                EXPECT_EQ(outputs(dir), std::vector<std::string>{});
+                continue;
+            }
+            ASSERT_EQ(r.status, 0) << r.err;
+            std::string run = dir.read("runfile");
+            std::int32_t d = le32(run, 4);
+            EXPECT_EQ(le32(run, d + (b.header_at == 4 ? 0 : 4)), 65535);
+            // orvante takes it: VB is asked, and true concludes VA.
+            auto c = run_program({ORVANTE_PATH, "-r"}, dir.path(), "t\n<F9>");
+            EXPECT_EQ(c.err.find("Wrong interface file"), std::string::npos) << c.err;
+            std::string log = dir.read("infer.log");
+            EXPECT_NE(log.find("GOAL:\tVA"), std::string::npos) << log;
+            EXPECT_NE(log.find("USER INPUT: VB = True"), std::string::npos) << log;
+        }
     }
 }
 

@@ -50,7 +50,7 @@ TEST_F(Sections, TrialSectionsStepThroughEachShapeLightToHeavy) {
         {"Isection", 12, "ISMB600"},
         {"Isection", 13, "Not_Available"},
         {"Single_Angle_Section", -1, "ISA20x20x3"},
-        {"Double_Angle_Section", 24, "ISA60x60x6"},
+        {"Double_Angle_Section", 24, "ISA200x200x25"},
         {"Double_Angle_Section", 25, "Not_Available"},
         {"Tee", -1, "Not_Available"},
         {"channel", -1, "Not_Available"},
@@ -102,9 +102,9 @@ TEST_F(Sections, ChannelForBendingIsTheFirstWithinTheStress) {
         {0, 0, 0, "ISMC75"},
         {0, 0, 1e6, "ISMC75"},
         {0, 0, -1, "Not_Available"},
-        // Zxx 20.07, 36.97, 66.24 cm3: 50/Zxx is within 1 from ISMC125 on.
+        // Zxx 20.41, 37.55, 66.98 cm3: 50/Zxx is within 1 from ISMC125 on.
         {50, 0, 1, "ISMC125"},
-        // Zyy 5.33 and 8.84 cm3: 6/Zyy within 1 from ISMC100.
+        // Zyy 4.60 and 7.39 cm3: 6/Zyy within 1 from ISMC100.
         {0, 6, 1, "ISMC100"},
         {1e6, 1e6, 1, "Not_Available"},
     };
@@ -186,7 +186,7 @@ TEST_F(Sections, FirstDbmsStatementLoadsTheTables) {
     interp::outcome o = interp::run_rule(dir, 0);
     ASSERT_EQ(o.status, 0) << o.printed;
     EXPECT_EQ(interp::var("SECTION").info.single.value, "ISMC150");
-    EXPECT_DOUBLE_EQ(interp::var("ZXX").info.doublenum.value, 103.386);
+    EXPECT_DOUBLE_EQ(interp::var("ZXX").info.doublenum.value, 104.352);
     EXPECT_NE(o.printed.find("Loading User Data Bases***"), std::string::npos) << o.printed;
 }
 

@@ -1,0 +1,181 @@
+// The frames of the design under construction (see mld_frames.h).
+#include "mld_frames.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "check.h"
+#include "fms.h"
+#include "fms_state.h"
+#include "mld.h"
+
+namespace mld {
+
+namespace {
+
+frame_hold &hold() { return ds.frames; }
+
+// The held frame of that name, or null.
+held_frame *find_held(const std::string &name) {
+    for (held_frame &f : hold().held)
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
+bool marked_deleted(const std::string &name) {
+    const auto &d = hold().deleted;
+    return std::find(d.begin(), d.end(), name) != d.end();
+}
+
+// A held frame is dropped; its storage is kept for the next one.
+void drop(held_frame *f) {
+    auto &held = hold().held;
+    auto it = held.begin() + (f - held.data());
+    hold().spare.push_back(std::move(*it));
+    held.erase(it);
+}
+
+// A new, empty held frame at the end of the list (where the frame system
+// appends a created frame).
+held_frame &hold_new(const std::string &name) {
+    frame_hold &h = hold();
+    if (h.spare.empty()) {
+        h.held.emplace_back();
+    } else {
+        h.held.push_back(std::move(h.spare.back()));
+        h.spare.pop_back();
+    }
+    held_frame &f = h.held.back();
+    f.name = name;
+    f.attrs.clear();
+    return f;
+}
+
+// The frame of that name is gone from the frame system once it is up to
+// date (the frame system deletes the first of a name; there is one at most).
+void mark_deleted(const std::string &name) {
+    if (!marked_deleted(name))
+        hold().deleted.push_back(name);
+}
+
+orv::fms_value_buffer buffer_of(int type, const opstack_data_type &v) {
+    switch (type) {
+    case orv::FMS_INTEGER: return orv::fms_int_value(v.Int);
+    case orv::FMS_DOUBLE: return orv::fms_double_value(v.Double);
+    default: return orv::fms_string_value(v.String);
+    }
+}
+
+void set_direct(const std::string &frame, const std::string &attr, int type, const opstack_data_type &value) {
+    orv::fms_add_attr(frame, attr, type);
+    orv::fms_insert_val(frame, attr, buffer_of(type, value), 1);
+}
+
+} // namespace
+
+void mld_frames_begin() {
+    frame_hold &h = hold();
+    h.held.clear();
+    h.deleted.clear();
+    h.active = orv::fms_state.working.empty();
+}
+
+void mld_frames_end() {
+    mld_frames_write_out();
+    hold().active = false;
+}
+
+void mld_frames_write_out() {
+    frame_hold &h = hold();
+    for (const std::string &name : h.deleted)
+        orv::fms_del_frame(name);
+    h.deleted.clear();
+    for (const held_frame &f : h.held) {
+        orv::fms_create_frame(f.name);
+        for (const held_attr &a : f.attrs)
+            set_direct(f.name, a.name, a.type, a.value);
+    }
+    while (!h.held.empty())
+        drop(&h.held.back());
+}
+
+void mld_frame_create(const std::string &frame) {
+    if (!hold().active) {
+        orv::fms_create_frame(frame);
+        return;
+    }
+    if (held_frame *f = find_held(frame))
+        drop(f);
+    else
+        mark_deleted(frame);
+    hold_new(frame);
+}
+
+void mld_frame_set(const std::string &frame, const std::string &attr, int type, const opstack_data_type &value) {
+    // Only the three types the synthesis stores are held.
+    ORV_CHECK(type == orv::FMS_INTEGER || type == orv::FMS_DOUBLE || type == orv::FMS_STRING);
+    frame_hold &h = hold();
+    held_frame *f = h.active ? find_held(frame) : nullptr;
+    if (f == nullptr && h.active && marked_deleted(frame)) {
+        // The frame system would create the frame for the attribute.
+        f = &hold_new(frame);
+    }
+    if (f == nullptr) {
+        // A frame the frame system has (or would append now): it is brought
+        // up to date first unless the frame is there.
+        if (h.active && !h.held.empty() && orv::fms_chk_fr_exists(frame) != 1)
+            mld_frames_write_out();
+        set_direct(frame, attr, type, value);
+        return;
+    }
+    // An attribute that is there is replaced by a new one at the end.
+    auto it = std::find_if(f->attrs.begin(), f->attrs.end(), [&](const held_attr &a) { return a.name == attr; });
+    if (it != f->attrs.end())
+        f->attrs.erase(it);
+    f->attrs.emplace_back();
+    held_attr &a = f->attrs.back();
+    a.name = attr;
+    a.type = type;
+    a.value.Int = type == orv::FMS_INTEGER ? value.Int : std::int16_t{0};
+    a.value.Double = type == orv::FMS_DOUBLE ? value.Double : 0.0;
+    if (type == orv::FMS_STRING)
+        a.value.String = value.String;
+    else
+        a.value.String.clear();
+}
+
+void mld_frame_delete(const std::string &frame) {
+    if (!hold().active) {
+        orv::fms_del_frame(frame);
+        return;
+    }
+    if (held_frame *f = find_held(frame))
+        drop(f);
+    else
+        mark_deleted(frame);
+}
+
+int mld_frame_get(const std::string &frame, const std::string &attr, opstack_data_type &out) {
+    frame_hold &h = hold();
+    if (h.active) {
+        if (const held_frame *f = find_held(frame)) {
+            for (const held_attr &a : f->attrs)
+                if (a.name == attr) {
+                    out = a.value;
+                    return a.type;
+                }
+            return -1;
+        }
+        if (marked_deleted(frame))
+            return -1;
+    }
+    orv::fms_value_buffer v;
+    int type = orv::fms_get_val(frame, attr, 1, v);
+    out.Int = v.value.Int;
+    out.Double = v.value.Double;
+    out.String = std::move(v.value.String);
+    return type;
+}
+
+} // namespace mld
