@@ -1,7 +1,9 @@
 // Preparation and end of a compilation: the expanded source with its include
 // files, the output, listing and code files, and the wind-up.
 #include <cstring>
-#include <string_view>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include "rbs_format.h"
 #include "vlx.h"
 #include "vlx_state.h"
-#include "wholefile.h"
 #include "parse_actions.h"
 #include "symtab.h"
 #include "writer.h"
@@ -31,39 +32,12 @@ char output_buffer[STREAM_BUFFER];
 // Gives a freshly opened stream a buffer of STREAM_BUFFER bytes.
 void buffer_stream(std::FILE *f, char *buffer) { std::setvbuf(f, buffer, _IOFBF, STREAM_BUFFER); }
 
-// The next line of a source text at `pos`, read as pc::text_read_line reads a
-// file in text mode (the line end included, a CR directly before it dropped);
-// false at the end, and at a CTRL-Z that starts a line.
-bool next_text_line(const std::string &text, std::size_t &pos, std::string &line) {
-    if (pos >= text.size() || text[pos] == CTRL_Z)
-        return false;
-    std::size_t end = text.find('\n', pos);
-    end = end == std::string::npos ? text.size() : end + 1;
-    line.assign(text, pos, end - pos);
-    pos = end;
-    std::size_t n = line.size();
-    if (n >= 2 && line[n - 1] == '\n' && line[n - 2] == '\r')
-        line.erase(n - 2, 1);
-    return true;
-}
+// The expanded source's stream buffer, as large as the output's.
+char expanded_buffer[STREAM_BUFFER];
 
-// Writes the expanded source to its file and closes it; false when the file
-// did not take every byte.
-bool write_expanded(std::FILE *f, const std::string &text) {
-    bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && std::ferror(f) == 0 && ok;
-    return std::fclose(f) == 0 && ok;
-}
-
-// True when the line-by-line copy of the main file would give the text
-// itself: no include line, and no CR, NUL or CTRL-Z for the copy to drop.
-bool copies_unchanged(const std::string &text) {
-    for (char c : {'\r', '\0', static_cast<char>(CTRL_Z)})
-        if (std::memchr(text.data(), c, text.size()) != nullptr)
-            return false;
-    std::string_view keyword = INCLUDE_KEYWORD;
-    return !text.starts_with(keyword) && text.find("\n" + std::string(keyword)) == std::string::npos;
-}
+// The source files are read in blocks of this size; a line is handled in
+// place in its block, and only one that a block boundary cuts is gathered.
+constexpr std::size_t READ_BLOCK = 1 << 16;
 
 // Opens the output for reading and writing, creating it as fopen's "w+b"
 // would but leaving an earlier output's bytes in place: the compile writes
@@ -108,25 +82,24 @@ void vlx_initialise_compiler() {
         std::fprintf(cs.yyerrfp, "Unable to open temporary files\n");
         vlx_exit(1);
     }
-    // The expanded source is built in memory and written in one piece; the
-    // scanner then reads the same bytes from memory (see vlx_read_input).
-    std::string &text = cs.expanded_source;
-    text.clear();
+    // The expanded source is written line by line as the files are read,
+    // and the scanner reads it back from its file: no copy of the whole
+    // source is held in memory.
+    buffer_stream(expanded, expanded_buffer);
     try {
-        create_input_file(cs.vlx_filename, text, 0);
+        create_input_file(cs.vlx_filename, expanded, 0);
     } catch (const exit_request &) {
-        write_expanded(expanded, text);
+        std::fclose(expanded);
         throw;
     }
-    bool whole = write_expanded(expanded, text);
+    // Should the file have refused bytes, the scanner reads what it holds.
+    std::fflush(expanded);
+    std::fclose(expanded);
     vlx_yyin = std::fopen(EXPANDED_SOURCE, "r");
     if (vlx_yyin == nullptr) {
         std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open temporary file\n");
         vlx_exit(1);
     }
-    // Should the file have refused bytes, the scanner reads what it holds.
-    cs.expanded_input = whole ? vlx_yyin : nullptr;
-    cs.expanded_read = 0;
     std::fprintf(cs.yyerrfp, "%s\n", cs.vlx_filename.c_str());
     cs.file = open_output(cs.vlx_outfile.c_str());
     if (cs.file == nullptr) {
@@ -147,14 +120,49 @@ void vlx_initialise_compiler() {
         std::fprintf(cs.yyerrfp, "FATAL ERROR: Unable to open temporary code file\n");
         vlx_exit(1);
     }
+    // The finished rules' records wait in an anonymous file, removed when it
+    // is closed; without one they stay in memory.
+    cs.rulef = std::tmpfile();
     for (int i = 0; i < rbs::HEADER_FIELDS; ++i)
         le::put_i32(cs.file, rbs::HEADER_PLACEHOLDER);
     cs.output_pos = -1; // the parse's writes count on from the file's position
 }
 
-// Copies the file `name` into `out`, replacing each include line by the text
-// of the file it names followed by a marker line with that file's line count.
-void create_input_file(const std::string &name, std::string &out, int nesting_depth) {
+namespace {
+
+// One line of a source file as text-mode reading gives it (`line`, `len`
+// bytes with its line end, a CR directly before that already dropped),
+// copied to `out` up to a NUL in it, as a C string; an include line is
+// replaced by the text of the file it names. The marker after an included
+// file needs a line of its own, so a last line of one gets its line end.
+void copy_line(const char *line, std::size_t len, std::FILE *out, int nesting_depth) {
+    std::size_t keyword = std::strlen(INCLUDE_KEYWORD);
+    if (len >= keyword && std::memcmp(line, INCLUDE_KEYWORD, keyword) == 0 &&
+        chk_for_includes(std::string(line, len)) != nullptr) {
+        std::string include_name = cs.retstr;
+        std::FILE *probe = std::fopen(include_name.c_str(), "r");
+        if (probe == nullptr) {
+            std::fprintf(cs.yyerrfp, "Unable to open include file '%s'\n", include_name.c_str());
+            vlx_exit(1);
+        }
+        std::fclose(probe);
+        create_input_file(include_name, out, nesting_depth + 1);
+        return;
+    }
+    const void *nul = std::memchr(line, '\0', len);
+    std::size_t n = nul == nullptr ? len : static_cast<std::size_t>(static_cast<const char *>(nul) - line);
+    std::fwrite(line, 1, n, out);
+    if (nesting_depth == 1 && line[len - 1] != '\n')
+        std::fputc('\n', out);
+}
+
+} // namespace
+
+// Copies the file `name` to `out` line by line, as text-mode reading gives
+// its lines (a CR directly before a line end dropped, a CTRL-Z that starts a
+// line ending the file), replacing each include line by the text of the file
+// it names followed by a marker line with that file's line count.
+void create_input_file(const std::string &name, std::FILE *out, int nesting_depth) {
     std::FILE *in = std::fopen(name.c_str(), "r");
     if (in == nullptr) {
         std::fprintf(cs.yyerrfp, "Unable to open file '%s'\n", name.c_str());
@@ -166,37 +174,81 @@ void create_input_file(const std::string &name, std::string &out, int nesting_de
         std::fprintf(cs.yyerrfp, "Error due to include file '%s'\n", name.c_str());
         vlx_exit(1);
     }
-    std::string text = orv::read_rest(in);
-    std::fclose(in);
-    if (nesting_depth == 0 && out.empty() && copies_unchanged(text)) {
-        out = std::move(text);
-        return;
-    }
-    out.reserve(out.size() + text.size() + 16); // the copy grows without moving
-    std::size_t pos = 0;
+    struct closer {
+        std::FILE *f;
+        ~closer() { std::fclose(f); }
+    } close_in{in};
+    auto block = std::make_unique_for_overwrite<char[]>(READ_BLOCK);
+    std::string cut;    // the start of a line that the previous block cut
     int line_count = 0;
-    std::string line;
-    while (next_text_line(text, pos, line)) {
+    bool ended = false; // a CTRL-Z started a line
+    // Handles one whole line; false when it ends the file.
+    auto line_done = [&](const char *line, std::size_t len) {
+        if (line[0] == CTRL_Z)
+            return false;
         ++line_count;
-        if (chk_for_includes(line) != nullptr) {
-            std::string include_name = cs.retstr;
-            std::FILE *probe = std::fopen(include_name.c_str(), "r");
-            if (probe == nullptr) {
-                std::fprintf(cs.yyerrfp, "Unable to open include file '%s'\n", include_name.c_str());
-                vlx_exit(1);
-            }
-            std::fclose(probe);
-            create_input_file(include_name, out, nesting_depth + 1);
-            continue;
+        if (len >= 2 && line[len - 1] == '\n' && line[len - 2] == '\r') {
+            std::string shortened(line, len - 2);
+            shortened.push_back('\n');
+            copy_line(shortened.data(), shortened.size(), out, nesting_depth);
+        } else {
+            copy_line(line, len, out, nesting_depth);
         }
-        // A line is copied up to a NUL in it, as a C string.
-        out.append(line.c_str());
-        // The marker must start a line of its own to be recognised.
-        if (nesting_depth == 1 && line.back() != '\n')
-            out.push_back('\n');
+        return true;
+    };
+    while (!ended) {
+        std::size_t got = std::fread(block.get(), 1, READ_BLOCK, in);
+        if (got == 0)
+            break;
+        const char *p = block.get(), *end = p + got;
+        // In a block without CR or NUL a line is copied unchanged unless it
+        // may be an include line or starts with CTRL-Z: runs of such lines
+        // go out in one write, from `run` on.
+        bool plain = std::memchr(p, '\r', got) == nullptr && std::memchr(p, '\0', got) == nullptr;
+        const char *run = p;
+        auto write_run = [&](const char *upto) {
+            if (upto > run)
+                std::fwrite(run, 1, static_cast<std::size_t>(upto - run), out);
+            run = upto;
+        };
+        while (p < end) {
+            const char *nl = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (nl == nullptr) {
+                write_run(p);
+                cut.append(p, end);
+                run = end;
+                break;
+            }
+            if (plain && cut.empty() && *p != INCLUDE_KEYWORD[0] && *p != CTRL_Z) {
+                ++line_count;
+                p = nl + 1;
+                continue;
+            }
+            write_run(p);
+            bool more;
+            if (cut.empty()) {
+                more = line_done(p, static_cast<std::size_t>(nl + 1 - p));
+            } else {
+                cut.append(p, nl + 1);
+                more = line_done(cut.data(), cut.size());
+                cut.clear();
+            }
+            p = nl + 1;
+            run = p;
+            if (!more) {
+                ended = true;
+                break;
+            }
+        }
+        if (!ended)
+            write_run(end);
     }
-    if (nesting_depth == 1)
-        out += "XXQMTXX" + std::to_string(line_count) + "\n";
+    if (!ended && !cut.empty())
+        line_done(cut.data(), cut.size());
+    if (nesting_depth == 1) {
+        std::string marker = "XXQMTXX" + std::to_string(line_count) + "\n";
+        std::fwrite(marker.data(), 1, marker.size(), out);
+    }
 }
 
 // Returns the file name of an include line (kept in retstr), or null.
@@ -215,6 +267,7 @@ const char *chk_for_includes(const std::string &line) {
 // otherwise completes the output and prints the summary line.
 void vlx_wind_up() {
     if (cs.errors != 0) {
+        close_file(cs.rulef);
         close_file(cs.codef);
         std::remove(CODE_TEMP_FILE);
         close_file(cs.file);
@@ -225,6 +278,7 @@ void vlx_wind_up() {
         vlx_exit(1);
     }
     vlx_finish();
+    close_file(cs.rulef);
     close_file(cs.codef);
     std::remove(CODE_TEMP_FILE);
     if (!close_checked(cs.file))
@@ -259,6 +313,7 @@ void vlx_cut_output() {
 // gets the code compiled so far.
 void vlx_close_files() {
     close_file(vlx_yyin);
+    close_file(cs.rulef);
     vlx_cut_output();
     close_file(cs.file);
     close_file(cs.asmf);

@@ -1,6 +1,7 @@
 // The code emitters of values, conditions, expressions, actions and the rule
 // structure. Every instruction goes through vlx_emit, which takes its bytes
 // and listing line from the instruction table.
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <vector>
@@ -95,7 +96,15 @@ void append_instruction(const opinfo &info, const operand &value) {
     }
     std::size_t n = instruction_size(info);
     assert(n <= sizeof bytes);
-    cs.code.insert(cs.code.end(), bytes, bytes + n);
+    cs.code.append(bytes, n);
+    if (cs.code.full() && cs.codef != nullptr) {
+        // Everything before the first operand still to be filled can go.
+        std::size_t keep = cs.code.size();
+        for (const std::vector<std::int32_t> *list : {&cs.next_and_list, &cs.else_list})
+            for (std::int32_t at : *list)
+                keep = std::min(keep, static_cast<std::size_t>(std::max(at, 0)));
+        cs.code.write_before(cs.codef, keep);
+    }
 }
 
 } // namespace

@@ -37,7 +37,7 @@ var_list_type *need_var(const char *name, const char *msg) {
 
 void need_type(const var_list_type *v, int type, const char *msg) {
     if (v->type != type)
-        error(msg, v->name.c_str());
+        error(msg, v->name);
 }
 
 // A name that is a STRING variable pushes its value, any other name itself as
@@ -249,9 +249,13 @@ void else_start() {
     vlx_op_lnum(static_cast<std::uint16_t>(vlx_yylineno));
 }
 
+// A rule's token texts are no longer needed once it is compiled (the parser
+// holds none of the statements before it); the token read ahead, if it has a
+// text, was saved last and stays.
 void end_rule() {
     vlx_op_end_rule();
     ++cs.vlx_numrules;
+    cs.token_pool.release_older();
 }
 
 // Marks the statement record of the part being compiled with its kind.
@@ -467,7 +471,7 @@ void expr_name(const char *name) {
             return;
         }
         if (v->type == GROUP)
-            error("Variable `%s` is of type GROUP", v->name.c_str());
+            error("Variable `%s` is of type GROUP", v->name);
         vlx_op_val(v->num);
         return;
     }
@@ -484,7 +488,7 @@ void expr_name(const char *name) {
     }
     var_list_type *v = need_var(name, UNDEFINED_SYMBOL);
     if (v->type == GROUP)
-        error("Variable `%s` is of type GROUP", v->name.c_str());
+        error("Variable `%s` is of type GROUP", v->name);
     vlx_op_val(v->num);
     note_tested_in_if(v);
 }

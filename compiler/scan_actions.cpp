@@ -20,8 +20,8 @@ bool is_end_of_input(int c) { return c == EOF || c == 0; }
 
 } // namespace
 
-// Token texts handed to the parser live in the state's pool until the
-// compilation ends.
+// Token texts handed to the parser live in the state's pool until the rule
+// they belong to is compiled.
 const char *vlx_save_text(const char *text, std::size_t len) {
     return cs.token_pool.save(text, len);
 }

@@ -14,17 +14,29 @@ namespace vlx {
 
 // Looks a text up in the string index, so that a lookup does not walk the table.
 std::int32_t get_string_from_table(const char *str) {
-    const string_and_offset_list_type *entry = cs.string_index.find(str);
+    const string_and_offset_list_type *entry = vlx_find_string(str);
     return entry == nullptr ? -1 : entry->offset;
 }
 
-// Records a text written into the string table at `offset`.
-void add_string_to_table(const char *str, std::int32_t offset) {
-    string_and_offset_list_type &entry = cs.first_strptr.emplace_back();
-    entry.str = str;
-    entry.offset = offset;
-    cs.string_index.add(&entry);
+const string_and_offset_list_type *vlx_find_string(const char *str) {
+    return cs.string_index.find(cs.first_strptr, str);
 }
+
+namespace {
+
+string_and_offset_list_type &add_entry(const char *str, std::int32_t offset) {
+    string_and_offset_list_type &entry = cs.first_strptr.emplace_back();
+    std::size_t len = std::strlen(str);
+    entry.str = cs.string_texts.save(str, len);
+    entry.offset = offset;
+    cs.string_index.add(cs.first_strptr, cs.first_strptr.size() - 1);
+    return entry;
+}
+
+} // namespace
+
+// Records a text written into the string table at `offset`.
+void add_string_to_table(const char *str, std::int32_t offset) { add_entry(str, offset); }
 
 // The output's position for the next write of the parse. It is asked of the
 // file once and then counted, since every write of the parse appends through
@@ -49,14 +61,14 @@ void vlx_output(const char *bytes, std::size_t n) {
 
 // Returns the string offset of `str`; a new text is appended to the output
 // with its NUL, so each distinct text is stored once.
-std::int32_t vlx_write_string(const char *str) {
-    std::int32_t offset = get_string_from_table(str);
-    if (offset != -1)
-        return offset;
-    offset = static_cast<std::int32_t>(vlx_output_position()) - cs.string_table_offset;
+std::int32_t vlx_write_string(const char *str) { return vlx_enter_string(str).offset; }
+
+string_and_offset_list_type &vlx_enter_string(const char *str) {
+    if (string_and_offset_list_type *entry = cs.string_index.find(cs.first_strptr, str))
+        return *entry;
+    auto offset = static_cast<std::int32_t>(vlx_output_position()) - cs.string_table_offset;
     vlx_output(str, std::strlen(str) + 1);
-    add_string_to_table(str, offset);
-    return offset;
+    return add_entry(str, offset);
 }
 
 // The text at a string offset: a text of the string table from its index,
@@ -69,7 +81,7 @@ std::string vlx_read_string(std::int32_t offset) {
                                    return e.offset < o;
                                });
     if (it != table.end() && it->offset == offset)
-        return it->str;
+        return std::string(it->str);
     long here = std::ftell(cs.file);
     std::string text;
     if (std::fseek(cs.file, static_cast<long>(cs.string_table_offset) + offset, SEEK_SET) == 0) {

@@ -7,9 +7,13 @@
 // goal tree are singly linked nodes from ie_malloc, as the grammar builds them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rbs_format.h"
@@ -66,9 +70,36 @@ struct goal_list_type {
     goal_list_type *sub_goal = nullptr;  // first sub-goal
 };
 
+// A list whose entries stand in a table shared by the lists of every
+// variable, each entry naming the next of its list (the member `next`): its
+// first and its last entry. Eight bytes where a vector takes 24 and a block.
+struct chain {
+    static constexpr std::uint32_t NONE = 0xFFFFFFFFu;
+    std::uint32_t first = NONE;
+    std::uint32_t last = NONE;
+};
+
+// Appends `entry` to the list `c` of the table.
+template <class E> void chain_append(std::deque<E> &table, chain &c, const E &entry) {
+    auto at = static_cast<std::uint32_t>(table.size());
+    table.push_back(entry);
+    table.back().next = chain::NONE;
+    if (c.last == chain::NONE)
+        c.first = at;
+    else
+        table[c.last].next = at;
+    c.last = at;
+}
+
+// Calls `visit` with every entry of the list `c`, in order.
+template <class E, class F> void chain_visit(const std::deque<E> &table, const chain &c, F visit) {
+    for (std::uint32_t i = c.first; i != chain::NONE; i = table[i].next)
+        visit(table[i]);
+}
+
 // One initial member of a GROUP variable.
 struct grval_list_type {
-    std::string str;
+    const char *str = nullptr; // the text in the string table
     std::int32_t str_offset = 0;
     std::uint8_t confidence = 0;
 };
@@ -78,8 +109,8 @@ struct value_type {
     std::int16_t Boolean = 0;
     std::int16_t Integer = 0;
     double Double = 0.0;
-    std::string Single;
-    std::vector<grval_list_type> Group;
+    const char *Single = nullptr; // the text in the string table
+    chain Group;                  // the members, in the table of every variable's
 };
 
 // A rule that concludes a variable, with its confidence.
@@ -98,24 +129,47 @@ struct offset_list_type {
     std::int32_t offset = 0;
 };
 
-// One declared variable.
+// The entries of the variables' lists (see chain): a concluding or testing
+// rule, a GROUP member, a menu string.
+struct rule_ref_type {
+    std::uint16_t rule_no = 0;
+    std::int8_t confidence = 0; // of a concluding rule
+    std::uint32_t next = chain::NONE;
+};
+struct group_entry_type {
+    grval_list_type member;
+    std::uint32_t next = chain::NONE;
+};
+struct menu_entry_type {
+    std::int32_t offset = 0;
+    std::uint32_t next = chain::NONE;
+};
+
+// One declared variable (the fields ordered so that none leaves a gap).
 struct var_list_type {
-    std::string name;
+    const char *name = nullptr; // the text in the string table
     std::int32_t name_offset = 0;
-    std::uint8_t flag = 0;
-    std::int16_t type = 0; // token code of the type keyword
-    std::uint16_t num = 0;
     std::int32_t ask = -1;
+    std::int32_t explain = -1;
+    std::int32_t value_single_offset = 0;
     double low = -1.0;
     double high = -1.0;
-    std::int32_t explain = -1;
     value_type value;
-    std::int32_t value_single_offset = 0;
+    chain menu_ptr;   // menu strings, in order of first use
+    chain first_cons; // rules that conclude it
+    chain first_antc; // rules that test it
+    std::uint16_t num = 0;
+    std::int16_t type = 0; // token code of the type keyword
+    std::uint8_t flag = 0;
     std::uint8_t value_confidence = 0;
-    std::vector<offset_list_type> menu_ptr;  // menu strings, in order of first use
-    std::vector<cons_list_type> first_cons;  // rules that conclude it
-    std::vector<antc_list_type> first_antc;  // rules that test it
 };
+
+// The lists of a variable, in order: the rules that conclude it (as noted),
+// those that test it, its GROUP members and its menu strings.
+std::vector<cons_list_type> concluding_rules(const var_list_type &var);
+std::vector<antc_list_type> testing_rules(const var_list_type &var);
+std::vector<grval_list_type> group_members(const var_list_type &var);
+std::vector<offset_list_type> menu_strings(const var_list_type &var);
 
 // A variable number of a display's variable list.
 struct int_list_type {
@@ -146,12 +200,13 @@ struct cons_type {
 using then_cons_type = cons_type;
 using else_cons_type = cons_type;
 
-// One rule.
+// One rule. The rule being compiled is the state's `rule`; a finished one is
+// kept as the bytes of its record in the compiled rule base (its name is in
+// the string table), and read back as this record for the rule section.
 struct rule_list_type {
-    std::int16_t startline = 0;
-    std::string rulename;
     std::int32_t name_offset = 0;
     std::int32_t code_offset = 0;
+    std::int16_t startline = 0;
     std::uint16_t no_antc = 0;
     std::uint16_t no_tcons = 0;
     std::uint16_t no_econs = 0;
@@ -161,6 +216,12 @@ struct rule_list_type {
     std::vector<then_cons_type> first_tcons;
     std::vector<else_cons_type> first_econs;
 };
+
+// Calls `visit` with every rule, in order: the finished ones, then the one
+// being compiled. The record handed over is reused for the next rule.
+void vlx_visit_rules(const std::function<void(const rule_list_type &)> &visit);
+// The same rules as records of their own.
+std::vector<rule_list_type> vlx_compiled_rules();
 
 // Parser list builders; each returns the new node holding a copy of the text.
 string_list_type *vlx_create_string_list(const char *str);
@@ -195,7 +256,8 @@ void vlx_add_disp_offset(const char *name, std::int32_t offset, string_list_type
 void vlx_check_undef_disp();
 
 // Rules and their statement records.
-rule_list_type *vlx_get_rule(const char *name);
+// True when a rule of that name has been started.
+bool vlx_rule_named(const char *name);
 void vlx_add_rule_name(const char *name);
 void vlx_add_rule_startline(const char *name, int line);
 antc_type *vlx_add_antc();

@@ -2,6 +2,12 @@
 // statement records and cross references, the back-patch lists and the LOAD
 // list.
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "check.h"
 
 #include "lerecord.h"
 #include "vlx.h"
@@ -20,17 +26,14 @@ constexpr int MAX_DISPLAYS = 0xFFFF;
 constexpr int MAX_RULES = 0xFFFF;
 
 // Writes `target` over every placeholder of the list, newest first, in the
-// code in memory, and empties the list. A position past the end grows the
+// code, and empties the list. A position past the end grows the
 // code with zeros, as a write past the end of a file would.
 void fill_patches(std::vector<std::int32_t> &list, std::int32_t target) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         debug("Back Patch %ld to %ld\n", static_cast<long>(target), static_cast<long>(*it));
         if (*it < 0)
             bug("Invalid back patch position %ld", static_cast<long>(*it));
-        auto at = static_cast<std::size_t>(*it);
-        if (cs.code.size() < at + 4)
-            cs.code.resize(at + 4);
-        le::store_i32(cs.code.data() + at, target);
+        cs.code.store_i32(cs.codef, static_cast<std::size_t>(*it), target);
     }
     list.clear();
 }
@@ -49,10 +52,119 @@ cons_type *add_consequent(std::vector<cons_type> &part, std::uint16_t &count) {
     return &part.back();
 }
 
+// A finished rule's record, as the rule section holds it: name and code
+// offsets, start line, then each part's count and its statement records.
+// (A part holds fewer records than the parser's stack has entries, so its
+// count is the number of its records.)
+void store_rule(const rule_list_type &rule) {
+    ORV_CHECK(rule.no_antc == rule.first_antc.size() && rule.no_tcons == rule.first_tcons.size() &&
+              rule.no_econs == rule.first_econs.size());
+    byte_store &out = cs.finished_rules;
+    unsigned char b[4];
+    auto put_u8 = [&](std::uint8_t v) { out.append(&v, 1); };
+    auto put_i32 = [&](std::int32_t v) { le::store_i32(b, v); out.append(b, 4); };
+    auto put_u16 = [&](unsigned v) { le::store_u16(b, static_cast<std::uint16_t>(v)); out.append(b, 2); };
+    put_i32(rule.name_offset);
+    put_i32(rule.code_offset);
+    put_u16(static_cast<std::uint16_t>(rule.startline));
+    put_u16(rule.no_antc);
+    for (const antc_type &a : rule.first_antc) {
+        put_u8(a.connection);
+        put_u8(a.stmt_type);
+        put_i32(a.IP_pos);
+    }
+    for (const std::vector<cons_type> *part : {&rule.first_tcons, &rule.first_econs}) {
+        put_u16(static_cast<unsigned>(part->size()));
+        for (const cons_type &c : *part) {
+            put_u8(c.stmt_type);
+            put_i32(c.IP_pos);
+        }
+    }
+    if (out.full() && cs.rulef != nullptr)
+        out.write_before(cs.rulef, out.size());
+}
+
+// Reads the finished rules' records back in order, a block at a time.
+class rule_reader {
+public:
+    bool at_end() const { return pos_ == cs.finished_rules.size(); }
+    // The next rule's record into `rule`; a record that cannot be read back
+    // ends the run.
+    void next(rule_list_type &rule) {
+        rule.name_offset = i32();
+        rule.code_offset = i32();
+        rule.startline = static_cast<std::int16_t>(u16());
+        rule.no_antc = u16();
+        rule.first_antc.resize(rule.no_antc);
+        for (antc_type &a : rule.first_antc) {
+            a.connection = u8();
+            a.stmt_type = u8();
+            a.IP_pos = i32();
+        }
+        for (auto [part, count] : {std::pair{&rule.first_tcons, &rule.no_tcons}, std::pair{&rule.first_econs, &rule.no_econs}}) {
+            *count = u16();
+            part->resize(*count);
+            for (cons_type &c : *part) {
+                c.stmt_type = u8();
+                c.IP_pos = i32();
+            }
+        }
+    }
+
+private:
+    void get(unsigned char *out, std::size_t n) {
+        if (got_ - next_ >= n) {
+            std::memcpy(out, block_.get() + next_, n);
+            next_ += n;
+            pos_ += n;
+            return;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (next_ == got_) {
+                got_ = cs.finished_rules.read_at(cs.rulef, pos_, block_.get(), byte_store::HELD);
+                next_ = 0;
+                if (got_ == 0)
+                    vlx_write_failed("temporary rule file");
+            }
+            out[i] = block_[next_++];
+            ++pos_;
+        }
+    }
+    std::uint8_t u8() {
+        unsigned char b;
+        get(&b, 1);
+        return b;
+    }
+    std::uint16_t u16() {
+        unsigned char b[2];
+        get(b, 2);
+        return le::load_u16(b);
+    }
+    std::int32_t i32() {
+        unsigned char b[4];
+        get(b, 4);
+        return le::load_i32(b);
+    }
+
+    std::unique_ptr<unsigned char[]> block_ = std::make_unique_for_overwrite<unsigned char[]>(byte_store::HELD);
+    std::size_t got_ = 0, next_ = 0; // bytes in block_, and the next one to give
+    std::size_t pos_ = 0;            // offset of the next byte to give
+};
+
+// Appends the current rule to a variable's list of rules, unless it is in:
+// entries are made in rule order, so only the last one can be the current
+// rule's.
+void note_rule(chain &list, int confidence) {
+    if (list.last != chain::NONE && cs.rule_refs[list.last].rule_no == cs.vlx_numrules)
+        return;
+    chain_append(cs.rule_refs, list,
+                 {static_cast<std::uint16_t>(cs.vlx_numrules), static_cast<std::int8_t>(confidence)});
+}
+
 } // namespace
 
 // The display named `name`, or null.
-display_list_type *vlx_get_display(const char *name) { return cs.disp_index.find(name); }
+display_list_type *vlx_get_display(const char *name) { return cs.disp_index.find(cs.displays, name); }
 
 // Registers a display on its first use by a DISPLAY statement.
 void vlx_add_disp_name(const char *name) {
@@ -65,7 +177,7 @@ void vlx_add_disp_name(const char *name) {
     disp.name = name;
     disp.name_offset = name_offset;
     disp.num = static_cast<std::uint16_t>(cs.displays.size() - 1);
-    cs.disp_index.add(&disp);
+    cs.disp_index.add(cs.displays, cs.displays.size() - 1);
 }
 
 // Defines a used display's template and the variables it shows, in order.
@@ -95,24 +207,53 @@ void vlx_check_undef_disp() {
             error("Display `%s` has not been defined in the rule base", d.name.c_str());
 }
 
-// The rule named `name`, or null.
-rule_list_type *vlx_get_rule(const char *name) { return cs.rule_index.find(name); }
+// True when a rule of that name has been started: its name's entry in the
+// string table says so.
+bool vlx_rule_named(const char *name) {
+    const string_and_offset_list_type *entry = vlx_find_string(name);
+    return entry != nullptr && entry->rule;
+}
+
+void vlx_visit_rules(const std::function<void(const rule_list_type &)> &visit) {
+    if (!cs.finished_rules.ok())
+        vlx_write_failed("temporary rule file");
+    rule_list_type rule;
+    for (rule_reader in; !in.at_end();) {
+        in.next(rule);
+        visit(rule);
+    }
+    if (cs.rule_ptr != nullptr)
+        visit(*cs.rule_ptr);
+}
+
+std::vector<rule_list_type> vlx_compiled_rules() {
+    std::vector<rule_list_type> rules;
+    vlx_visit_rules([&rules](const rule_list_type &r) { rules.push_back(r); });
+    return rules;
+}
 
 // Starts a rule at the code offset behind the previous one; a name used
 // before ends the program at once.
 void vlx_add_rule_name(const char *name) {
-    if (vlx_get_rule(name) != nullptr) {
+    if (vlx_rule_named(name)) {
         std::fprintf(cs.yyerrfp, "\nERROR! Duplicate rule name [%s]\n", name);
         vlx_exit(1);
     }
     if (cs.vlx_numrules >= MAX_RULES)
         error("Too many rules: at most %d can be compiled", MAX_RULES);
-    std::int32_t name_offset = vlx_write_string(name);
-    rule_list_type &rule = cs.rules.emplace_back();
-    rule.rulename = name;
-    rule.name_offset = name_offset;
+    string_and_offset_list_type &entry = vlx_enter_string(name);
+    entry.rule = true;
+    // The previous rule is complete: its record joins the finished ones.
+    if (cs.rule_ptr != nullptr)
+        store_rule(*cs.rule_ptr);
+    rule_list_type &rule = cs.rule;
+    rule.first_antc.clear();
+    rule.first_tcons.clear();
+    rule.first_econs.clear();
+    rule.startline = 0;
+    rule.no_antc = rule.no_tcons = rule.no_econs = 0;
+    rule.name_offset = entry.offset;
     rule.code_offset = cs.vlx_this_rule_offset;
-    cs.rule_index.add(&rule);
     cs.skip_jump = 0;
     cs.rule_ptr = &rule;
     debug("Rule `%s`\n", name);
@@ -120,8 +261,9 @@ void vlx_add_rule_name(const char *name) {
 
 // Stores the line of the rule's IF keyword, counted from 0.
 void vlx_add_rule_startline(const char *name, int line) {
-    rule_list_type *rule = vlx_get_rule(name);
-    if (rule == nullptr) {
+    const string_and_offset_list_type *entry = vlx_find_string(name);
+    rule_list_type *rule = cs.rule_ptr;
+    if (entry == nullptr || !entry->rule || rule == nullptr || rule->name_offset != entry->offset) {
         std::fprintf(cs.yyerrfp, "error while adding start line to rule %s \n", name);
         vlx_exit(1);
     }
@@ -151,13 +293,9 @@ else_cons_type *vlx_add_econs() {
     return cs.econs_ptr;
 }
 
-// Notes that the current rule tests the variable; once per rule. Entries are
-// made in rule order, so only the last one can be the current rule's.
+// Notes that the current rule tests the variable; once per rule.
 void vlx_add_rule_antclist(var_list_type *list_var) {
-    std::vector<antc_list_type> &rules = list_var->first_antc;
-    if (!rules.empty() && rules.back().rule_no == cs.vlx_numrules)
-        return;
-    rules.push_back({static_cast<std::uint16_t>(cs.vlx_numrules)});
+    note_rule(list_var->first_antc, 0);
 }
 
 // vlx_add_rule_antclist for the variable of that name.
@@ -168,10 +306,20 @@ void vlx_rule_has_this_antc_var(const char *var) {
 
 // Notes that the current rule concludes the variable; the first confidence stays.
 void vlx_add_rule_conslist(var_list_type *list_var, int confidence) {
-    std::vector<cons_list_type> &rules = list_var->first_cons;
-    if (!rules.empty() && rules.back().rule_no == cs.vlx_numrules)
-        return;
-    rules.push_back({static_cast<std::uint16_t>(cs.vlx_numrules), static_cast<std::int8_t>(confidence)});
+    note_rule(list_var->first_cons, confidence);
+}
+
+std::vector<cons_list_type> concluding_rules(const var_list_type &var) {
+    std::vector<cons_list_type> rules;
+    chain_visit(cs.rule_refs, var.first_cons,
+                [&rules](const rule_ref_type &r) { rules.push_back({r.rule_no, r.confidence}); });
+    return rules;
+}
+
+std::vector<antc_list_type> testing_rules(const var_list_type &var) {
+    std::vector<antc_list_type> rules;
+    chain_visit(cs.rule_refs, var.first_antc, [&rules](const rule_ref_type &r) { rules.push_back({r.rule_no}); });
+    return rules;
 }
 
 // Every named variable is concluded by the current rule with confidence 100.

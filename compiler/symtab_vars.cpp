@@ -37,7 +37,7 @@ var_list_type *variable_to_set(const char *name, int type, const char *type_erro
 bool already_set(const var_list_type *var, const char *warning_text) {
     if ((var->flag & VAR_HAS_VALUE) == 0)
         return false;
-    warning(warning_text, var->name.c_str());
+    warning(warning_text, var->name);
     return true;
 }
 
@@ -45,14 +45,14 @@ bool already_set(const var_list_type *var, const char *warning_text) {
 void declare(const std::string &name, int region, int var_type) {
     if (cs.variables.size() >= MAX_VARIABLES)
         error("Too many variables: at most %d can be declared", MAX_VARIABLES);
-    std::int32_t name_offset = vlx_write_string(name.c_str());
+    string_and_offset_list_type &entry = vlx_enter_string(name.c_str());
     var_list_type &var = cs.variables.emplace_back();
-    var.name = name;
-    var.name_offset = name_offset;
+    var.name = entry.str;
+    var.name_offset = entry.offset;
+    entry.variable = static_cast<std::uint16_t>(cs.variables.size()); // its number + 1
     var.flag = region == GLOBAL ? VAR_GLOBAL : 0;
     var.type = static_cast<std::int16_t>(var_type);
     var.num = static_cast<std::uint16_t>(cs.variables.size() - 1);
-    cs.var_index.add(&var);
 }
 
 } // namespace
@@ -124,8 +124,12 @@ void vlx_free_goal_list(goal_list_type *list) {
     }
 }
 
-// The variable named `name`, or null.
-var_list_type *vlx_get_variable(const char *name) { return cs.var_index.find(name); }
+// The variable named `name`, or null: its name's entry in the string table
+// gives its number.
+var_list_type *vlx_get_variable(const char *name) {
+    const string_and_offset_list_type *entry = vlx_find_string(name);
+    return entry == nullptr || entry->variable == 0 ? nullptr : &cs.variables[entry->variable - 1u];
+}
 
 // Declares every name of the list; a name declared before keeps its record.
 void vlx_add_variables(int region, int var_type, string_list_type *string_list) {
@@ -159,8 +163,9 @@ void vlx_init_single_var(const char *variable, const char *value, int confidence
     if (var == nullptr || already_set(var, "Variable `%s` already set. New value being ignored"))
         return;
     var->flag |= VAR_HAS_VALUE;
-    var->value.Single = value;
-    var->value_single_offset = vlx_write_string(value);
+    const string_and_offset_list_type &entry = vlx_enter_string(value);
+    var->value.Single = entry.str;
+    var->value_single_offset = entry.offset;
     var->value_confidence = static_cast<std::uint8_t>(confidence);
 }
 
@@ -201,11 +206,12 @@ void vlx_init_multi_var(const char *variable, string_and_int_list_type *value_li
     already_set(var, "Variable `%s` already initialised. New value(s) will be appended");
     var->flag |= VAR_HAS_VALUE;
     for (string_and_int_list_type *s = value_list; s != nullptr; s = s->next_str_int) {
-        grval_list_type member;
-        member.str = s->str;
-        member.str_offset = vlx_write_string(s->str.c_str());
-        member.confidence = static_cast<std::uint8_t>(s->int_num);
-        var->value.Group.push_back(std::move(member));
+        const string_and_offset_list_type &entry = vlx_enter_string(s->str.c_str());
+        group_entry_type member;
+        member.member.str = entry.str;
+        member.member.str_offset = entry.offset;
+        member.member.confidence = static_cast<std::uint8_t>(s->int_num);
+        chain_append(cs.group_entries, var->value.Group, member);
     }
 }
 
@@ -287,7 +293,20 @@ void vlx_add_to_menu_list(const char *var, const char *item) {
     std::int32_t offset = vlx_write_string(item);
     std::uint64_t key = (static_cast<std::uint64_t>(v->num) << 32) | static_cast<std::uint32_t>(offset);
     if (cs.menu_entries.insert(key).second)
-        v->menu_ptr.push_back({offset});
+        chain_append(cs.menu_list_entries, v->menu_ptr, {offset});
+}
+
+std::vector<grval_list_type> group_members(const var_list_type &var) {
+    std::vector<grval_list_type> members;
+    chain_visit(cs.group_entries, var.value.Group,
+                [&members](const group_entry_type &g) { members.push_back(g.member); });
+    return members;
+}
+
+std::vector<offset_list_type> menu_strings(const var_list_type &var) {
+    std::vector<offset_list_type> menu;
+    chain_visit(cs.menu_list_entries, var.menu_ptr, [&menu](const menu_entry_type &m) { menu.push_back({m.offset}); });
+    return menu;
 }
 
 } // namespace vlx

@@ -34,7 +34,7 @@ struct exit_request {
 // Driver.
 int vlx_main(int argc, char **argv);
 void vlx_initialise_compiler();
-void create_input_file(const std::string &name, std::string &out, int nesting_depth);
+void create_input_file(const std::string &name, std::FILE *out, int nesting_depth);
 const char *chk_for_includes(const std::string &line);
 void vlx_wind_up();
 void vlx_finish();
@@ -57,12 +57,12 @@ void vlx_skip_till_eol();
 void vlx_skip_till_comclose();
 void adjust_line_numbers();
 void vlx_copy_quoted_text();
-// The scanner's input: the expanded source from memory when vlx_yyin is its
-// file, else what vlx_yyin reads; up to `max` bytes into `buf`, 0 at the end.
+// The scanner's input: what vlx_yyin reads, up to `max` bytes into `buf`, 0
+// at the end.
 std::size_t vlx_read_input(char *buf, std::size_t max);
 // Forgets the generated scanner's buffers and sets its line counter to 1.
 void vlx_scanner_reset();
-// Keeps a token's text for the rest of the compilation and returns it.
+// Keeps a token's text until the end of its rule and returns it.
 const char *vlx_save_text(const char *text, std::size_t len);
 
 } // namespace vlx

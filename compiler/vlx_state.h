@@ -23,9 +23,9 @@
 
 namespace vlx {
 
-// Texts kept in place until the compilation ends, packed one after another
-// (each with its NUL) into blocks: a record per token would take ten times
-// the memory of the texts.
+// Texts kept in place, packed one after another (each with its NUL) into
+// blocks: a record per token would take ten times the memory of the texts.
+// release_older() lets the blocks of texts no longer needed go.
 class text_pool {
 public:
     const char *save(const char *text, std::size_t len) {
@@ -52,13 +52,75 @@ public:
         }
         std::memcpy(at, text, len);
         at[len] = '\0';
+        last_ = at;
         return at;
+    }
+
+    // Frees every block except the one being filled and the one holding the
+    // text saved last: only that text and those of the filled block stay.
+    void release_older() {
+        if (blocks_.size() <= 1)
+            return;
+        std::unique_ptr<char[]> filled = std::move(blocks_.back()), own;
+        for (auto &b : blocks_)
+            if (b != nullptr && b.get() == last_)
+                own = std::move(b);
+        blocks_.clear();
+        if (own != nullptr)
+            blocks_.push_back(std::move(own));
+        blocks_.push_back(std::move(filled));
     }
 
 private:
     static constexpr std::size_t BLOCK = 1 << 14;
     std::vector<std::unique_ptr<char[]>> blocks_; // the last one is being filled
     std::size_t used_ = 0;                        // bytes taken of the last block
+    const char *last_ = nullptr;                  // the text saved last
+};
+
+// Bytes that grow with the rule base (the code, the finished rules' records)
+// of which only the newest stay in memory: once HELD bytes are held, those
+// that nothing can still change go to a file, so that the memory taken does
+// not grow with the rule base. Offsets count from the first byte, whether
+// held or written.
+class byte_store {
+public:
+    static constexpr std::size_t HELD = 1 << 16;
+
+    std::size_t size() const { return written_ + held_n_; }
+    bool empty() const { return size() == 0; }
+    // True when enough is held for a write to the file to be worth it.
+    bool full() const { return held_n_ >= HELD; }
+    void append(const unsigned char *bytes, std::size_t n) {
+        if (held_n_ + n > room_)
+            make_room(n);
+        std::memcpy(held_.get() + held_n_, bytes, n);
+        held_n_ += n;
+    }
+    // Writes the 4-byte operand `v` at `at`, growing the bytes with zeros to
+    // reach it, as a write past the end of a file would; a byte already
+    // written goes to the file `f` in its place.
+    void store_i32(std::FILE *f, std::size_t at, std::int32_t v);
+    // Writes the held bytes before `keep` to `f`, where the bytes written so
+    // far end; a refused write is remembered for ok().
+    void write_before(std::FILE *f, std::size_t keep);
+    // False once the file refused a byte.
+    bool ok() const { return ok_; }
+    // The whole content: what went to `f`, read back, then the held bytes.
+    std::vector<unsigned char> contents(std::FILE *f) const;
+    // Up to `n` bytes from `at` into `buf`, read back from `f` where written;
+    // the number of bytes given.
+    std::size_t read_at(std::FILE *f, std::size_t at, unsigned char *buf, std::size_t n) const;
+
+private:
+    // Grows the room for held bytes so that `n` more fit.
+    void make_room(std::size_t n);
+
+    std::size_t written_ = 0;         // bytes in the file
+    std::unique_ptr<unsigned char[]> held_; // room_ bytes for the held ones, the first held_n_ taken
+    std::size_t room_ = 0;
+    std::size_t held_n_ = 0;
+    bool ok_ = true;
 };
 
 struct vlx_state {
@@ -69,14 +131,9 @@ struct vlx_state {
     std::uint8_t dbg_flag = 0; // 1 when "-v" asked for the listing
     std::FILE *file = nullptr; // the compiled rule base, read/write
     std::FILE *asmf = nullptr; // the listing (only with dbg_flag)
-    std::FILE *codef = nullptr; // the code temporary file, written once from `code`
+    std::FILE *codef = nullptr; // the code temporary file, written from `code`
     long output_pos = -1;       // where the next parse write to `file` goes; -1 until asked
     std::string retstr;        // file name of the last include line
-    // The expanded source as written to its file, which the scanner reads
-    // from here while vlx_yyin is `expanded_input`; `expanded_read` bytes so far.
-    std::string expanded_source;
-    std::FILE *expanded_input = nullptr;
-    std::size_t expanded_read = 0;
 
     // Diagnostics.
     int errors = 0;                // errors reported so far
@@ -84,19 +141,26 @@ struct vlx_state {
     std::FILE *yyerrfp = stdout;   // destination of all diagnostics
 
     // Scanner: the text of the last token, and the token texts handed to the
-    // parser, kept until the compilation ends.
+    // parser, kept until the end of the rule they are part of.
     std::string vlx_token_text;
     std::string quoted_text; // the quoted text being copied, kept for its room
     text_pool token_pool;
 
     // Symbol tables, each in creation order. The deques keep their records in
-    // place, so the indexes and the parser may point at them.
+    // place, so the indexes and the parser may point at them. A variable is
+    // looked up through its name's entry in the string table.
     std::deque<var_list_type> variables; // numbered by position
-    name_index<var_list_type, &var_list_type::name> var_index;
+    // The entries of the variables' lists (see chain).
+    std::deque<rule_ref_type> rule_refs;
+    std::deque<group_entry_type> group_entries;
+    std::deque<menu_entry_type> menu_list_entries;
     std::deque<display_list_type> displays; // numbered by position (first use)
     name_index<display_list_type, &display_list_type::name> disp_index;
-    std::deque<rule_list_type> rules;
-    name_index<rule_list_type, &rule_list_type::rulename> rule_index;
+    // The rule being compiled, and the records of the finished ones as the
+    // rule section holds them, spilled to an anonymous temporary file.
+    rule_list_type rule;
+    byte_store finished_rules;
+    std::FILE *rulef = nullptr;
     std::vector<std::string> rulebases; // the LOAD list, in order of first naming
     std::unordered_set<std::string> rulebase_names; // the same entries, for the duplicate check
     // Every (variable number, string offset) of the menu lists, for their
@@ -105,7 +169,7 @@ struct vlx_state {
 
     // The rule being compiled; vlx_numrules is its number (the rules finished).
     int vlx_numrules = 0;
-    rule_list_type *rule_ptr = nullptr;
+    rule_list_type *rule_ptr = nullptr; // `rule` once a rule has started
     antc_type *antc_ptr = nullptr;      // its last antecedent record
     then_cons_type *tcons_ptr = nullptr; // its last THEN statement record
     else_cons_type *econs_ptr = nullptr; // its last ELSE statement record
@@ -128,9 +192,9 @@ struct vlx_state {
     // Emitter.
     std::uint8_t skip_jump = 0; // set by a statement: no conditional jump may follow
     std::int32_t vlx_this_rule_offset = 0; // where the next rule's code starts
-    // The code, held in memory so that back-patching a jump costs no seek; it
-    // goes to the code file and the output once the parse has ended.
-    std::vector<unsigned char> code;
+    // The code; its bytes go to the code file as the parse goes on, and to
+    // the output once the parse has ended.
+    byte_store code;
 
     // String table and the positions of the output's regions.
     std::int32_t string_table_offset = 0;
@@ -142,6 +206,7 @@ struct vlx_state {
     // The texts in the order written (so by ascending offset), kept in place
     // for their index.
     std::deque<string_and_offset_list_type> first_strptr;
+    text_pool string_texts; // their texts
     name_index<string_and_offset_list_type, &string_and_offset_list_type::str> string_index;
 
     // Closes every file still open (the scanner's input too), frees what the

@@ -3,6 +3,7 @@
 // current end of the output, field by field, little-endian.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,29 @@ namespace vlx {
 // The compiler's flag bits and statement codes are those of the file.
 namespace {
 
-// The tail is gathered in memory and appended to the output in one write per
-// section, so that a field costs no call into the stream.
+// The tail is gathered in memory and appended to the output a block at a
+// time, so that a field costs no call into the stream; a section's records
+// move on once a block is full, so the memory held stays one block.
+constexpr std::size_t TAIL_BLOCK = 1 << 16;
 std::string tail;
 
 // Appends what the current section gathered to the output.
 void flush_tail() {
+    if (tail.capacity() < TAIL_BLOCK + TAIL_BLOCK / 8)
+        tail.reserve(TAIL_BLOCK + TAIL_BLOCK / 8); // a record or two past a block, without doubling
     if (!tail.empty())
         std::fwrite(tail.data(), 1, tail.size(), cs.file);
     tail.clear();
+}
+
+// The concluding rules of one variable while they are sorted, the room
+// reused from variable to variable.
+std::vector<rule_ref_type> concluding;
+
+// Called after each record: appends a full block to the output.
+void flush_full_tail() {
+    if (tail.size() >= TAIL_BLOCK)
+        flush_tail();
 }
 
 // The end of the output, where the stream stands: everything is appended,
@@ -82,7 +97,7 @@ std::string type_word(int code) {
 }
 
 void list_flags(const var_list_type *v, int code) {
-    debug("%3u:Name: %ld (`%s`)  ", v->num, static_cast<long>(v->name_offset), v->name.c_str());
+    debug("%3u:Name: %ld (`%s`)  ", v->num, static_cast<long>(v->name_offset), v->name);
     debug("FLAGS: %x %x  ", v->flag, code);
     debug("%s", (v->flag & VAR_GLOBAL) ? "GLOBAL  " : "LOCAL  ");
     if (v->flag & VAR_CLEAR)
@@ -134,20 +149,21 @@ void write_value(const var_list_type *v, int code) {
         put_u8(conf);
         if (listing()) {
             debug("\n\tInitial value: %ld (`%s`)", static_cast<long>(v->value_single_offset),
-                  val.Single.c_str());
+                  val.Single);
             debug("   Confidence: %d", conf);
         }
         break;
     default:
-        put_u16(static_cast<unsigned>(val.Group.size()));
-        for (const grval_list_type &g : val.Group) {
+        std::vector<grval_list_type> group = group_members(*v);
+        put_u16(static_cast<unsigned>(group.size()));
+        for (const grval_list_type &g : group) {
             put_i32(g.str_offset);
             put_u8(g.confidence);
         }
         if (listing()) {
-            debug("\n\tNumber of Initial values: %d ", static_cast<int>(val.Group.size()));
-            for (const grval_list_type &g : val.Group) {
-                debug("\n\t\t%ld (`%s`)", static_cast<long>(g.str_offset), g.str.c_str());
+            debug("\n\tNumber of Initial values: %d ", static_cast<int>(group.size()));
+            for (const grval_list_type &g : group) {
+                debug("\n\t\t%ld (`%s`)", static_cast<long>(g.str_offset), g.str);
                 debug("  Confidence: %d ", g.confidence);
             }
         }
@@ -155,44 +171,45 @@ void write_value(const var_list_type *v, int code) {
 }
 
 void write_testing_rules(const var_list_type *v) {
-    auto n = static_cast<unsigned>(v->first_antc.size());
+    unsigned n = 0;
+    chain_visit(cs.rule_refs, v->first_antc, [&n](const rule_ref_type &) { ++n; });
     put_u16(n);
-    for (const antc_list_type &a : v->first_antc)
-        put_u16(a.rule_no);
+    chain_visit(cs.rule_refs, v->first_antc, [](const rule_ref_type &r) { put_u16(r.rule_no); });
     if (listing()) {
         debug("\nRules: %u -", n);
-        for (const antc_list_type &a : v->first_antc)
-            debug(" %u", a.rule_no);
+        chain_visit(cs.rule_refs, v->first_antc, [](const rule_ref_type &r) { debug(" %u", r.rule_no); });
         debug("\n");
     }
 }
 
-// Concluding rules by descending confidence, equal ones in list order (the
-// list is sorted so, stably, and left so).
-void write_concluding_rules(var_list_type *v) {
-    auto n = static_cast<unsigned>(v->first_cons.size());
+// Concluding rules by descending confidence, equal ones in list order.
+void write_concluding_rules(const var_list_type *v) {
+    std::vector<rule_ref_type> &rules = concluding;
+    rules.clear();
+    chain_visit(cs.rule_refs, v->first_cons, [](const rule_ref_type &r) { rules.push_back(r); });
+    auto n = static_cast<unsigned>(rules.size());
     put_u16(n);
-    std::stable_sort(v->first_cons.begin(), v->first_cons.end(),
-                     [](const cons_list_type &a, const cons_list_type &b) {
-                         return a.confidence > b.confidence;
-                     });
-    for (const cons_list_type &c : v->first_cons)
+    std::stable_sort(rules.begin(), rules.end(), [](const rule_ref_type &a, const rule_ref_type &b) {
+        return a.confidence > b.confidence;
+    });
+    for (const rule_ref_type &c : rules)
         put_u16(c.rule_no);
     if (listing()) {
         debug("\nRules: %u -", n);
-        for (const cons_list_type &c : v->first_cons)
+        for (const rule_ref_type &c : rules)
             debug(" %u", c.rule_no);
         debug("\n");
     }
 }
 
 void write_menu(const var_list_type *v) {
-    put_u16(static_cast<unsigned>(v->menu_ptr.size()));
-    for (const offset_list_type &m : v->menu_ptr)
+    std::vector<offset_list_type> menu = menu_strings(*v);
+    put_u16(static_cast<unsigned>(menu.size()));
+    for (const offset_list_type &m : menu)
         put_i32(m.offset);
     if (cs.dbg_flag == 1) {
-        debug("\n\tNumber of menu strings: %d ", static_cast<int>(v->menu_ptr.size()));
-        for (const offset_list_type &m : v->menu_ptr)
+        debug("\n\tNumber of menu strings: %d ", static_cast<int>(menu.size()));
+        for (const offset_list_type &m : menu)
             debug("\n\t\t%ld (`%s`)", static_cast<long>(m.offset), vlx_read_string(m.offset).c_str());
         debug("\n");
     }
@@ -230,24 +247,38 @@ void write_consequents(const std::vector<cons_type> &part, unsigned count, const
 
 } // namespace
 
-// Writes the code held in memory to the code temporary file in one piece and
-// closes it; false when the file refused the bytes.
+// Writes the code still held to the code temporary file and closes it;
+// false when the file refused a byte.
 bool vlx_save_code() {
-    std::size_t n = cs.code.size();
-    bool ok = n == 0 || std::fwrite(cs.code.data(), 1, n, cs.codef) == n;
+    cs.code.write_before(cs.codef, cs.code.size());
+    bool ok = cs.code.ok();
     ok = std::fflush(cs.codef) == 0 && std::ferror(cs.codef) == 0 && ok;
     ok = std::fclose(cs.codef) == 0 && ok;
     cs.codef = nullptr;
     return ok;
 }
 
-// Writes the code temporary file, then appends the code to the output.
+// Completes the code temporary file, then appends its bytes to the output,
+// a block at a time.
 void vlx_copy_code() {
-    if (!vlx_save_code())
+    cs.code.write_before(cs.codef, cs.code.size());
+    if (!cs.code.ok() || std::fflush(cs.codef) != 0 || std::ferror(cs.codef) != 0)
         vlx_write_failed("temporary code file");
     cs.code_offset = output_end();
-    if (!cs.code.empty())
-        std::fwrite(cs.code.data(), 1, cs.code.size(), cs.file);
+    std::rewind(cs.codef);
+    auto block = std::make_unique_for_overwrite<char[]>(byte_store::HELD);
+    std::size_t left = cs.code.size();
+    while (left != 0) {
+        std::size_t got = std::fread(block.get(), 1, std::min(left, byte_store::HELD), cs.codef);
+        if (got == 0)
+            vlx_write_failed("temporary code file");
+        std::fwrite(block.get(), 1, got, cs.file);
+        left -= got;
+    }
+    bool closed = std::fclose(cs.codef) == 0;
+    cs.codef = nullptr;
+    if (!closed)
+        vlx_write_failed("temporary code file");
     cs.code_size = output_end() - cs.code_offset;
 }
 
@@ -280,6 +311,7 @@ void vlx_write_variable_info() {
         write_concluding_rules(v);
         if (code == rbs::T_STRING)
             write_menu(v);
+        flush_full_tail();
     }
     flush_tail();
 }
@@ -313,6 +345,7 @@ void print_goals(const goal_list_type *goal_list) {
         put_u16(g->var_num);
         debug("Variable No. %d\n", g->var_num);
         print_goals(g->sub_goal);
+        flush_full_tail();
     }
 }
 
@@ -330,7 +363,7 @@ void vlx_write_rules() {
     bool list = listing();
     if (list)
         debug("No of Rules: %d\n", cs.vlx_numrules);
-    for (const rule_list_type &rule : cs.rules) {
+    vlx_visit_rules([list](const rule_list_type &rule) {
         const rule_list_type *r = &rule;
         put_i32(r->name_offset);
         put_i32(r->code_offset);
@@ -363,7 +396,8 @@ void vlx_write_rules() {
         }
         write_consequents(r->first_tcons, r->no_tcons, "No of THEN consequents: %u\n");
         write_consequents(r->first_econs, r->no_econs, "No of ELSE consequents: %u\n");
-    }
+        flush_full_tail();
+    });
     flush_tail();
 }
 
@@ -377,6 +411,7 @@ void vlx_write_display() {
         put_i32(d->name_offset);
         put_i32(d->offset);
         put_u16(n);
+        flush_full_tail();
         if (!listing()) {
             for (const int_list_type &i : d->first_varnum)
                 put_u16(i.num);
@@ -403,6 +438,7 @@ void vlx_write_chained_rb() {
     for (auto s = cs.rulebases.rbegin(); s != cs.rulebases.rend(); ++s) {
         tail += *s;
         tail += static_cast<char>(rbs::LINE_END);
+        flush_full_tail();
     }
     flush_tail();
 }

@@ -12,9 +12,13 @@ namespace vlx {
 
 // One text of the string table and its string offset (the index of the
 // string table, first_strptr, is in the compilation state).
+// The names of the variables and rules are texts of the table; their entries
+// also say which variable or rule has the name, for the lookups by name.
 struct string_and_offset_list_type {
-    std::string str;
+    const char *str = nullptr; // the text, in the state's pool
     std::int32_t offset = 0;
+    std::uint16_t variable = 0; // the number + 1 of the variable of that name, 0 for none
+    bool rule = false;          // a rule has that name
 };
 
 // The output's position for the next write of the parse, and the append that
@@ -23,6 +27,10 @@ long vlx_output_position();
 void vlx_output(const char *bytes, std::size_t n);
 // The string offset of `str`, entering it into the string table when new.
 std::int32_t vlx_write_string(const char *str);
+// The string table's entry of `str`, made when new; it stays in place.
+string_and_offset_list_type &vlx_enter_string(const char *str);
+// The entry of `str`, or null when it is not in the table.
+const string_and_offset_list_type *vlx_find_string(const char *str);
 // The string offset of `str` from the index, -1 when absent.
 std::int32_t get_string_from_table(const char *str);
 void add_string_to_table(const char *str, std::int32_t offset);

@@ -219,12 +219,13 @@ TEST_F(BackPatchTest, RulesLieBackToBackWithEveryJumpPatched) {
 
     const std::int32_t starts[] = {0, 54, 78};
     const std::int16_t lines[] = {9, 19, 29};
-    ASSERT_EQ(cs.rules.size(), 3u);
+    const std::vector<rule_list_type> rules = vlx_compiled_rules();
+    ASSERT_EQ(rules.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(cs.rules[i].code_offset, starts[i]);
-        EXPECT_EQ(cs.rules[i].startline, lines[i]);
+        EXPECT_EQ(rules[i].code_offset, starts[i]);
+        EXPECT_EQ(rules[i].startline, lines[i]);
     }
-    const rule_list_type &first = cs.rules[0];
+    const rule_list_type &first = rules[0];
     const std::vector<antc_type> &a = first.first_antc;
     EXPECT_EQ(first.no_antc, 3);
     ASSERT_EQ(a.size(), 3u);
@@ -236,8 +237,44 @@ TEST_F(BackPatchTest, RulesLieBackToBackWithEveryJumpPatched) {
     ASSERT_EQ(first.first_econs.size(), 1u);
     EXPECT_EQ(first.first_tcons[0].IP_pos, 34);
     EXPECT_EQ(first.first_econs[0].IP_pos, 44);
-    EXPECT_EQ(cs.rules[1].no_econs, 0);
+    EXPECT_EQ(rules[1].no_econs, 0);
     EXPECT_EQ(cs.vlx_this_rule_offset, 106);
+}
+
+} // namespace
+
+namespace {
+
+// The code store keeps only its newest bytes: an operand filled in after its
+// bytes went to the file is written there in place, also one that straddles
+// the written and the held bytes, and a position past the end grows the code
+// with zeros; reading back gives the bytes in order across the boundary.
+TEST(ByteStore, FillsOperandsInWrittenAndHeldBytes) {
+    std::FILE *f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    vlx::byte_store store;
+    const unsigned char first[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    store.append(first, sizeof first);
+    store.write_before(f, 8);
+    store.write_before(f, 4); // nothing before what went already
+    store.store_i32(f, 1, 0x44332211);  // in the file
+    store.store_i32(f, 6, 0x0D0C0B0A);  // two bytes each side
+    store.store_i32(f, 12, -1);         // past the end
+    std::vector<unsigned char> want = {0, 0x11, 0x22, 0x33, 0x44, 5, 0x0A, 0x0B, 0x0C, 0x0D, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(store.contents(f), want);
+    EXPECT_EQ(store.size(), want.size());
+    unsigned char part[6] = {};
+    ASSERT_EQ(store.read_at(f, 5, part, sizeof part), sizeof part);
+    EXPECT_EQ(std::vector<unsigned char>(part, part + 6), std::vector<unsigned char>(want.begin() + 5, want.begin() + 11));
+    EXPECT_EQ(store.read_at(f, 14, part, sizeof part), 2u);
+    EXPECT_TRUE(store.ok());
+    store.write_before(f, store.size());
+    std::rewind(f);
+    std::vector<unsigned char> file(want.size() + 1);
+    EXPECT_EQ(std::fread(file.data(), 1, file.size(), f), want.size());
+    file.resize(want.size());
+    EXPECT_EQ(file, want);
+    std::fclose(f);
 }
 
 } // namespace

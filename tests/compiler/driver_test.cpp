@@ -112,9 +112,13 @@ TEST_F(DriverTest, ExpandedSourceKeepsTextModeReading) {
         // Nothing for the copy to change: the text itself.
         {lf_lines + "last", "", lf_lines + "last"},
         {"A $INCLUDE inc.rl\n$INCLUDE\n", "I1\n", "A $INCLUDE inc.rl\n$INCLUDE\n"},
+        // The files are read in blocks of 64 KB: a CR and its line end on
+        // either side of a block's end, a CTRL-Z starting the next block.
+        {std::string(65535, 'A') + "\r\nB\n", "", std::string(65535, 'A') + "\nB\n"},
+        {std::string(65535, 'A') + "\n\x1a" "B\n", "", std::string(65535, 'A') + "\n"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.expanded.substr(0, 20));
+        SCOPED_TRACE(c.expanded.substr(0, 20) + " (" + std::to_string(c.main.size()) + " bytes)");
         dir.write("main.rl", c.main);
         dir.write("inc.rl", c.inc);
         prepare_and_scan();

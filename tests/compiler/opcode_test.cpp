@@ -243,7 +243,7 @@ TEST_F(OpcodeTest, VariableListEmitsReferencesAndNotesConclusions) {
     vlx::vlx_free_string_list(list);
     EXPECT_EQ(disassembly(), "0: OP_VAR 1\n3: OP_VAR 0\n6: OP_INT 2\n");
     for (const char *name : {"p", "q"}) {
-        const std::vector<vlx::cons_list_type> &c = vlx::vlx_get_variable(name)->first_cons;
+        const std::vector<vlx::cons_list_type> c = vlx::concluding_rules(*vlx::vlx_get_variable(name));
         ASSERT_EQ(c.size(), 1u);
         EXPECT_EQ(c[0].rule_no, 3);
         EXPECT_EQ(c[0].confidence, 100);

@@ -43,7 +43,7 @@ int TableFixture::run(const std::function<void()> &action) {
     return -1;
 }
 
-std::vector<unsigned char> TableFixture::code() { return vlx::cs.code; }
+std::vector<unsigned char> TableFixture::code() { return vlx::cs.code.contents(vlx::cs.codef); }
 
 std::string TableFixture::listing() {
     std::fflush(vlx::cs.asmf);

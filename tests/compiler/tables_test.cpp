@@ -191,7 +191,7 @@ TEST_F(TablesTest, RedeclarationKeepsTheFirstRecordAndNumbering) {
               (std::vector<double>{-1, -1.0, -1.0, -1}));
     std::vector<std::string> order;
     for (const var_list_type &v : cs.variables)
-        order.push_back(v.name);
+        order.emplace_back(v.name);
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
 }
 
@@ -212,7 +212,7 @@ TEST_F(TablesTest, InitialValuesKeepTheFirstSetting) {
     EXPECT_EQ(vlx_get_variable("i")->value_confidence, 80);
     EXPECT_EQ(vlx_get_variable("d")->value.Double, -2.5);
     const var_list_type *s = vlx_get_variable("s");
-    EXPECT_EQ(s->value.Single, "steel");
+    EXPECT_STREQ(s->value.Single, "steel");
     EXPECT_EQ(vlx_read_string(s->value_single_offset), "steel");
     EXPECT_EQ(s->value_confidence, 55);
     EXPECT_EQ(get_string_from_table("wood"), -1);
@@ -224,7 +224,7 @@ TEST_F(TablesTest, GroupMembersAreAppendedNeverMerged) {
     vlx_init_multi_var("g", members({{"red", 20}}));
     std::vector<std::pair<std::string, int>> got;
     std::vector<std::int32_t> offsets;
-    for (const grval_list_type &m : vlx_get_variable("g")->value.Group) {
+    for (const grval_list_type &m : group_members(*vlx_get_variable("g"))) {
         got.emplace_back(m.str, m.confidence);
         offsets.push_back(m.str_offset);
     }
@@ -272,7 +272,7 @@ TEST_F(TablesTest, MenuHoldsDistinctItemsInOrderOfFirstUse) {
         vlx_add_to_menu_list("t", item);
     auto menu_of = [](const char *var) {
         std::vector<std::string> menu;
-        for (const offset_list_type &m : vlx_get_variable(var)->menu_ptr)
+        for (const offset_list_type &m : menu_strings(*vlx_get_variable(var)))
             menu.push_back(vlx_read_string(m.offset));
         return menu;
     };
@@ -307,7 +307,7 @@ TEST_F(TablesTest, DisplaysAreNumberedByFirstUse) {
 TEST_F(TablesTest, RulesRecordTheirPartsAndCrossReferences) {
     declare_all();
     vlx_add_rule_name("first");
-    EXPECT_EQ(cs.rule_ptr, &cs.rules.front());
+    EXPECT_EQ(cs.rule_ptr, &cs.rule);
     vlx_add_rule_startline("first", 8);
     vlx_add_antc()->IP_pos = 11;
     antc_type *a2 = vlx_add_antc();
@@ -327,27 +327,29 @@ TEST_F(TablesTest, RulesRecordTheirPartsAndCrossReferences) {
     vlx_rule_has_these_cons_vars(read_list);
     vlx_free_string_list(read_list);
 
-    ASSERT_EQ(cs.rules.size(), 2u);
-    const rule_list_type *r = &cs.rules[0];
-    EXPECT_EQ(r->rulename, "first");
+    const std::vector<rule_list_type> rules = vlx_compiled_rules();
+    ASSERT_EQ(rules.size(), 2u);
+    const rule_list_type *r = &rules[0];
     EXPECT_EQ(vlx_read_string(r->name_offset), "first");
+    EXPECT_TRUE(vlx_rule_named("first"));
     EXPECT_EQ(r->startline, 7);
     EXPECT_EQ((std::vector<int>{r->no_antc, r->no_tcons, r->no_econs}), (std::vector<int>{2, 1, 2}));
     ASSERT_EQ(r->first_antc.size(), 2u);
     EXPECT_EQ((std::vector<int>{r->first_antc[0].IP_pos, r->first_antc[1].IP_pos}),
               (std::vector<int>{11, 22}));
-    EXPECT_EQ(&cs.rules[1], cs.rule_ptr);
+    EXPECT_EQ(vlx_read_string(rules[1].name_offset), "second");
+    EXPECT_EQ(&cs.rule, cs.rule_ptr);
 
     std::vector<int> tests;
-    for (const antc_list_type &e : vlx_get_variable("i")->first_antc)
+    for (const antc_list_type &e : testing_rules(*vlx_get_variable("i")))
         tests.push_back(e.rule_no);
     EXPECT_EQ(tests, (std::vector<int>{0, 1}));
     std::vector<std::pair<int, int>> concl;
-    for (const cons_list_type &e : vlx_get_variable("b")->first_cons)
+    for (const cons_list_type &e : concluding_rules(*vlx_get_variable("b")))
         concl.emplace_back(e.rule_no, e.confidence);
     EXPECT_EQ(concl, (std::vector<std::pair<int, int>>{{0, 60}, {1, 100}}));
-    ASSERT_EQ(vlx_get_variable("d")->first_cons.size(), 1u);
-    EXPECT_EQ(vlx_get_variable("d")->first_cons[0].rule_no, 1);
+    ASSERT_EQ(concluding_rules(*vlx_get_variable("d")).size(), 1u);
+    EXPECT_EQ(concluding_rules(*vlx_get_variable("d"))[0].rule_no, 1);
     EXPECT_EQ(listing(), "Rule `first`\nRule `second`\n");
 }
 
@@ -397,14 +399,15 @@ TEST_F(TablesTest, ResetEmptiesEveryTable) {
     EXPECT_EQ(cs.yyerrfp, stdout);
     EXPECT_TRUE(cs.variables.empty());
     EXPECT_TRUE(cs.displays.empty());
-    EXPECT_TRUE(cs.rules.empty());
+    EXPECT_TRUE(cs.finished_rules.empty());
+    EXPECT_TRUE(vlx_compiled_rules().empty());
     EXPECT_TRUE(cs.rulebases.empty());
     EXPECT_TRUE(cs.rulebase_names.empty());
     EXPECT_TRUE(cs.menu_entries.empty());
     EXPECT_EQ(cs.output_pos, -1);
     EXPECT_EQ(vlx_get_variable("b"), nullptr);
     EXPECT_EQ(vlx_get_display("x"), nullptr);
-    EXPECT_EQ(vlx_get_rule("r"), nullptr);
+    EXPECT_FALSE(vlx_rule_named("r"));
     EXPECT_EQ(cs.rule_ptr, nullptr);
     EXPECT_EQ(cs.antc_ptr, nullptr);
     EXPECT_TRUE(cs.else_list.empty());

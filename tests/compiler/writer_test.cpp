@@ -8,6 +8,8 @@
 #include <fstream>
 #include <initializer_list>
 
+#include "code_check.h"
+#include "opcodes.h"
 #include "runprog.h"
 
 namespace fs = std::filesystem;
@@ -144,3 +146,98 @@ TEST(Writer, FailedWritesEndTheRun) {
 }
 
 } // namespace
+
+namespace {
+
+// A rule base whose source, code, rule records and written sections each
+// run to several times the blocks the compiler holds in memory (64 KB):
+// `rules` rules of two antecedents (AND or OR), a THEN and an ELSE part.
+std::string large_rule_base(int rules) {
+    int vars = rules / 4;
+    std::string s = "TITLE LARGE\nCONFIDENCE ON\n";
+    for (int v = 0; v < vars; ++v)
+        s += "DOUBLE X" + std::to_string(v) + "\nBOOLEAN B" + std::to_string(v) + "\n";
+    s += "GOAL B0\n";
+    for (int r = 0; r < rules; ++r) {
+        std::string a = std::to_string(r % vars), b = std::to_string((r * 7 + 3) % vars);
+        s += "RULE R" + std::to_string(r) + "\nIF X" + a + " > " + std::to_string(r % 100) +
+             (r % 3 == 0 ? " OR B" : " AND B") + b + "\nTHEN X" + b + " = X" + a + " * 1.5 + 2 CF 90\nELSE NOT B" +
+             a + "\n";
+    }
+    return s + "END\n";
+}
+
+std::int32_t load_i32(const std::string &f, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(f.at(at + static_cast<std::size_t>(i)));
+    return static_cast<std::int32_t>(v);
+}
+int load_u16(const std::string &f, std::size_t at) {
+    return static_cast<unsigned char>(f.at(at)) | (static_cast<unsigned char>(f.at(at + 1)) << 8);
+}
+
+} // namespace
+
+// A large rule base holds together: every rule record names a rule's code,
+// which follows the previous rule's and starts its antecedents at a line
+// instruction; every jump was filled and stays in its rule; the listing
+// changes no byte. A code file that refuses bytes during the parse ends the
+// run as it does at the end.
+TEST(Writer, LargeRuleBaseHoldsTogether) {
+    constexpr int RULES = 3000;
+    scratch_dir dir;
+    dir.write("large.rl", large_rule_base(RULES));
+    ASSERT_GT(dir.read("large.rl").size(), 3u * 65536);
+    auto r = compile(dir, "large", false);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(std::to_string(RULES) + " rules, 1500 variables."), std::string::npos) << r.out;
+    const std::string f = dir.read("large.rbs");
+    const std::int32_t code_at = load_i32(f, 16), code_size = load_i32(f, 20), loads_at = load_i32(f, 12);
+    ASSERT_GT(code_size, 2 * 65536);
+    ASSERT_LE(static_cast<std::size_t>(code_at) + static_cast<std::size_t>(code_size), f.size());
+    EXPECT_EQ(static_cast<std::size_t>(loads_at), f.size()); // no LOAD list
+
+    // The rule section ends before the display count (no displays); each
+    // record is 38 bytes: offsets, start line, two antecedents, one THEN and
+    // one ELSE statement.
+    constexpr std::size_t RECORD = 4 + 4 + 2 + 2 + 2 * 6 + 2 + 5 + 2 + 5;
+    std::size_t at = static_cast<std::size_t>(loads_at) - 2 - RULES * RECORD - 2;
+    ASSERT_EQ(load_u16(f, at), RULES);
+    at += 2;
+    const auto *code = reinterpret_cast<const unsigned char *>(f.data()) + code_at;
+    std::vector<std::int32_t> starts;
+    for (int i = 0; i < RULES; ++i, at += RECORD) {
+        SCOPED_TRACE(i);
+        std::int32_t start = load_i32(f, at + 4);
+        ASSERT_EQ(load_u16(f, at + 10), 2);
+        ASSERT_EQ(load_u16(f, at + 24), 1);
+        ASSERT_EQ(load_u16(f, at + 31), 1);
+        if (!starts.empty()) {
+            ASSERT_GT(start, starts.back());
+            ASSERT_EQ(code[start - 1], ops::OP_END_RULE);
+        }
+        ASSERT_EQ(start == 0, starts.empty());
+        for (std::size_t antc : {at + 12, at + 18}) {
+            EXPECT_EQ(static_cast<int>(f[antc]), i % 3 == 0 && antc == at + 18 ? 2 : 1); // AND 1, OR 2
+            ASSERT_EQ(code[load_i32(f, antc + 2)], ops::OP_LNUM);
+        }
+        starts.push_back(start);
+    }
+    EXPECT_EQ(code[code_size - 1], ops::OP_END_RULE);
+    ops::code_layout layout(code, static_cast<std::size_t>(code_size), starts);
+    EXPECT_EQ(layout.bad_instruction(), -1);
+    EXPECT_EQ(layout.first_bad_jump().info, nullptr);
+
+    ASSERT_EQ(compile(dir, "large", true).status, 0);
+    EXPECT_EQ(dir.read("large.rbs"), f);
+    EXPECT_NE(dir.read("large.dbg").find("No of Rules: " + std::to_string(RULES) + "\n"), std::string::npos);
+
+    if (fs::exists("/dev/full")) {
+        fs::create_symlink("/dev/full", dir.path() / "orvvlx.cod");
+        auto full = compile(dir, "large", false);
+        EXPECT_EQ(full.status, 1);
+        EXPECT_NE(full.out.find("FATAL ERROR: Unable to write temporary code file\n"), std::string::npos) << full.out;
+        EXPECT_FALSE(fs::exists(dir.path() / "large.rbs"));
+    }
+}
