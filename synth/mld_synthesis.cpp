@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
@@ -78,10 +81,7 @@ void append_int(std::string &s, long v) {
 // As %s: up to the first zero byte.
 void append_text(std::string &s, const std::string &text) { s.append(text.c_str()); }
 
-void list_line(const std::string &line) {
-    if (io.asmf != nullptr)
-        std::fwrite(line.data(), 1, line.size(), io.asmf);
-}
+void list_line(const std::string &line) { mld_list_bytes(line.data(), line.size()); }
 
 void write_attempt_header() {
     ++ds.sol_att_num;
@@ -331,6 +331,7 @@ bool same_argument(const expression &e, const prog_arg_type *r) {
 // What the operator may look at while a question waits is on disk: the
 // listing, the designs and the question itself.
 void flush_before_question() {
+    mld_list_flush();
     if (io.asmf != nullptr)
         std::fflush(io.asmf);
     if (io.tf != nullptr)
@@ -359,6 +360,24 @@ std::FILE *solution_file() {
         mld_exit(1);
     }
     return io.tf;
+}
+
+// The design's pending bytes go to "solution.fil" in one write, past the
+// stream (which holds nothing of this file), so that each design is on
+// disk as soon as it is found.
+void write_design_bytes() {
+    std::string &b = ds.design_bytes;
+    const int fd = fileno(io.tf);
+    std::size_t done = 0;
+    while (done < b.size()) {
+        ssize_t n = ::write(fd, b.data() + done, b.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    b.clear();
 }
 
 void clear_screen() { mld_print("%s", pc::vt_clear_screen().c_str()); }
@@ -438,14 +457,16 @@ bool complete_design() {
     mld_list("successfully completed \n");
     write_attempt_header();
     ++ds.solution_count;
-    std::string &header = line_buffer();
+    std::string &header = ds.design_bytes;
+    header.clear();
     header.append("\n\n\n\n\nSOLUTION NO: ");
     append_int(header, ds.solution_count);
     header.append("\n----------------------\n");
-    std::fwrite(header.data(), 1, header.size(), solution_file());
+    solution_file();
     sf_put(std::string_view("\x1a", 1));
     if (ds.option == OPT_ASK || ds.option == OPT_DUMP) {
-        std::fflush(io.tf);
+        // The heading is on disk while the question waits.
+        write_design_bytes();
         clear_screen();
         mld_print("SOLUTION NO: %d\n", ds.solution_count);
         mld_print("----------------------\n");
@@ -1014,7 +1035,7 @@ void patch_the_solution() {
     copy.clear();
     copy_static(240, ds.static_pos, false, [&](const char *p, std::size_t n) { copy.append(p, n); });
     if (io.asmf != nullptr)
-        copy_lines(copy, 249, [](const char *p, std::size_t n) { write_to(io.asmf, p, n); });
+        copy_lines(copy, 249, [](const char *p, std::size_t n) { mld_list_bytes(p, n); });
 }
 
 void mld_write_int_file() {
@@ -1026,9 +1047,10 @@ void mld_write_int_file() {
 }
 
 void mld_append_files() {
-    std::FILE *tf = solution_file();
-    copy_static(249, std::string::npos, true, [&](const char *p, std::size_t n) { write_to(tf, p, n); });
-    std::fflush(tf);
+    solution_file();
+    std::string &b = ds.design_bytes;
+    copy_static(249, std::string::npos, true, [&](const char *p, std::size_t n) { b.append(p, n); });
+    write_design_bytes();
 }
 
 // The end of the input answers "n".
