@@ -455,10 +455,27 @@ opstack_data_type mld_data_top_opstack() {
 
 bool mld_fetch_frame_value(const std::string &frame, const std::string &attr, opstack_struct &out) {
     opstack_data_type v;
-    switch (mld_frame_get(frame, attr, v)) {
-    case orv::FMS_INTEGER: out = int_entry(v.Int); return true;
-    case orv::FMS_DOUBLE: out = double_entry(v.Double); return true;
-    case orv::FMS_STRING: out = text_entry(v.String, T_STRING, FR_VAL_SIZE); return true;
+    const opstack_data_type *at = nullptr;
+    // As the entries int_entry, double_entry and text_entry make.
+    switch (mld_frame_peek(frame, attr, v, at)) {
+    case orv::FMS_INTEGER:
+        out.type = T_INTEGER;
+        out.data.Int = at->Int;
+        out.data.Double = 0.0;
+        out.data.String.clear();
+        return true;
+    case orv::FMS_DOUBLE:
+        out.type = T_DOUBLE;
+        out.data.Int = 0;
+        out.data.Double = at->Double;
+        out.data.String.clear();
+        return true;
+    case orv::FMS_STRING:
+        out.type = T_STRING;
+        out.data.Int = 0;
+        out.data.Double = 0.0;
+        out.data.String.assign(at->String, 0, std::min(at->String.size(), FR_VAL_SIZE - 1));
+        return true;
     default: return false;
     }
 }

@@ -2,6 +2,7 @@
 #include "mld_frames.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "check.h"
@@ -15,17 +16,26 @@ namespace {
 
 frame_hold &hold() { return ds.frames; }
 
+// Names of one system differ mostly in their last characters (s0, s1,
+// a3[2]): those are compared first.
+inline bool same_name(const std::string &a, const std::string &b) {
+    std::size_t n = a.size();
+    return n == b.size() && (n == 0 || (a[n - 1] == b[n - 1] && std::memcmp(a.data(), b.data(), n) == 0));
+}
+
 // The held frame of that name, or null.
 held_frame *find_held(const std::string &name) {
     for (held_frame &f : hold().held)
-        if (f.name == name)
+        if (same_name(f.name, name))
             return &f;
     return nullptr;
 }
 
 bool marked_deleted(const std::string &name) {
-    const auto &d = hold().deleted;
-    return std::find(d.begin(), d.end(), name) != d.end();
+    for (const std::string &d : hold().deleted)
+        if (same_name(d, name))
+            return true;
+    return false;
 }
 
 // A held frame is dropped; its storage is kept for the next one.
@@ -112,37 +122,65 @@ void mld_frame_create(const std::string &frame) {
     hold_new(frame);
 }
 
-void mld_frame_set(const std::string &frame, const std::string &attr, int type, const opstack_data_type &value) {
-    // Only the three types the synthesis stores are held.
-    ORV_CHECK(type == orv::FMS_INTEGER || type == orv::FMS_DOUBLE || type == orv::FMS_STRING);
+namespace {
+
+// The held frame an attribute is set in, or null when it goes to the frame
+// system, which is then brought up to date first unless the frame is there.
+held_frame *frame_to_set(const std::string &frame) {
     frame_hold &h = hold();
     held_frame *f = h.active ? find_held(frame) : nullptr;
     if (f == nullptr && h.active && marked_deleted(frame)) {
         // The frame system would create the frame for the attribute.
         f = &hold_new(frame);
     }
+    if (f == nullptr && h.active && !h.held.empty() && orv::fms_chk_fr_exists(frame) != 1)
+        mld_frames_write_out();
+    return f;
+}
+
+// An attribute that is there is replaced by a new one at the end.
+held_attr &new_attr(held_frame &f, const std::string &attr, int type) {
+    auto it = std::find_if(f.attrs.begin(), f.attrs.end(), [&](const held_attr &a) { return same_name(a.name, attr); });
+    if (it != f.attrs.end())
+        f.attrs.erase(it);
+    f.attrs.emplace_back();
+    held_attr &a = f.attrs.back();
+    a.name = attr;
+    a.type = type;
+    return a;
+}
+
+} // namespace
+
+void mld_frame_set(const std::string &frame, const std::string &attr, int type, const opstack_data_type &value) {
+    // Only the three types the synthesis stores are held.
+    ORV_CHECK(type == orv::FMS_INTEGER || type == orv::FMS_DOUBLE || type == orv::FMS_STRING);
+    held_frame *f = frame_to_set(frame);
     if (f == nullptr) {
-        // A frame the frame system has (or would append now): it is brought
-        // up to date first unless the frame is there.
-        if (h.active && !h.held.empty() && orv::fms_chk_fr_exists(frame) != 1)
-            mld_frames_write_out();
         set_direct(frame, attr, type, value);
         return;
     }
-    // An attribute that is there is replaced by a new one at the end.
-    auto it = std::find_if(f->attrs.begin(), f->attrs.end(), [&](const held_attr &a) { return a.name == attr; });
-    if (it != f->attrs.end())
-        f->attrs.erase(it);
-    f->attrs.emplace_back();
-    held_attr &a = f->attrs.back();
-    a.name = attr;
-    a.type = type;
+    held_attr &a = new_attr(*f, attr, type);
     a.value.Int = type == orv::FMS_INTEGER ? value.Int : std::int16_t{0};
     a.value.Double = type == orv::FMS_DOUBLE ? value.Double : 0.0;
     if (type == orv::FMS_STRING)
         a.value.String = value.String;
     else
         a.value.String.clear();
+}
+
+void mld_frame_set_text(const std::string &frame, const std::string &attr, const std::string &text) {
+    held_frame *f = frame_to_set(frame);
+    if (f == nullptr) {
+        opstack_data_type d;
+        d.String = text;
+        set_direct(frame, attr, orv::FMS_STRING, d);
+        return;
+    }
+    held_attr &a = new_attr(*f, attr, orv::FMS_STRING);
+    a.value.Int = 0;
+    a.value.Double = 0.0;
+    a.value.String = text;
 }
 
 void mld_frame_delete(const std::string &frame) {
@@ -157,12 +195,22 @@ void mld_frame_delete(const std::string &frame) {
 }
 
 int mld_frame_get(const std::string &frame, const std::string &attr, opstack_data_type &out) {
+    const opstack_data_type *where = nullptr;
+    int type = mld_frame_peek(frame, attr, out, where);
+    if (where != &out && where != nullptr)
+        out = *where;
+    return type;
+}
+
+int mld_frame_peek(const std::string &frame, const std::string &attr, opstack_data_type &out,
+                   const opstack_data_type *&where) {
+    where = &out;
     frame_hold &h = hold();
     if (h.active) {
         if (const held_frame *f = find_held(frame)) {
             for (const held_attr &a : f->attrs)
-                if (a.name == attr) {
-                    out = a.value;
+                if (same_name(a.name, attr)) {
+                    where = &a.value;
                     return a.type;
                 }
             return -1;
