@@ -220,6 +220,26 @@ void copy_pieces(const std::string &b, std::size_t piece, std::size_t limit, boo
     }
 }
 
+// Where copy_pieces with the end byte stops over all of `b`: the bytes
+// before it are what the pieces hold, in one run.
+std::size_t end_of_pieces(const std::string &b, std::size_t piece) {
+    const std::size_t step = piece - 1;
+    std::size_t i = 0;
+    while (i < b.size()) {
+        if (b[i] == END_BYTE)
+            return i;
+        std::size_t nl = b.find('\n', i);
+        std::size_t line_end = nl == std::string::npos ? b.size() : nl + 1;
+        // A line longer than a piece goes in several; each piece start is
+        // looked at.
+        for (i += step; i < line_end; i += step)
+            if (b[i] == END_BYTE)
+                return i;
+        i = line_end;
+    }
+    return b.size();
+}
+
 // The same over "static.fil".
 template <class Out> void copy_static(std::size_t piece, std::size_t limit, bool stop_at_end_byte, Out out) {
     copy_pieces(ds.static_bytes, piece, limit, stop_at_end_byte, out);
@@ -1112,8 +1132,7 @@ void mld_write_int_file() {
 
 void mld_append_files() {
     solution_file();
-    std::string &b = ds.design_bytes;
-    copy_static(249, std::string::npos, true, [&](const char *p, std::size_t n) { b.append(p, n); });
+    ds.design_bytes.append(ds.static_bytes, 0, end_of_pieces(ds.static_bytes, 249));
     write_design_bytes();
 }
 
