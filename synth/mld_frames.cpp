@@ -23,11 +23,13 @@ inline bool same_name(const std::string &a, const std::string &b) {
     return n == b.size() && (n == 0 || (a[n - 1] == b[n - 1] && std::memcmp(a.data(), b.data(), n) == 0));
 }
 
-// The held frame of that name, or null.
+// The held frame of that name, or null. A name is held once at most; the
+// newest frames, those of the systems being expanded, are looked at first.
 held_frame *find_held(const std::string &name) {
-    for (held_frame &f : hold().held)
-        if (same_name(f.name, name))
-            return &f;
+    auto &held = hold().held;
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        if (same_name(it->name, name))
+            return &*it;
     return nullptr;
 }
 
