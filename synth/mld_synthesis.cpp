@@ -643,25 +643,49 @@ void mld_reduce_all_counters_of_syste(system_type *copy, std::int32_t steps) {
 // chosen one are used up, the chosen one is current.
 void mld_select_combination(system_type *copy, std::int32_t index) {
     ORV_CHECK(index >= 0);
-    // The product of the counts after each attribute: counted out (and
-    // refused when too large) after the first attribute with values, then
-    // divided by each later attribute's count in turn.
+    // The value counts of the ONE_OF attributes, counted once: the product
+    // of those after each attribute is counted out (and refused when too
+    // large) after the first attribute with values, then divided by each
+    // later attribute's count in turn. A system with more attributes than
+    // the table holds counts them as it goes.
+    constexpr int TABLE = 64;
+    std::int32_t counts[TABLE];
+    int n = 0;
+    for (const attr_type *a = copy->first_attr; a != nullptr && n <= TABLE; a = a->next_attr)
+        if (a->type == T_ONE_OF && n++ < TABLE)
+            counts[n - 1] = value_count(a);
+    const bool counted = n <= TABLE;
     std::int64_t later = 0;
+    int at = 0;
     for (attr_type *a = copy->first_attr; a != nullptr; a = a->next_attr) {
         if (a->type != T_ONE_OF)
             continue;
-        std::int32_t count = value_count(a);
+        std::int32_t count = counted ? counts[at] : value_count(a);
+        ++at;
         if (later > 0)
             later /= count < 1 ? 1 : count;
         if (a->first_value == nullptr)
             continue;
-        if (later == 0)
-            later = later_product(a->next_attr, copy->name);
+        if (later == 0) {
+            if (counted) {
+                later = 1;
+                for (int k = at; k < n; ++k) {
+                    later *= counts[k] < 1 ? 1 : counts[k];
+                    if (later > MAX_COMBINATIONS)
+                        too_many(copy->name);
+                }
+            } else {
+                later = later_product(a->next_attr, copy->name);
+            }
+        }
         ORV_CHECK(later >= 1);
         std::int32_t digit = static_cast<std::int32_t>((index / later) % count);
-        std::int32_t pos = 0;
-        for (value_type *v = a->first_value; v != nullptr; v = v->next_value, ++pos)
-            v->counter = pos < digit ? 0 : pos == digit ? 1 : v->max_counter;
+        value_type *v = a->first_value;
+        for (std::int32_t pos = 0; pos < digit; ++pos, v = v->next_value)
+            v->counter = 0;
+        v->counter = 1;
+        for (v = v->next_value; v != nullptr; v = v->next_value)
+            v->counter = v->max_counter;
         // The chosen value is the one a step would make current.
         const value_type *chosen = mld_current_value(a);
         ORV_CHECK(chosen != nullptr && chosen->counter == 1);
