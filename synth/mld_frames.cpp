@@ -60,7 +60,7 @@ held_frame &hold_new(const std::string &name) {
     }
     held_frame &f = h.held.back();
     f.name = name;
-    f.attrs.clear();
+    f.used = 0;
     return f;
 }
 
@@ -105,8 +105,8 @@ void mld_frames_write_out() {
     h.deleted.clear();
     for (const held_frame &f : h.held) {
         orv::fms_create_frame(f.name);
-        for (const held_attr &a : f.attrs)
-            set_direct(f.name, a.name, a.type, a.value);
+        for (std::size_t i = 0; i < f.used; ++i)
+            set_direct(f.name, f.attrs[i].name, f.attrs[i].type, f.attrs[i].value);
     }
     while (!h.held.empty())
         drop(&h.held.back());
@@ -142,11 +142,16 @@ held_frame *frame_to_set(const std::string &frame) {
 
 // An attribute that is there is replaced by a new one at the end.
 held_attr &new_attr(held_frame &f, const std::string &attr, int type) {
-    auto it = std::find_if(f.attrs.begin(), f.attrs.end(), [&](const held_attr &a) { return same_name(a.name, attr); });
-    if (it != f.attrs.end())
-        f.attrs.erase(it);
-    f.attrs.emplace_back();
-    held_attr &a = f.attrs.back();
+    auto live = f.attrs.begin() + static_cast<std::ptrdiff_t>(f.used);
+    auto it = std::find_if(f.attrs.begin(), live, [&](const held_attr &a) { return same_name(a.name, attr); });
+    if (it != live) {
+        // Its storage moves to the end and takes the new attribute.
+        std::rotate(it, it + 1, live);
+        --f.used;
+    }
+    if (f.used == f.attrs.size())
+        f.attrs.emplace_back();
+    held_attr &a = f.attrs[f.used++];
     a.name = attr;
     a.type = type;
     return a;
@@ -210,8 +215,8 @@ int mld_frame_peek(const std::string &frame, const std::string &attr, opstack_da
     frame_hold &h = hold();
     if (h.active) {
         if (const held_frame *f = find_held(frame)) {
-            for (const held_attr &a : f->attrs)
-                if (same_name(a.name, attr)) {
+            for (std::size_t i = 0; i < f->used; ++i)
+                if (const held_attr &a = f->attrs[i]; same_name(a.name, attr)) {
                     where = &a.value;
                     return a.type;
                 }

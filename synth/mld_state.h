@@ -77,7 +77,10 @@ struct held_attr {
 };
 struct held_frame {
     std::string name;
-    std::vector<held_attr> attrs; // in the order the frame system keeps them
+    // The first `used` in the order the frame system keeps them; those after
+    // are storage kept for the next attributes.
+    std::vector<held_attr> attrs;
+    std::size_t used = 0;
 };
 struct frame_hold {
     bool active = false;
