@@ -18,8 +18,6 @@ void close_file(std::FILE *&f) {
     f = nullptr;
 }
 
-constexpr std::size_t LIST_PENDING_LIMIT = 1 << 20;
-
 // The listing with what is pending written out first.
 void close_listing() {
     mld_list_flush();
@@ -38,7 +36,7 @@ void mld_list_bytes(const char *p, std::size_t n) {
         return;
     }
     io.list_pending.append(p, n);
-    if (io.list_pending.size() >= LIST_PENDING_LIMIT)
+    if (io.list_pending.size() >= LIST_PENDING_SIZE)
         mld_list_flush();
 }
 
