@@ -2,6 +2,8 @@
 // mld_constraints.h).
 #include "mld_constraints.h"
 
+#include <charconv>
+#include <cstring>
 #include <utility>
 
 #include "mld_core.h"
@@ -29,6 +31,17 @@ template <class T> bool relation(T a, T b, int opcode) {
     case REL_EQ: return a == b;
     default: return true;
     }
+}
+
+// "meta constraint no: N is violated", the number formatted here.
+void list_meta_violation(int no) {
+    char line[64];
+    static constexpr char head[] = "meta constraint no: ";
+    static constexpr char tail[] = " is violated\n";
+    std::memcpy(line, head, sizeof head - 1);
+    char *end = std::to_chars(line + sizeof head - 1, line + 40, no).ptr;
+    std::memcpy(end, tail, sizeof tail - 1);
+    mld_list_bytes(line, static_cast<std::size_t>(end - line) + sizeof tail - 1);
 }
 
 double number(std::int16_t type, const opstack_data_type &v) { return type == T_INTEGER ? v.Int : v.Double; }
@@ -103,7 +116,7 @@ std::int16_t mld_evaluate_meta_constraints() {
             continue;
         for (const antc_type *a = m->first_cond; a != nullptr; a = a->next_antc)
             if (mld_evaluate_condition(a) == R_FALSE) {
-                mld_list("meta constraint no: %d is violated\n", m->no);
+                list_meta_violation(m->no);
                 return R_FALSE;
             }
     }

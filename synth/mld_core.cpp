@@ -18,13 +18,40 @@ void close_file(std::FILE *&f) {
     f = nullptr;
 }
 
+// The listing with what is pending written out first.
+void close_listing() {
+    mld_list_flush();
+    close_file(io.asmf);
+    io.list_pending.clear();
+    io.list_buffered = false;
+}
+
 } // namespace
+
+void mld_list_bytes(const char *p, std::size_t n) {
+    if (io.asmf == nullptr)
+        return;
+    if (!io.list_buffered) {
+        std::fwrite(p, 1, n, io.asmf);
+        return;
+    }
+    io.list_pending.append(p, n);
+    if (io.list_pending.size() >= LIST_PENDING_SIZE)
+        mld_list_flush();
+}
+
+void mld_list_flush() {
+    if (io.asmf == nullptr || io.list_pending.empty())
+        return;
+    std::fwrite(io.list_pending.data(), 1, io.list_pending.size(), io.asmf);
+    io.list_pending.clear();
+}
 
 void mld_files::close_all() {
     close_file(fp_dec);
     close_file(fp_pre);
     close_file(fp);
-    close_file(asmf);
+    close_listing();
     close_file(sf);
     close_file(work);
     close_file(tf);
@@ -48,16 +75,17 @@ void mld_list(const char *fmt, ...) {
         return;
     // A line without conversions goes out as it is.
     if (std::strchr(fmt, '%') == nullptr) {
-        std::fputs(fmt, io.asmf);
+        mld_list_bytes(fmt, std::strlen(fmt));
         return;
     }
+    mld_list_flush();
     std::va_list ap;
     va_start(ap, fmt);
     std::vfprintf(io.asmf, fmt, ap);
     va_end(ap);
 }
 
-void mld_close_listing() { close_file(io.asmf); }
+void mld_close_listing() { close_listing(); }
 
 void *mld_malloc(std::size_t size) {
     if (size == 0)
@@ -65,7 +93,7 @@ void *mld_malloc(std::size_t size) {
     void *p = std::malloc(size);
     if (p == nullptr) {
         mld_print("Insufficient Memory\n");
-        close_file(io.asmf);
+        close_listing();
         close_file(io.sf);
         close_file(io.work);
         mld_exit(1);

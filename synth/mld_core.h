@@ -40,6 +40,13 @@ void mld_print(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void mld_list(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // Closes the listing file (checks that fail close it before the program ends).
 void mld_close_listing();
+// What is pending of the listing goes to its stream (itself buffered) in
+// pieces of this size.
+inline constexpr std::size_t LIST_PENDING_SIZE = 1 << 16;
+// Listing bytes as they stand, and what is pending of them written out to
+// the file's stream.
+void mld_list_bytes(const char *p, std::size_t n);
+void mld_list_flush();
 
 // A block of `size` bytes, null for 0. When memory runs out: "Insufficient
 // Memory", the listing, "static.fil" and the work file closed, status 1.

@@ -52,6 +52,8 @@ void open_run_files() {
     // The synthesis log is long: written through a large buffer, flushed
     // before each question and when the file is closed.
     std::setvbuf(io.asmf, nullptr, _IOFBF, LISTING_BUFFER);
+    io.list_buffered = true;
+    io.list_pending.reserve(LIST_PENDING_SIZE);
     std::remove(SOLUTION_FILE);
     std::remove(STATIC_FILE);
 }

@@ -288,8 +288,81 @@ std::int16_t mld_to_int16(double d) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(wide)));
 }
 
+namespace {
+
+std::int16_t evaluate_general(std::int16_t mode);
+
+enum expr_shape_value : std::uint8_t { SHAPE_UNSEEN = 0, SHAPE_ANY = 1, SHAPE_ONE_NAME = 2 };
+
+// The expression at `at` that is one OP_VAL of a text or a model path and
+// OP_END, once its name has been classified; null otherwise.
+const name_ref *one_name_at(std::size_t at) {
+    if (ds.expr_shape.size() != ds.code.size()) {
+        ds.expr_shape.assign(ds.code.size(), SHAPE_UNSEEN);
+        ds.expr_name.assign(ds.code.size(), nullptr);
+    }
+    if (at >= ds.expr_shape.size())
+        return nullptr;
+    return ds.expr_shape[at] == SHAPE_ONE_NAME ? ds.expr_name[at] : nullptr;
+}
+
+// After the first evaluation at `at`: whether it is one name.
+void note_shape(std::size_t at) {
+    if (at >= ds.expr_shape.size() || ds.expr_shape[at] != SHAPE_UNSEEN)
+        return;
+    ds.expr_shape[at] = SHAPE_ANY;
+    if (ds.code[at] != OP_VAL)
+        return;
+    auto it = ds.name_refs.find(static_cast<std::uint32_t>(at + 1));
+    if (it == ds.name_refs.end())
+        return;
+    const name_ref &r = it->second;
+    if ((r.kind != name_ref::TEXT && r.kind != name_ref::PATH) || r.next >= ds.code.size() ||
+        ds.code[r.next] != OP_END)
+        return;
+    ds.expr_shape[at] = SHAPE_ONE_NAME;
+    ds.expr_name[at] = &r;
+}
+
+// The one name's value as the general evaluation gives it, without the
+// operand stack.
+std::int16_t evaluate_one_name(const name_ref &r) {
+    ds.opstack.clear();
+    IP = r.next;
+    if (r.kind == name_ref::TEXT) {
+        IP = r.next + 1;
+        expr_value.type = T_STRING;
+        expr_value.value.Int = 0;
+        expr_value.value.Double = 0.0;
+        expr_value.value.String.assign(r.text);
+        return EVAL_SUCCESS;
+    }
+    opstack_struct e;
+    if (!path_value(r.system, r.attr, MODEL_MODE, e))
+        return EVAL_ERROR;
+    IP = r.next + 1;
+    expr_value.type = e.type;
+    expr_value.value = std::move(e.data);
+    return EVAL_SUCCESS;
+}
+
+} // namespace
+
 std::int16_t mld_evaluate_expression(std::int32_t offset, std::int16_t mode) {
     IP = static_cast<std::uint16_t>(offset);
+    const bool fixed = mode == MODEL_MODE && ds.model_fixed;
+    const std::size_t at = IP;
+    if (fixed)
+        if (const name_ref *r = one_name_at(at))
+            return evaluate_one_name(*r);
+    std::int16_t result = evaluate_general(mode);
+    if (fixed)
+        note_shape(at);
+    return result;
+}
+
+namespace {
+std::int16_t evaluate_general(std::int16_t mode) {
     ds.opstack.clear();
     for (;;) {
         if (past_code(1))
@@ -311,6 +384,7 @@ std::int16_t mld_evaluate_expression(std::int32_t offset, std::int16_t mode) {
     mld_pop_opstack();
     return EVAL_SUCCESS;
 }
+} // namespace
 
 // The dispatch makes sure that an instruction and its operand lie inside
 // the code before the readers run.
@@ -381,10 +455,27 @@ opstack_data_type mld_data_top_opstack() {
 
 bool mld_fetch_frame_value(const std::string &frame, const std::string &attr, opstack_struct &out) {
     opstack_data_type v;
-    switch (mld_frame_get(frame, attr, v)) {
-    case orv::FMS_INTEGER: out = int_entry(v.Int); return true;
-    case orv::FMS_DOUBLE: out = double_entry(v.Double); return true;
-    case orv::FMS_STRING: out = text_entry(v.String, T_STRING, FR_VAL_SIZE); return true;
+    const opstack_data_type *at = nullptr;
+    // As the entries int_entry, double_entry and text_entry make.
+    switch (mld_frame_peek(frame, attr, v, at)) {
+    case orv::FMS_INTEGER:
+        out.type = T_INTEGER;
+        out.data.Int = at->Int;
+        out.data.Double = 0.0;
+        out.data.String.clear();
+        return true;
+    case orv::FMS_DOUBLE:
+        out.type = T_DOUBLE;
+        out.data.Int = 0;
+        out.data.Double = at->Double;
+        out.data.String.clear();
+        return true;
+    case orv::FMS_STRING:
+        out.type = T_STRING;
+        out.data.Int = 0;
+        out.data.Double = 0.0;
+        out.data.String.assign(at->String, 0, std::min(at->String.size(), FR_VAL_SIZE - 1));
+        return true;
     default: return false;
     }
 }

@@ -2,6 +2,7 @@
 #include "mld_frames.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "check.h"
@@ -15,17 +16,28 @@ namespace {
 
 frame_hold &hold() { return ds.frames; }
 
-// The held frame of that name, or null.
+// Names of one system differ mostly in their last characters (s0, s1,
+// a3[2]): those are compared first.
+inline bool same_name(const std::string &a, const std::string &b) {
+    std::size_t n = a.size();
+    return n == b.size() && (n == 0 || (a[n - 1] == b[n - 1] && std::memcmp(a.data(), b.data(), n) == 0));
+}
+
+// The held frame of that name, or null. A name is held once at most; the
+// newest frames, those of the systems being expanded, are looked at first.
 held_frame *find_held(const std::string &name) {
-    for (held_frame &f : hold().held)
-        if (f.name == name)
-            return &f;
+    auto &held = hold().held;
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        if (same_name(it->name, name))
+            return &*it;
     return nullptr;
 }
 
 bool marked_deleted(const std::string &name) {
-    const auto &d = hold().deleted;
-    return std::find(d.begin(), d.end(), name) != d.end();
+    for (const std::string &d : hold().deleted)
+        if (same_name(d, name))
+            return true;
+    return false;
 }
 
 // A held frame is dropped; its storage is kept for the next one.
@@ -48,7 +60,7 @@ held_frame &hold_new(const std::string &name) {
     }
     held_frame &f = h.held.back();
     f.name = name;
-    f.attrs.clear();
+    f.used = 0;
     return f;
 }
 
@@ -93,8 +105,8 @@ void mld_frames_write_out() {
     h.deleted.clear();
     for (const held_frame &f : h.held) {
         orv::fms_create_frame(f.name);
-        for (const held_attr &a : f.attrs)
-            set_direct(f.name, a.name, a.type, a.value);
+        for (std::size_t i = 0; i < f.used; ++i)
+            set_direct(f.name, f.attrs[i].name, f.attrs[i].type, f.attrs[i].value);
     }
     while (!h.held.empty())
         drop(&h.held.back());
@@ -112,37 +124,70 @@ void mld_frame_create(const std::string &frame) {
     hold_new(frame);
 }
 
-void mld_frame_set(const std::string &frame, const std::string &attr, int type, const opstack_data_type &value) {
-    // Only the three types the synthesis stores are held.
-    ORV_CHECK(type == orv::FMS_INTEGER || type == orv::FMS_DOUBLE || type == orv::FMS_STRING);
+namespace {
+
+// The held frame an attribute is set in, or null when it goes to the frame
+// system, which is then brought up to date first unless the frame is there.
+held_frame *frame_to_set(const std::string &frame) {
     frame_hold &h = hold();
     held_frame *f = h.active ? find_held(frame) : nullptr;
     if (f == nullptr && h.active && marked_deleted(frame)) {
         // The frame system would create the frame for the attribute.
         f = &hold_new(frame);
     }
+    if (f == nullptr && h.active && !h.held.empty() && orv::fms_chk_fr_exists(frame) != 1)
+        mld_frames_write_out();
+    return f;
+}
+
+// An attribute that is there is replaced by a new one at the end.
+held_attr &new_attr(held_frame &f, const std::string &attr, int type) {
+    auto live = f.attrs.begin() + static_cast<std::ptrdiff_t>(f.used);
+    auto it = std::find_if(f.attrs.begin(), live, [&](const held_attr &a) { return same_name(a.name, attr); });
+    if (it != live) {
+        // Its storage moves to the end and takes the new attribute.
+        std::rotate(it, it + 1, live);
+        --f.used;
+    }
+    if (f.used == f.attrs.size())
+        f.attrs.emplace_back();
+    held_attr &a = f.attrs[f.used++];
+    a.name = attr;
+    a.type = type;
+    return a;
+}
+
+} // namespace
+
+void mld_frame_set(const std::string &frame, const std::string &attr, int type, const opstack_data_type &value) {
+    // Only the three types the synthesis stores are held.
+    ORV_CHECK(type == orv::FMS_INTEGER || type == orv::FMS_DOUBLE || type == orv::FMS_STRING);
+    held_frame *f = frame_to_set(frame);
     if (f == nullptr) {
-        // A frame the frame system has (or would append now): it is brought
-        // up to date first unless the frame is there.
-        if (h.active && !h.held.empty() && orv::fms_chk_fr_exists(frame) != 1)
-            mld_frames_write_out();
         set_direct(frame, attr, type, value);
         return;
     }
-    // An attribute that is there is replaced by a new one at the end.
-    auto it = std::find_if(f->attrs.begin(), f->attrs.end(), [&](const held_attr &a) { return a.name == attr; });
-    if (it != f->attrs.end())
-        f->attrs.erase(it);
-    f->attrs.emplace_back();
-    held_attr &a = f->attrs.back();
-    a.name = attr;
-    a.type = type;
+    held_attr &a = new_attr(*f, attr, type);
     a.value.Int = type == orv::FMS_INTEGER ? value.Int : std::int16_t{0};
     a.value.Double = type == orv::FMS_DOUBLE ? value.Double : 0.0;
     if (type == orv::FMS_STRING)
         a.value.String = value.String;
     else
         a.value.String.clear();
+}
+
+void mld_frame_set_text(const std::string &frame, const std::string &attr, const std::string &text) {
+    held_frame *f = frame_to_set(frame);
+    if (f == nullptr) {
+        opstack_data_type d;
+        d.String = text;
+        set_direct(frame, attr, orv::FMS_STRING, d);
+        return;
+    }
+    held_attr &a = new_attr(*f, attr, orv::FMS_STRING);
+    a.value.Int = 0;
+    a.value.Double = 0.0;
+    a.value.String = text;
 }
 
 void mld_frame_delete(const std::string &frame) {
@@ -157,12 +202,22 @@ void mld_frame_delete(const std::string &frame) {
 }
 
 int mld_frame_get(const std::string &frame, const std::string &attr, opstack_data_type &out) {
+    const opstack_data_type *where = nullptr;
+    int type = mld_frame_peek(frame, attr, out, where);
+    if (where != &out && where != nullptr)
+        out = *where;
+    return type;
+}
+
+int mld_frame_peek(const std::string &frame, const std::string &attr, opstack_data_type &out,
+                   const opstack_data_type *&where) {
+    where = &out;
     frame_hold &h = hold();
     if (h.active) {
         if (const held_frame *f = find_held(frame)) {
-            for (const held_attr &a : f->attrs)
-                if (a.name == attr) {
-                    out = a.value;
+            for (std::size_t i = 0; i < f->used; ++i)
+                if (const held_attr &a = f->attrs[i]; same_name(a.name, attr)) {
+                    where = &a.value;
                     return a.type;
                 }
             return -1;

@@ -28,10 +28,16 @@ void mld_frame_create(const std::string &frame);
 // and fms_insert_val of the value at position 1: an existing attribute of
 // the name is replaced.
 void mld_frame_set(const std::string &frame, const std::string &attr, int fms_type, const opstack_data_type &value);
+// The same for a text.
+void mld_frame_set_text(const std::string &frame, const std::string &attr, const std::string &text);
 // As fms_del_frame.
 void mld_frame_delete(const std::string &frame);
 // As fms_get_val at position 1: the frame system's type with the value in
 // `out`, or -1 without a value.
 int mld_frame_get(const std::string &frame, const std::string &attr, opstack_data_type &out);
+// The same without copying a held value: `where` points at the value (a
+// held one, valid until the frames change, or `out`).
+int mld_frame_peek(const std::string &frame, const std::string &attr, opstack_data_type &out,
+                   const opstack_data_type *&where);
 
 } // namespace mld

@@ -40,6 +40,11 @@ struct mld_files {
     std::FILE *intf = nullptr;   // "int.fil", created at the first partial design copied
     std::FILE *out = stdout;     // where the program's messages go
     std::FILE *in = stdin;       // the operator's answers
+    // Listing bytes not yet handed to "moldar.dbg", when the run buffers
+    // the listing itself (list_buffered); written out when they fill the
+    // buffer, before each question and when the listing is closed.
+    bool list_buffered = false;
+    std::string list_pending;
 
     // Closes every open file (the message stream stays).
     void close_all();
@@ -72,7 +77,10 @@ struct held_attr {
 };
 struct held_frame {
     std::string name;
-    std::vector<held_attr> attrs; // in the order the frame system keeps them
+    // The first `used` in the order the frame system keeps them; those after
+    // are storage kept for the next attributes.
+    std::vector<held_attr> attrs;
+    std::size_t used = 0;
 };
 struct frame_hold {
     bool active = false;
@@ -94,11 +102,16 @@ struct driver_state {
     std::vector<goal_struct> goal_stack;
     std::vector<opstack_struct> argstack;
     std::string line; // a listing or "static.fil" line being assembled
+    std::string design_bytes; // a design's "solution.fil" bytes, written at once
     frame_hold frames;
     // While the model is fixed (during synthesis), what each name of the
     // code stands for, by the name's code offset.
     bool model_fixed = false;
     std::unordered_map<std::uint32_t, name_ref> name_refs;
+    // While the model is fixed, what the expression at each code offset is:
+    // 0 not yet seen, 1 anything, 2 one name (its entry in name_refs).
+    std::vector<std::uint8_t> expr_shape;
+    std::vector<const name_ref *> expr_name;
     // "static.fil" as the synthesis writes it: its bytes and the position,
     // written out to the file by mld_flush_static_file.
     std::string static_bytes;

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
@@ -75,36 +79,62 @@ void append_int(std::string &s, long v) {
     s.append(digits, r.ptr);
 }
 
-// As %s: up to the first zero byte.
-void append_text(std::string &s, const std::string &text) { s.append(text.c_str()); }
 
-void list_line(const std::string &line) {
-    if (io.asmf != nullptr)
-        std::fwrite(line.data(), 1, line.size(), io.asmf);
-}
+
+// Listing lines are put together from their pieces in a small buffer and
+// handed over at once; a line too long for it is assembled in ds.line.
+class list_text {
+  public:
+    list_text &put(std::string_view t) {
+        if (t.size() <= sizeof buf_ - n_) {
+            std::memcpy(buf_ + n_, t.data(), t.size());
+            n_ += t.size();
+        } else {
+            spill().append(t);
+        }
+        return *this;
+    }
+    list_text &put_int(long v) {
+        char digits[24];
+        auto r = std::to_chars(digits, digits + sizeof digits, v);
+        return put(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
+    }
+    // As %s: up to the first zero byte.
+    list_text &put_c(const std::string &t) { return put(std::string_view(t.c_str())); }
+    void emit() {
+        if (long_)
+            mld_list_bytes(ds.line.data(), ds.line.size());
+        else
+            mld_list_bytes(buf_, n_);
+    }
+
+  private:
+    std::string &spill() {
+        if (!long_) {
+            std::string &line = line_buffer();
+            line.assign(buf_, n_);
+            long_ = true;
+        }
+        return ds.line;
+    }
+    char buf_[256];
+    std::size_t n_ = 0;
+    bool long_ = false;
+};
 
 void write_attempt_header() {
     ++ds.sol_att_num;
-    std::string &line = line_buffer();
-    line.append("\n\n solution attempt no: ");
-    append_int(line, ds.sol_att_num);
-    line.append("\n-------------------------------\n");
-    list_line(line);
+    list_text line;
+    line.put("\n\n solution attempt no: ").put_int(ds.sol_att_num).put("\n-------------------------------\n").emit();
 }
 
 // "attribute K.A[ having value V] violated an attribute constraint".
 void list_violation(const system_type *k, const attr_type *a, const value_type *v) {
-    std::string &line = line_buffer();
-    line.append("attribute ");
-    append_text(line, k->name);
-    line.append(".");
-    append_text(line, a->name);
-    if (v != nullptr) {
-        line.append(" having value ");
-        append_text(line, v->name);
-    }
-    line.append(" violated an attribute constraint\n");
-    list_line(line);
+    list_text line;
+    line.put("attribute ").put_c(k->name).put(".").put_c(a->name);
+    if (v != nullptr)
+        line.put(" having value ").put_c(v->name);
+    line.put(" violated an attribute constraint\n").emit();
 }
 
 [[noreturn]] void work_file_failure(const std::string &program) {
@@ -116,10 +146,15 @@ void list_violation(const system_type *k, const attr_type *a, const value_type *
 // "static.fil": writing at the position overwrites and never truncates.
 void sf_put(std::string_view text) {
     std::string &b = ds.static_bytes;
-    if (ds.static_pos > b.size())
-        b.resize(ds.static_pos, '\0');
-    b.replace(ds.static_pos, std::min(text.size(), b.size() - ds.static_pos), text);
-    ds.static_pos += text.size();
+    const std::size_t pos = ds.static_pos;
+    if (pos > b.size())
+        b.resize(pos, '\0');
+    // The bytes there are overwritten and the rest appended.
+    const std::size_t over = std::min(text.size(), b.size() - pos);
+    if (over > 0)
+        std::memcpy(b.data() + pos, text.data(), over);
+    b.append(text.data() + over, text.size() - over);
+    ds.static_pos = pos + text.size();
 }
 
 void sf_write(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -139,9 +174,26 @@ std::string &sf_line_start(const std::string &sys, const std::string &attr) {
     return line;
 }
 
+// "sys.attr=text", each part as %s, written over the bytes at the position
+// when they are there already (the same region is rewritten at every
+// attempt), else assembled and put.
 void sf_write_text(const std::string &sys, const std::string &attr, const std::string &text) {
+    const std::string_view parts[] = {sys.c_str(), attr.c_str(), text.c_str()};
+    const std::size_t total = parts[0].size() + parts[1].size() + parts[2].size() + 3;
+    std::string &b = ds.static_bytes;
+    if (ds.static_pos <= b.size() && total <= b.size() - ds.static_pos) {
+        char *p = b.data() + ds.static_pos;
+        const char seps[] = {'.', '=', '\n'};
+        for (int i = 0; i < 3; ++i) {
+            std::memcpy(p, parts[i].data(), parts[i].size());
+            p += parts[i].size();
+            *p++ = seps[i];
+        }
+        ds.static_pos += total;
+        return;
+    }
     std::string &line = sf_line_start(sys, attr);
-    line.append(text.c_str()).append(1, '\n');
+    line.append(parts[2]).append(1, '\n');
     sf_put(line);
 }
 
@@ -166,6 +218,26 @@ void copy_pieces(const std::string &b, std::size_t piece, std::size_t limit, boo
         out(b.data() + i, len);
         i += len;
     }
+}
+
+// Where copy_pieces with the end byte stops over all of `b`: the bytes
+// before it are what the pieces hold, in one run.
+std::size_t end_of_pieces(const std::string &b, std::size_t piece) {
+    const std::size_t step = piece - 1;
+    std::size_t i = 0;
+    while (i < b.size()) {
+        if (b[i] == END_BYTE)
+            return i;
+        std::size_t nl = b.find('\n', i);
+        std::size_t line_end = nl == std::string::npos ? b.size() : nl + 1;
+        // A line longer than a piece goes in several; each piece start is
+        // looked at.
+        for (i += step; i < line_end; i += step)
+            if (b[i] == END_BYTE)
+                return i;
+        i = line_end;
+    }
+    return b.size();
 }
 
 // The same over "static.fil".
@@ -202,9 +274,13 @@ void store_value(const std::string &sys, const std::string &attr, std::int16_t t
 
 // A SYSTEM or ONE_OF attribute's chosen name as its frame value (no line).
 void store_name(const std::string &sys, const std::string &attr, const std::string &name) {
-    opstack_data_type d;
-    d.String = name;
-    mld_frame_set(sys, attr, orv::FMS_STRING, d);
+    mld_frame_set_text(sys, attr, name);
+}
+
+// A ONE_OF attribute's chosen name into the frame and "static.fil".
+void store_text(const std::string &sys, const std::string &attr, const std::string &text) {
+    mld_frame_set_text(sys, attr, text);
+    sf_write_text(sys, attr, text);
 }
 
 bool is_number(std::int16_t t) { return t == T_INTEGER || t == T_DOUBLE; }
@@ -331,6 +407,7 @@ bool same_argument(const expression &e, const prog_arg_type *r) {
 // What the operator may look at while a question waits is on disk: the
 // listing, the designs and the question itself.
 void flush_before_question() {
+    mld_list_flush();
     if (io.asmf != nullptr)
         std::fflush(io.asmf);
     if (io.tf != nullptr)
@@ -359,6 +436,24 @@ std::FILE *solution_file() {
         mld_exit(1);
     }
     return io.tf;
+}
+
+// The design's pending bytes go to "solution.fil" in one write, past the
+// stream (which holds nothing of this file), so that each design is on
+// disk as soon as it is found.
+void write_design_bytes() {
+    std::string &b = ds.design_bytes;
+    const int fd = fileno(io.tf);
+    std::size_t done = 0;
+    while (done < b.size()) {
+        ssize_t n = ::write(fd, b.data() + done, b.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    b.clear();
 }
 
 void clear_screen() { mld_print("%s", pc::vt_clear_screen().c_str()); }
@@ -438,14 +533,16 @@ bool complete_design() {
     mld_list("successfully completed \n");
     write_attempt_header();
     ++ds.solution_count;
-    std::string &header = line_buffer();
+    std::string &header = ds.design_bytes;
+    header.clear();
     header.append("\n\n\n\n\nSOLUTION NO: ");
     append_int(header, ds.solution_count);
     header.append("\n----------------------\n");
-    std::fwrite(header.data(), 1, header.size(), solution_file());
+    solution_file();
     sf_put(std::string_view("\x1a", 1));
     if (ds.option == OPT_ASK || ds.option == OPT_DUMP) {
-        std::fflush(io.tf);
+        // The heading is on disk while the question waits.
+        write_design_bytes();
         clear_screen();
         mld_print("SOLUTION NO: %d\n", ds.solution_count);
         mld_print("----------------------\n");
@@ -546,15 +643,49 @@ void mld_reduce_all_counters_of_syste(system_type *copy, std::int32_t steps) {
 // chosen one are used up, the chosen one is current.
 void mld_select_combination(system_type *copy, std::int32_t index) {
     ORV_CHECK(index >= 0);
+    // The value counts of the ONE_OF attributes, counted once: the product
+    // of those after each attribute is counted out (and refused when too
+    // large) after the first attribute with values, then divided by each
+    // later attribute's count in turn. A system with more attributes than
+    // the table holds counts them as it goes.
+    constexpr int TABLE = 64;
+    std::int32_t counts[TABLE];
+    int n = 0;
+    for (const attr_type *a = copy->first_attr; a != nullptr && n <= TABLE; a = a->next_attr)
+        if (a->type == T_ONE_OF && n++ < TABLE)
+            counts[n - 1] = value_count(a);
+    const bool counted = n <= TABLE;
+    std::int64_t later = 0;
+    int at = 0;
     for (attr_type *a = copy->first_attr; a != nullptr; a = a->next_attr) {
-        if (a->type != T_ONE_OF || a->first_value == nullptr)
+        if (a->type != T_ONE_OF)
             continue;
-        std::int64_t later = later_product(a->next_attr, copy->name);
+        std::int32_t count = counted ? counts[at] : value_count(a);
+        ++at;
+        if (later > 0)
+            later /= count < 1 ? 1 : count;
+        if (a->first_value == nullptr)
+            continue;
+        if (later == 0) {
+            if (counted) {
+                later = 1;
+                for (int k = at; k < n; ++k) {
+                    later *= counts[k] < 1 ? 1 : counts[k];
+                    if (later > MAX_COMBINATIONS)
+                        too_many(copy->name);
+                }
+            } else {
+                later = later_product(a->next_attr, copy->name);
+            }
+        }
         ORV_CHECK(later >= 1);
-        std::int32_t digit = static_cast<std::int32_t>((index / later) % value_count(a));
-        std::int32_t pos = 0;
-        for (value_type *v = a->first_value; v != nullptr; v = v->next_value, ++pos)
-            v->counter = pos < digit ? 0 : pos == digit ? 1 : v->max_counter;
+        std::int32_t digit = static_cast<std::int32_t>((index / later) % count);
+        value_type *v = a->first_value;
+        for (std::int32_t pos = 0; pos < digit; ++pos, v = v->next_value)
+            v->counter = 0;
+        v->counter = 1;
+        for (v = v->next_value; v != nullptr; v = v->next_value)
+            v->counter = v->max_counter;
         // The chosen value is the one a step would make current.
         const value_type *chosen = mld_current_value(a);
         ORV_CHECK(chosen != nullptr && chosen->counter == 1);
@@ -775,9 +906,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
             v = mld_current_value(a);
             if (v == nullptr)
                 break;
-            opstack_data_type d;
-            d.String = v->name;
-            store_value(k->name, a->name, T_STRING, d);
+            store_text(k->name, a->name, v->name);
             if (mld_evaluate_constraints(k, a) == R_FALSE) {
                 list_violation(k, a, v);
                 return abandon();
@@ -1014,7 +1143,7 @@ void patch_the_solution() {
     copy.clear();
     copy_static(240, ds.static_pos, false, [&](const char *p, std::size_t n) { copy.append(p, n); });
     if (io.asmf != nullptr)
-        copy_lines(copy, 249, [](const char *p, std::size_t n) { write_to(io.asmf, p, n); });
+        copy_lines(copy, 249, [](const char *p, std::size_t n) { mld_list_bytes(p, n); });
 }
 
 void mld_write_int_file() {
@@ -1026,9 +1155,9 @@ void mld_write_int_file() {
 }
 
 void mld_append_files() {
-    std::FILE *tf = solution_file();
-    copy_static(249, std::string::npos, true, [&](const char *p, std::size_t n) { write_to(tf, p, n); });
-    std::fflush(tf);
+    solution_file();
+    ds.design_bytes.append(ds.static_bytes, 0, end_of_pieces(ds.static_bytes, 249));
+    write_design_bytes();
 }
 
 // The end of the input answers "n".

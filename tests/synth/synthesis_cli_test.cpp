@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -77,6 +79,59 @@ TEST(MoldarSynthesis, DumpTheFramesOfADesign) {
                          "\n\n DUMP TO FILE(give the name of the file):" + shown(2, DESIGN2) + DUMP + TIMED);
     EXPECT_EQ(dir.read("dump1.frm"), fixture("design.dump.golden"));
     EXPECT_EQ(dir.read("solution.fil"), block(1, DESIGN1) + block(2, DESIGN2));
+}
+
+// While the question after a design waits, the design is in "solution.fil"
+// and the listing up to the question is in "moldar.dbg": moldar is run on
+// pipes and the files read before it is answered.
+TEST(MoldarSynthesis, TheFilesAreOnDiskWhileTheQuestionWaits) {
+    scratch_dir dir;
+    dir.write("d.dec", fixture("design.dec"));
+    dir.write("d.pre", fixture("design.pre"));
+    int to_child[2], from_child[2];
+    ASSERT_EQ(::pipe(to_child), 0);
+    ASSERT_EQ(::pipe(from_child), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(to_child[0], 0);
+        ::dup2(from_child[1], 1);
+        ::close(to_child[1]);
+        ::close(from_child[0]);
+        if (::chdir(dir.path().c_str()) == 0)
+            ::execl(MOLDAR_PATH, MOLDAR_PATH, "d.dec", "d.pre", "-A", static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ::close(to_child[0]);
+    ::close(from_child[1]);
+    std::string out;
+    char buf[512];
+    while (out.find(ASK) == std::string::npos) {
+        ssize_t n = ::read(from_child[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(out, HEADER + shown(1, DESIGN1));
+    std::string solution = dir.read("solution.fil");
+    std::string listing = dir.read("moldar.dbg");
+    ASSERT_EQ(::write(to_child[1], "n\n", 2), 2);
+    ::close(to_child[1]);
+    while (::read(from_child[0], buf, sizeof buf) > 0) {
+    }
+    ::close(from_child[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    // The heading is written before the question, the lines after it.
+    EXPECT_EQ(solution, "\n\n\n\n\nSOLUTION NO: 1\n----------------------\n");
+    EXPECT_EQ(dir.read("solution.fil"), block(1, DESIGN1));
+    // Everything listed before the question, the next attempt's heading last.
+    std::string final_listing = dir.read("moldar.dbg");
+    EXPECT_EQ(final_listing.compare(0, listing.size(), listing), 0);
+    const std::string attempt = "successfully completed \n\n\n solution attempt no: ";
+    EXPECT_NE(listing.find(attempt), std::string::npos);
+    EXPECT_EQ(listing.substr(listing.size() - 33), "\n-------------------------------\n");
 }
 
 // End of input, "q", and a dump file that cannot be created.
