@@ -13,7 +13,8 @@
 //
 // Usage: synthesis [--max-exp E] [--gecode-max-exp G] [--moldar PATH]
 //                  [--cpu C] [--runs R]
-// (internally also: synthesis --plain N, the plain loop as its own process).
+// (internally also: synthesis --plain N and --plain-each N, the plain loop as
+// its own process).
 #include <sched.h>
 #include <unistd.h>
 
@@ -77,13 +78,16 @@ std::string minizinc_model(int n) {
 // ---- the plain loop
 
 // Every combination in moldar's order (a0 the most significant digit), the
-// same checks, and the same "solution.fil" bytes.
-int plain_loop(int n) {
+// same checks, and the same "solution.fil" bytes. With `each`, every design
+// goes to the file as soon as it is found, one write(2) apiece, as moldar
+// keeps them; otherwise through one 64 KB buffer.
+int plain_loop(int n, bool each) {
     std::FILE *out = std::fopen("solution.fil", "w");
     if (out == nullptr)
         return 1;
     static char buffer[1 << 16];
     std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
+    std::string design;
     // The design's lines, with the position of each attribute's digit.
     std::string lines;
     std::vector<std::size_t> digit_at(static_cast<std::size_t>(n));
@@ -102,8 +106,14 @@ int plain_loop(int n) {
                 lines[digit_at[static_cast<std::size_t>(a)]] = static_cast<char>('0' + d[static_cast<std::size_t>(a)]);
             int h = std::snprintf(header, sizeof header, "\n\n\n\n\nSOLUTION NO: %ld\n----------------------\n",
                                   ++designs);
-            std::fwrite(header, 1, static_cast<std::size_t>(h), out);
-            std::fwrite(lines.data(), 1, lines.size(), out);
+            if (each) {
+                design.assign(header, static_cast<std::size_t>(h)).append(lines);
+                if (::write(fileno(out), design.data(), design.size()) != static_cast<ssize_t>(design.size()))
+                    return 1;
+            } else {
+                std::fwrite(header, 1, static_cast<std::size_t>(h), out);
+                std::fwrite(lines.data(), 1, lines.size(), out);
+            }
         }
         int a = n - 1;
         while (a >= 0 && ++d[static_cast<std::size_t>(a)] == 10)
@@ -276,8 +286,9 @@ int bench_all(const options &o) {
     fs::create_directories(plain_dir);
     fs::create_directories(gecode_dir);
     std::printf("moldar: %s; folder %s; pinned to CPU %d; medians\n", o.moldar.c_str(), dir.c_str(), o.cpu);
-    std::printf("%9s %4s %10s %10s %10s %9s %9s %8s %6s %8s %8s %s\n", "combin.", "runs", "moldar", "plain",
-                "gecode", "mold/att", "plain/att", "mold/pl", "gec/mo", "CPU use", "peak KB", "designs");
+    std::printf("%9s %4s %10s %10s %10s %10s %9s %9s %8s %8s %6s %8s %8s %s\n", "combin.", "runs", "moldar", "plain",
+                "plain/each", "gecode", "mold/att", "plain/att", "mold/pl", "mold/pe", "gec/mo", "CPU use", "peak KB",
+                "designs");
     int failures = 0;
     long combinations = 1;
     for (int exp = 1; exp <= o.max_exp; ++exp) {
@@ -287,9 +298,12 @@ int bench_all(const options &o) {
         int runs = runs_for(exp, o);
         write_file(dir / "b.dec", decomposition(exp));
         measured m = measure(dir, {o.moldar, "b.dec"}, "", runs, o.cpu);
+        measured pe = measure(plain_dir, {self_path(), "--plain-each", std::to_string(exp)}, "", runs, o.cpu);
+        std::string check = files_equal(dir / "solution.fil", plain_dir / "solution.fil") ? "same" : "DIFFER(plain)";
         measured p = measure(plain_dir, {self_path(), "--plain", std::to_string(exp)}, "", runs, o.cpu);
         digest ours = solution_designs(dir / "solution.fil", exp);
-        std::string check = files_equal(dir / "solution.fil", plain_dir / "solution.fil") ? "same" : "DIFFER(plain)";
+        if (!files_equal(dir / "solution.fil", plain_dir / "solution.fil"))
+            check = "DIFFER(plain)";
         measured g;
         bool gecode = have_gecode && exp <= o.gecode_max_exp;
         if (gecode) {
@@ -303,17 +317,20 @@ int bench_all(const options &o) {
                 check += " DIFFER(gecode)";
         }
         std::size_t designs = ours.count;
-        if (!m.ok || !p.ok || check != "same")
+        if (!m.ok || !p.ok || !pe.ok || check != "same")
             ++failures;
         double per = static_cast<double>(combinations);
-        std::printf("%9ld %4d %10s %10s %10s %7.3fus %7.3fus %8.1f %6s %8.2f %8ld %zu %s%s\n", combinations, runs,
-                    ms_text(m.wall).c_str(), ms_text(p.wall).c_str(), gecode ? ms_text(g.wall).c_str() : "-",
-                    m.wall * 1e6 / per, p.wall * 1e6 / per, m.wall / p.wall,
+        std::printf("%9ld %4d %10s %10s %10s %10s %7.3fus %7.3fus %8.1f %8.1f %6s %8.2f %8ld %zu %s%s\n", combinations,
+                    runs, ms_text(m.wall).c_str(), ms_text(p.wall).c_str(), ms_text(pe.wall).c_str(),
+                    gecode ? ms_text(g.wall).c_str() : "-", m.wall * 1e6 / per, p.wall * 1e6 / per, m.wall / p.wall,
+                    m.wall / pe.wall,
                     gecode ? ratio_text(g.wall / m.wall).c_str() : "-", m.cpu / m.wall, m.rss_kb,
                     designs, check.c_str(), m.ok ? "" : " (moldar failed)");
         std::fflush(stdout);
     }
-    std::printf("mold/pl: moldar's time over the plain loop's; gec/mo: Gecode's over moldar's; CPU use: "
+    std::printf("plain: the loop writing solution.fil through one buffer; plain/each: the same loop writing each "
+                "design as soon as it is found, as moldar does\n");
+    std::printf("mold/pl, mold/pe: moldar's time over those loops'; gec/mo: Gecode's over moldar's; CPU use: "
                 "moldar's CPU time over its wall time\n");
     fs::remove_all(dir);
     return failures == 0 ? 0 : 1;
@@ -327,7 +344,9 @@ int main(int argc, char **argv) {
         std::string a = argv[i];
         bool has = i + 1 < argc;
         if (a == "--plain" && has)
-            return plain_loop(std::atoi(argv[i + 1]));
+            return plain_loop(std::atoi(argv[i + 1]), false);
+        if (a == "--plain-each" && has)
+            return plain_loop(std::atoi(argv[i + 1]), true);
         if (a == "--max-exp" && has)
             o.max_exp = std::atoi(argv[++i]);
         else if (a == "--gecode-max-exp" && has)
