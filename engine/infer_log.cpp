@@ -61,46 +61,40 @@ const char *ri_get_variable_value(unsigned v) {
     return value_text;
 }
 
-namespace {
-
-// True when every conversion of `fmt` is a plain "%s".
-bool texts_only(const char *fmt) {
-    for (const char *p = std::strchr(fmt, '%'); p != nullptr; p = std::strchr(p + 2, '%'))
-        if (p[1] != 's')
-            return false;
-    return true;
-}
-
-} // namespace
-
 // The engine only appends; the shell opens and closes the file. The trace's
 // lines are texts and "%s" conversions: put together here and handed to the
-// stream's buffer in one piece, which spares the formatter; any other
-// format goes through it.
+// stream's buffer in one piece, which spares the formatter; a format with
+// any other conversion goes through it.
 void ri_trace(const char *fmt, ...) {
     std::FILE *f = ri_state.logfile;
     if (f == nullptr)
         return;
-    va_list ap;
+    static std::string line; // kept, so that its room is reused
+    line.clear();
+    va_list ap, again;
     va_start(ap, fmt);
-    if (!texts_only(fmt)) {
-        std::vfprintf(f, fmt, ap);
-    } else {
-        static std::string line; // kept, so that its room is reused
-        line.clear();
-        for (const char *p = fmt;;) {
-            const char *conv = std::strchr(p, '%');
-            if (conv == nullptr) {
-                line.append(p);
-                break;
-            }
-            line.append(p, static_cast<std::size_t>(conv - p));
-            const char *text = va_arg(ap, const char *);
-            line.append(text != nullptr ? text : "(null)");
-            p = conv + 2;
+    va_copy(again, ap);
+    bool texts = true;
+    for (const char *p = fmt;;) {
+        const char *conv = std::strchr(p, '%');
+        if (conv == nullptr) {
+            line.append(p);
+            break;
         }
-        std::fwrite(line.data(), 1, line.size(), f);
+        if (conv[1] != 's') {
+            texts = false;
+            break;
+        }
+        line.append(p, static_cast<std::size_t>(conv - p));
+        const char *text = va_arg(ap, const char *);
+        line.append(text != nullptr ? text : "(null)");
+        p = conv + 2;
     }
+    if (texts)
+        std::fwrite(line.data(), 1, line.size(), f);
+    else
+        std::vfprintf(f, fmt, again);
+    va_end(again);
     va_end(ap);
 }
 
