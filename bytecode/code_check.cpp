@@ -16,16 +16,19 @@ code_layout::code_layout(const unsigned char *code, std::size_t size,
                          std::vector<std::int32_t> rule_starts)
     : code_(code), size_(size), starts_(size, false), rule_starts_(std::move(rule_starts)) {
     std::sort(rule_starts_.begin(), rule_starts_.end());
+    // An instruction decodes when its opcode is known and its operand's
+    // bytes are there; the operand itself is not needed here.
     for (std::size_t pos = 0; pos < size;) {
-        instruction in;
-        if (!decode(code, size, pos, in)) {
+        const opinfo *info = lookup(code[pos]);
+        std::size_t n = info != nullptr ? instruction_size(*info) : 0;
+        if (info == nullptr || size - pos < n) {
             bad_ = static_cast<long>(pos);
             return;
         }
         starts_[pos] = true;
-        if (is_jump(*in.info))
+        if (is_jump(*info))
             jumps_.push_back(pos);
-        pos += instruction_size(*in.info);
+        pos += n;
     }
 }
 
