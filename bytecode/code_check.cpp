@@ -10,19 +10,25 @@
 
 namespace ops {
 
-// Walks the code once, marking the first byte of every instruction.
+// Walks the code once, marking the first byte of every instruction and
+// noting where the conditional jumps are.
 code_layout::code_layout(const unsigned char *code, std::size_t size,
                          std::vector<std::int32_t> rule_starts)
     : code_(code), size_(size), starts_(size, false), rule_starts_(std::move(rule_starts)) {
     std::sort(rule_starts_.begin(), rule_starts_.end());
+    // An instruction decodes when its opcode is known and its operand's
+    // bytes are there; the operand itself is not needed here.
     for (std::size_t pos = 0; pos < size;) {
-        instruction in;
-        if (!decode(code, size, pos, in)) {
+        const opinfo *info = lookup(code[pos]);
+        std::size_t n = info != nullptr ? instruction_size(*info) : 0;
+        if (info == nullptr || size - pos < n) {
             bad_ = static_cast<long>(pos);
             return;
         }
         starts_[pos] = true;
-        pos += instruction_size(*in.info);
+        if (is_jump(*info))
+            jumps_.push_back(pos);
+        pos += n;
     }
 }
 
@@ -49,14 +55,13 @@ jump_fault code_layout::check_jump(const instruction &jump) const {
     return jump_fault::none;
 }
 
-// Decodes the jumps again and checks each target.
+// Decodes the jumps again, in order, and checks each target.
 instruction code_layout::first_bad_jump() const {
-    for (std::size_t pos = 0; pos < size_ && starts_[pos];) {
+    for (std::size_t pos : jumps_) {
         instruction in;
         decode(code_, size_, pos, in);
-        if (is_jump(*in.info) && check_jump(in) != jump_fault::none)
+        if (check_jump(in) != jump_fault::none)
             return in;
-        pos += instruction_size(*in.info);
     }
     return instruction{};
 }

@@ -46,6 +46,7 @@ private:
     std::size_t size_;
     std::vector<bool> starts_;
     std::vector<std::int32_t> rule_starts_; // ascending
+    std::vector<std::size_t> jumps_;        // offsets of the conditional jumps, ascending
     long bad_ = -1;
 };
 

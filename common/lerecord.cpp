@@ -41,30 +41,6 @@ void store_f64(unsigned char *p, double v) {
         p[i] = static_cast<unsigned char>(u >> (8 * i));
 }
 
-std::uint16_t load_u16(const unsigned char *p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::int16_t load_i16(const unsigned char *p) {
-    return static_cast<std::int16_t>(load_u16(p));
-}
-
-std::int32_t load_i32(const unsigned char *p) {
-    std::uint32_t u = 0;
-    for (int i = 3; i >= 0; --i)
-        u = (u << 8) | p[i];
-    return static_cast<std::int32_t>(u);
-}
-
-double load_f64(const unsigned char *p) {
-    std::uint64_t u = 0;
-    for (int i = 7; i >= 0; --i)
-        u = (u << 8) | p[i];
-    double v;
-    std::memcpy(&v, &u, sizeof v);
-    return v;
-}
-
 bool put_u8(std::FILE *f, std::uint8_t v) { return put_bytes(f, &v, 1); }
 
 bool put_i16(std::FILE *f, std::int16_t v) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace le {
 
@@ -26,9 +27,28 @@ bool get_f64(std::FILE *f, double &v);
 void store_u16(unsigned char *p, std::uint16_t v);
 void store_i32(unsigned char *p, std::int32_t v);
 void store_f64(unsigned char *p, double v);
-std::uint16_t load_u16(const unsigned char *p);
-std::int16_t load_i16(const unsigned char *p);
-std::int32_t load_i32(const unsigned char *p);
-double load_f64(const unsigned char *p);
+// The loaders are here, inline, as the interpreter and the run-file reader
+// take every operand and field through them.
+inline std::uint16_t load_u16(const unsigned char *p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+inline std::int16_t load_i16(const unsigned char *p) { return static_cast<std::int16_t>(load_u16(p)); }
+
+inline std::int32_t load_i32(const unsigned char *p) {
+    std::uint32_t u = 0;
+    for (int i = 3; i >= 0; --i)
+        u = (u << 8) | p[i];
+    return static_cast<std::int32_t>(u);
+}
+
+inline double load_f64(const unsigned char *p) {
+    std::uint64_t u = 0;
+    for (int i = 7; i >= 0; --i)
+        u = (u << 8) | p[i];
+    double v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
 
 } // namespace le

@@ -48,8 +48,8 @@ void ri_dequeue() {
         ri_state.rule_queue.pop_front();
 }
 
-void ri_push_stack(const goal_stack_data_type &data) {
-    ri_state.goal_stack.push_back(data);
+void ri_push_stack(goal_stack_data_type data) {
+    ri_state.goal_stack.push_back(std::move(data));
 }
 
 void ri_pop_stack() {
@@ -304,7 +304,7 @@ next_step after_rule_needs(backward_state &s, int *result) {
     e.op_stack_pos = static_cast<std::uint16_t>(ri_state.opstack_pos);
     e.inst_ptr = ri_state.IP;
     e.ruleQ = std::move(ri_state.rule_queue);
-    ri_push_stack(e);
+    ri_push_stack(std::move(e));
     s.G = V;
     ri_state.Currvar = v.name;
     queue_concluding_rules(V);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,7 @@ void ri_enqueue(std::uint16_t rule);
 void ri_dequeue();
 
 // Goal stack.
-void ri_push_stack(const goal_stack_data_type &data);
+void ri_push_stack(goal_stack_data_type data);
 void ri_pop_stack();
 
 // Empties the goal stack and the rule queue; the goals of the discarded

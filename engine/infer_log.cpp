@@ -1,6 +1,7 @@
 // The inference trace "infer.log" and the value text its lines carry.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "chain.h"
@@ -16,7 +17,7 @@ constexpr std::size_t value_text_size = 500;
 // Appends "text [CF:conf]" to s without letting s grow beyond what the
 // buffer holds (the rest of a long text is cut).
 void append_with_conf(std::string &s, const std::string &text, int conf) {
-    s += text + " [CF:" + std::to_string(conf) + "]";
+    s.append(text).append(" [CF:").append(std::to_string(conf)).append("]");
     if (s.size() >= value_text_size)
         s.resize(value_text_size - 1);
 }
@@ -55,17 +56,45 @@ const char *ri_get_variable_value(unsigned v) {
         break;
     default: break;
     }
-    std::snprintf(value_text, sizeof value_text, "%s", s.c_str());
+    // s is never longer than the buffer holds; as a C text it ends at its first NUL.
+    std::memcpy(value_text, s.c_str(), s.size() + 1);
     return value_text;
 }
 
-// The engine only appends; the shell opens and closes the file.
+// The engine only appends; the shell opens and closes the file. The trace's
+// lines are texts and "%s" conversions: put together here and handed to the
+// stream's buffer in one piece, which spares the formatter; a format with
+// any other conversion goes through it.
 void ri_trace(const char *fmt, ...) {
-    if (ri_state.logfile == nullptr)
+    std::FILE *f = ri_state.logfile;
+    if (f == nullptr)
         return;
-    va_list ap;
+    static std::string line; // kept, so that its room is reused
+    line.clear();
+    va_list ap, again;
     va_start(ap, fmt);
-    std::vfprintf(ri_state.logfile, fmt, ap);
+    va_copy(again, ap);
+    bool texts = true;
+    for (const char *p = fmt;;) {
+        const char *conv = std::strchr(p, '%');
+        if (conv == nullptr) {
+            line.append(p);
+            break;
+        }
+        if (conv[1] != 's') {
+            texts = false;
+            break;
+        }
+        line.append(p, static_cast<std::size_t>(conv - p));
+        const char *text = va_arg(ap, const char *);
+        line.append(text != nullptr ? text : "(null)");
+        p = conv + 2;
+    }
+    if (texts)
+        std::fwrite(line.data(), 1, line.size(), f);
+    else
+        std::vfprintf(f, fmt, again);
+    va_end(again);
     va_end(ap);
 }
 

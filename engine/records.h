@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -172,8 +171,46 @@ struct display_type {
     std::vector<std::uint16_t> first_var; // variable numbers, in section order
 };
 
-// A rule queue: the rules still to be tried for one goal, front first.
-using rule_queue_type = std::deque<std::uint16_t>;
+// A rule queue: the rules still to be tried for one goal, front first. The
+// rules lie in a vector behind the index of the front, so that an empty
+// queue holds no memory and a queue moves without allocating; a queue
+// moved from is empty.
+class rule_queue_type {
+public:
+    rule_queue_type() = default;
+    rule_queue_type(const rule_queue_type &) = default;
+    rule_queue_type &operator=(const rule_queue_type &) = default;
+    rule_queue_type(rule_queue_type &&o) noexcept : rules_(std::move(o.rules_)), head_(o.head_) { o.clear(); }
+    rule_queue_type &operator=(rule_queue_type &&o) noexcept {
+        if (this != &o) {
+            rules_ = std::move(o.rules_);
+            head_ = o.head_;
+            o.clear();
+        }
+        return *this;
+    }
+
+    bool empty() const { return head_ == rules_.size(); }
+    std::size_t size() const { return rules_.size() - head_; }
+    std::uint16_t front() const { return rules_[head_]; }
+    void push_back(std::uint16_t rule) { rules_.push_back(rule); }
+    void pop_front() {
+        if (++head_ == rules_.size())
+            clear();
+    }
+    void clear() {
+        rules_.clear();
+        head_ = 0;
+    }
+    std::vector<std::uint16_t>::const_iterator begin() const {
+        return rules_.begin() + static_cast<std::ptrdiff_t>(head_);
+    }
+    std::vector<std::uint16_t>::const_iterator end() const { return rules_.end(); }
+
+private:
+    std::vector<std::uint16_t> rules_;
+    std::size_t head_ = 0;
+};
 
 // What a goal-stack entry keeps of a suspended parent goal.
 struct goal_stack_data_type {

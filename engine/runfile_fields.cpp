@@ -3,6 +3,9 @@
 // menu strings of a STRING variable.
 #include <array>
 #include <cstdio>
+#include <cstring>
+
+#include "wholefile.h"
 
 #include "runfile_check.h"
 #include "runfile_load.h"
@@ -21,11 +24,30 @@ void ri_file_end_error() {
 
 namespace {
 
+// The bytes of the run file from a section's start to the end of the file,
+// held while the section loads, so that its fields are taken from memory
+// instead of the stream byte by byte. Its end is the end of the file, so a
+// read runs short exactly where a read of the stream would.
+struct read_window {
+    std::string bytes;
+    std::int64_t begin = 0; // run-file position of bytes[0]
+    std::size_t pos = 0;    // of the next byte, in bytes
+    bool active = false;
+};
+read_window window;
+
 // The next N bytes of the run file, or the end of the program when it has
 // fewer. Nothing else reads the run file while the engine runs, so the
-// bytes are taken without the stream's lock, a call per byte.
+// stream's bytes are taken without its lock.
 template <std::size_t N> std::array<unsigned char, N> take() {
     std::array<unsigned char, N> b;
+    if (window.active) {
+        if (window.pos + N > window.bytes.size())
+            ri_file_end_error();
+        std::memcpy(b.data(), window.bytes.data() + window.pos, N);
+        window.pos += N;
+        return b;
+    }
     std::FILE *f = ri_state.intfptr;
     if (f == nullptr)
         ri_file_end_error();
@@ -39,6 +61,49 @@ template <std::size_t N> std::array<unsigned char, N> take() {
 }
 
 } // namespace
+
+// Reads the run file from `pos` to its end into memory; false when the
+// stream cannot move there.
+bool ri_window_open(std::int64_t pos) {
+    ri_window_close();
+    std::FILE *f = ri_state.intfptr;
+    if (f == nullptr || pos < 0 || pos > INT32_MAX || std::fseek(f, static_cast<long>(pos), SEEK_SET) != 0)
+        return false;
+    window.bytes = read_rest(f);
+    window.begin = pos;
+    window.pos = 0;
+    window.active = true;
+    return true;
+}
+
+// Moves to an absolute run-file position: inside the window (or behind its
+// end, where the next read runs short), or on the stream before it.
+bool ri_window_seek(std::int64_t pos) {
+    if (window.active && pos >= window.begin) {
+        window.pos = static_cast<std::size_t>(pos - window.begin);
+        return true;
+    }
+    ri_window_close();
+    return ri_state.intfptr != nullptr && std::fseek(ri_state.intfptr, static_cast<long>(pos), SEEK_SET) == 0;
+}
+
+// The run-file position of the next byte.
+std::int64_t ri_window_tell() {
+    if (window.active)
+        return window.begin + static_cast<std::int64_t>(window.pos);
+    return ri_state.intfptr == nullptr ? -1 : std::ftell(ri_state.intfptr);
+}
+
+// Frees the window and leaves the stream where the reads through it ended.
+void ri_window_close() {
+    if (!window.active)
+        return;
+    std::int64_t pos = ri_window_tell();
+    window.active = false;
+    std::string().swap(window.bytes);
+    if (ri_state.intfptr != nullptr && pos <= INT32_MAX)
+        std::fseek(ri_state.intfptr, static_cast<long>(pos), SEEK_SET);
+}
 
 // Two bytes, unsigned.
 int ri_read_uint(std::uint16_t *p) {
@@ -72,9 +137,17 @@ int ri_read_char(std::uint8_t *p) {
 
 // n bytes into buf, then a NUL at buf[n].
 int ri_read_string(char *buf, long n) {
-    if (n < 0 || ri_state.intfptr == nullptr ||
-        std::fread(buf, 1, static_cast<std::size_t>(n), ri_state.intfptr) != static_cast<std::size_t>(n))
+    if (n < 0)
         ri_file_end_error();
+    if (window.active) {
+        if (window.pos + static_cast<std::size_t>(n) > window.bytes.size())
+            ri_file_end_error();
+        std::memcpy(buf, window.bytes.data() + window.pos, static_cast<std::size_t>(n));
+        window.pos += static_cast<std::size_t>(n);
+    } else if (ri_state.intfptr == nullptr ||
+               std::fread(buf, 1, static_cast<std::size_t>(n), ri_state.intfptr) != static_cast<std::size_t>(n)) {
+        ri_file_end_error();
+    }
     buf[n] = '\0';
     return 1;
 }
@@ -99,7 +172,8 @@ std::string ri_read_checked_string() {
     ri_read_long(&offset);
     if (offset < 0 || offset >= ri_state.size_string)
         ri_load_fail(LOAD_WRONG_FILE);
-    return ri_read_from_string_table(offset);
+    // The buffer holds a NUL behind the table.
+    return std::string(ri_state.string_ptr.data() + offset);
 }
 
 // n menu strings, each a string offset, as owned copies.

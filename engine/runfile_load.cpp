@@ -10,6 +10,7 @@
 #include <new>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "code_check.h"
 #include "control.h"
@@ -50,12 +51,12 @@ void require(bool ok) {
 // found by the next read, which ends the program as a short file.
 void seek_to(std::int64_t pos) {
     require(pos >= 0 && pos <= INT32_MAX);
-    if (std::fseek(ri_state.intfptr, static_cast<long>(pos), SEEK_SET) != 0)
+    if (!ri_window_seek(pos))
         ri_load_fail(LOAD_WRONG_FILE);
 }
 
 // Section-relative position of the next byte.
-std::int64_t section_pos() { return static_cast<std::int64_t>(std::ftell(ri_state.intfptr)) - sect.R; }
+std::int64_t section_pos() { return ri_window_tell() - sect.R; }
 
 
 // Reads one buffer size and allocates the buffer zero-filled.
@@ -146,6 +147,7 @@ int ri_read_initial_info() {
 
 // Closes the run file.
 void ri_close_files() {
+    ri_window_close();
     if (ri_state.intfptr != nullptr)
         std::fclose(ri_state.intfptr);
     ri_state.intfptr = nullptr;
@@ -241,12 +243,9 @@ void read_blocks() {
 void read_rule_numbers(std::vector<std::uint16_t> &list, std::uint16_t &count) {
     std::uint16_t n = 0;
     ri_read_uint(&n);
-    list.clear();
-    for (unsigned i = 0; i < n; ++i) {
-        std::uint16_t r = 0;
+    list.resize(n);
+    for (std::uint16_t &r : list)
         ri_read_uint(&r);
-        list.push_back(r);
-    }
     count = n;
 }
 
@@ -488,6 +487,7 @@ std::uint8_t read_stmt_type() {
 void read_consequents(std::vector<tcons_type> &list, std::uint16_t &count) {
     std::uint16_t n = 0;
     ri_read_uint(&n);
+    list.reserve(list.size() + n);
     for (unsigned i = 0; i < n; ++i) {
         tcons_type t;
         t.stmt_type = read_stmt_type();
@@ -505,6 +505,7 @@ void read_rule(rule_type &r, unsigned k) {
     ri_read_int(&r.startline);
     std::uint16_t n = 0;
     ri_read_uint(&n);
+    r.antc.reserve(r.antc.size() + n);
     for (unsigned i = 0; i < n; ++i) {
         antc_type a;
         ri_read_char(&a.connection);
@@ -526,6 +527,7 @@ void read_rules() {
     std::uint16_t n = 0;
     ri_read_uint(&n);
     require(n <= rbs::NUMBER_MAX);
+    ri_state.rulelist.reserve(ri_state.rulelist.size() + n);
     for (unsigned k = 0; k < n; ++k) {
         ri_state.rulelist.emplace_back();
         read_rule(ri_state.rulelist.back(), k);
@@ -571,9 +573,10 @@ void check_rule_numbers() {
 // keep the interpreter going round without end.
 void check_code() {
     std::vector<std::int32_t> starts;
+    starts.reserve(ri_state.rulelist.size());
     for (const rule_type &r : ri_state.rulelist)
         starts.push_back(r.code_offset);
-    const ops::code_layout layout(ri_state.code_ptr.data(), static_cast<std::size_t>(ri_state.size_code), starts);
+    const ops::code_layout layout(ri_state.code_ptr.data(), static_cast<std::size_t>(ri_state.size_code), std::move(starts));
     require(layout.bad_instruction() < 0);
     require(layout.first_bad_jump().info == nullptr);
     for (const rule_type &r : ri_state.rulelist) {
@@ -592,7 +595,13 @@ int read_section(std::int64_t R) {
     sect = section_frame{};
     sect.R = R;
     ri_state.size_string = ri_state.size_code = 0; // nothing is valid until the blocks are in
-    seek_to(R);
+    require(R >= 0 && R <= INT32_MAX);
+    try {
+        if (!ri_window_open(R))
+            ri_load_fail(LOAD_WRONG_FILE);
+    } catch (const std::bad_alloc &) {
+        return LOAD_NO_MEMORY;
+    }
     read_header();
     read_title();
     read_blocks();
@@ -626,11 +635,14 @@ int ri_read_rbase_info(const std::string &name) {
         entry = entry->next;
     if (entry == nullptr || ri_state.intfptr == nullptr)
         return LOAD_NO_RBASE;
+    int rc;
     try {
-        return read_section(entry->rbase_offset);
+        rc = read_section(entry->rbase_offset);
     } catch (const ri_load_failure &f) {
-        return f.code;
+        rc = f.code;
     }
+    ri_window_close();
+    return rc;
 }
 
 // Frees the directory, the buffers and the run file of an earlier start.

@@ -50,6 +50,16 @@ int ri_read_char(std::uint8_t *p);
 int ri_read_string(char *buf, long n);
 [[noreturn]] void ri_file_end_error();
 
+// While a section loads, the primitive readers take the run file's bytes
+// from memory: ri_window_open reads from `pos` to the end of the file (false
+// when the stream cannot move there), ri_window_seek and ri_window_tell move
+// and tell in it (a position before it closes it and moves the stream),
+// ri_window_close leaves the stream where the reads through it ended.
+bool ri_window_open(std::int64_t pos);
+bool ri_window_seek(std::int64_t pos);
+std::int64_t ri_window_tell();
+void ri_window_close();
+
 // The text at a string offset of the loaded string table; valid until the
 // next call. An offset outside the table gives an empty text.
 const char *ri_read_from_string_table(long offset);

@@ -177,6 +177,30 @@ TEST(Chain, GroupValueTextIsBounded) {
     EXPECT_EQ(text.substr(0, 30), "RED [CF:80],BLUE [CF:60],aaaaa");
 }
 
+// The trace writes what printf would, texts and "%s" pieced together and any
+// other conversion through the formatter, into the stream's buffer.
+TEST(Chain, TraceLinesAreWhatPrintfWrites) {
+    std::FILE *saved = orv::ri_state.logfile;
+    orv::ri_state.logfile = std::tmpfile();
+    ASSERT_NE(orv::ri_state.logfile, nullptr);
+    std::string long_text(3000, 'x');
+    orv::ri_trace("Chaining Over!\n");
+    orv::ri_trace("RESULT: %s = %s\n", "N1", "True [CF:100]");
+    orv::ri_trace("%s", "");
+    orv::ri_trace("%s%s|", "a", "b");
+    orv::ri_trace("GOAL:\t%s\n", long_text.c_str());
+    orv::ri_trace("%d%% of %s\n", 50, "it");
+    orv::ri_trace("%s then %5.1f\n", "text", 2.25);
+    std::string want = "Chaining Over!\nRESULT: N1 = True [CF:100]\nab|GOAL:\t" + long_text + "\n50% of it\ntext then   2.2\n";
+    std::FILE *f = orv::ri_state.logfile;
+    std::string got(static_cast<std::size_t>(std::ftell(f)), '\0');
+    std::rewind(f);
+    ASSERT_EQ(std::fread(got.data(), 1, got.size(), f), got.size());
+    EXPECT_EQ(got, want);
+    std::fclose(f);
+    orv::ri_state.logfile = saved;
+}
+
 // The rule accessors answer null and -1 outside the rule table.
 TEST(Chain, RuleAccessorsOutsideTheTable) {
     testsupport::scratch_dir dir;
