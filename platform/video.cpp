@@ -115,8 +115,9 @@ struct edge_masks {
 constexpr edge_masks masks;
 
 // Puts the cells of `kept` back into the eight cells at `cell` where
-// `mask` is all ones; the others stay.
-void put_back(texel *cell, const texel *kept, const std::array<texel, edge_cells> &mask) {
+// `mask` is all ones; the others stay. Inline: it runs twice per row moved.
+[[gnu::always_inline]] inline void put_back(texel *cell, const texel *kept,
+                                            const std::array<texel, edge_cells> &mask) {
     std::uint64_t now[2], was[2], m[2];
     std::memcpy(now, cell, sizeof now);
     std::memcpy(was, kept, sizeof was);

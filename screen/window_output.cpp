@@ -71,28 +71,44 @@ void crlf() {
     lfabs(1, scr_state.wxul, scr_state.wyul, scr_state.wxlr, scr_state.wylr, scr_state.wattr);
 }
 
-// Characters go to the cursor one by one; a line feed only moves. With an
-// empty s, n cells take attribute a and keep their characters. The cursor
-// is followed in (cx, cy), bytes as the platform keeps it, and handed to
-// the platform only where a line ends and at the end.
+// Characters go to the cursor; a line feed only moves. With an empty s, n
+// cells take attribute a and keep their characters. The cursor is followed
+// in (cx, cy), bytes as the platform keeps it, and handed to the platform
+// only where a line ends and at the end. The characters that fit on the
+// cursor's row up to the viewport's right edge are stored as one run.
 void wrthz(int x, int y, const char *s, int a, int n) {
     gotoxyabs(scr_state.wxul + x, scr_state.wyul + y);
     if (s && *s) {
         int cx = wherexabs(), cy = whereyabs();
+        const int right = scr_state.wxlr;
         std::uint32_t rows = 0; // the rows written, marked as changed at the end
-        for (int i = 0; i < n && s[i]; ++i) {
+        int i = 0;
+        while (i < n && s[i]) {
             bool lf = s[i] == '\n';
             if (!lf) {
-                if (cx < pc::screen_cols && cy < pc::screen_rows) {
-                    texel &c = scr_state.scrptr[cy * pc::screen_cols + cx];
-                    c.ch = static_cast<unsigned char>(s[i]);
-                    if (a != 0)
-                        c.attr = static_cast<std::uint8_t>(a);
+                // The run ends before a line feed or NUL, after n characters,
+                // or where the cursor passes the right edge; a cursor already
+                // past it takes one character.
+                int room = cx <= right && right < 0xFF ? right - cx + 1 : 1;
+                int end = i + std::min(room, n - i), j = i;
+                while (j < end && s[j] && s[j] != '\n')
+                    ++j;
+                int shown = cy < pc::screen_rows ? std::min(j - i, pc::screen_cols - cx) : 0;
+                if (shown > 0) {
+                    texel *c = scr_state.scrptr + cy * pc::screen_cols + cx;
+                    for (int k = 0; k < shown; ++k) {
+                        c[k].ch = static_cast<unsigned char>(s[i + k]);
+                        if (a != 0)
+                            c[k].attr = static_cast<std::uint8_t>(a);
+                    }
                     rows |= 1u << cy;
                 }
-                cx = (cx + 1) & 0xFF;
+                cx = (cx + (j - i)) & 0xFF;
+                i = j;
+            } else {
+                ++i;
             }
-            if (cx > scr_state.wxlr || lf) {
+            if (cx > right || lf) {
                 gotoxyabs(cx, cy);
                 wrap_if_needed(lf, scr_state.wattr);
                 cx = wherexabs();

@@ -161,6 +161,32 @@ TEST_F(WindowOutput, EmphasisWritesReverseVideoAtTheOutputCursor) {
     EXPECT_EQ(chars(1, 2, 3), "   ");
 }
 
+// The characters of a row go as one run: it ends at the right edge, at a
+// line feed, at a NUL and after n characters; a run that fills the row
+// wraps before a following line feed, which then moves one more row; the
+// rows written are marked as changed.
+TEST_F(WindowOutput, RunsEndAtTheEdgeALineFeedANulOrTheCount) {
+    open(0, 0, 12, 5, "", scr_state.monocolors);
+    pc::take_changed_rows();
+    wrthz(0, 0, "abcdefghij\nk", 0x1E, 99);
+    EXPECT_EQ(chars(1, 1, 10), "abcdefghij");
+    EXPECT_TRUE(attrs(1, 1, 10, 0x1E));
+    EXPECT_EQ(chars(1, 2, 10), std::string(10, ' ')) << "the wrap, then the line feed";
+    EXPECT_EQ(chars(1, 3, 2), "k ");
+    EXPECT_EQ(at(2, 3).attr, 0x0F);
+    EXPECT_EQ(wherexabs(), 2);
+    EXPECT_EQ(whereyabs(), 3);
+    EXPECT_EQ(pc::take_changed_rows() & 0x1E, (1u << 1) | (1u << 3));
+
+    wrthz(0, 0, "xy\0zz", 0, 6);
+    EXPECT_EQ(chars(1, 1, 4), "xycd") << "a NUL ends the text";
+    EXPECT_EQ(wherexabs(), 3);
+    wrthz(4, 0, "MNOPQRSTUV", 0, 3);
+    EXPECT_EQ(chars(1, 1, 10), "xycdMNOhij") << "n ends it";
+    EXPECT_EQ(wherexabs(), 8);
+    EXPECT_EQ(whereyabs(), 1);
+}
+
 TEST_F(WindowOutput, LineFeedScrollsOnlyOnTheBottomRow) {
     for (int x = 0; x < 80; ++x)
         for (int y = 0; y < 25; ++y)
