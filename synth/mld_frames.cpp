@@ -71,6 +71,15 @@ void mark_deleted(const std::string &name) {
         hold().deleted.push_back(name);
 }
 
+// The frame of that name is no longer there: a held one is dropped, one the
+// frame system holds is marked for deletion.
+void forget_frame(const std::string &name) {
+    if (held_frame *f = find_held(name))
+        drop(f);
+    else
+        mark_deleted(name);
+}
+
 orv::fms_value_buffer buffer_of(int type, const opstack_data_type &v) {
     switch (type) {
     case orv::FMS_INTEGER: return orv::fms_int_value(v.Int);
@@ -117,10 +126,7 @@ void mld_frame_create(const std::string &frame) {
         orv::fms_create_frame(frame);
         return;
     }
-    if (held_frame *f = find_held(frame))
-        drop(f);
-    else
-        mark_deleted(frame);
+    forget_frame(frame);
     hold_new(frame);
 }
 
@@ -195,10 +201,7 @@ void mld_frame_delete(const std::string &frame) {
         orv::fms_del_frame(frame);
         return;
     }
-    if (held_frame *f = find_held(frame))
-        drop(f);
-    else
-        mark_deleted(frame);
+    forget_frame(frame);
 }
 
 int mld_frame_get(const std::string &frame, const std::string &attr, opstack_data_type &out) {
