@@ -329,7 +329,7 @@ int bench_all(const options &o) {
         std::fflush(stdout);
     }
     std::printf("plain: the loop writing solution.fil through one buffer; plain/each: the same loop writing each "
-                "design as soon as it is found, as moldar does\n");
+                "design with a write of its own as soon as it is found\n");
     std::printf("mold/pl, mold/pe: moldar's time over those loops'; gec/mo: Gecode's over moldar's; CPU use: "
                 "moldar's CPU time over its wall time\n");
     fs::remove_all(dir);
