@@ -276,6 +276,12 @@ std::string ratio_text(double r) {
     return b;
 }
 
+std::string us_text(double us) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.3fus", us);
+    return b;
+}
+
 int bench_all(const options &o) {
     bool have_gecode = fs::exists("/usr/bin/minizinc") && fs::exists("/usr/bin/fzn-gecode");
     if (!have_gecode)
@@ -286,11 +292,13 @@ int bench_all(const options &o) {
     fs::create_directories(plain_dir);
     fs::create_directories(gecode_dir);
     std::printf("moldar: %s; folder %s; pinned to CPU %d; medians\n", o.moldar.c_str(), dir.c_str(), o.cpu);
-    std::printf("%9s %4s %10s %10s %10s %10s %9s %9s %8s %8s %6s %8s %8s %s\n", "combin.", "runs", "moldar", "plain",
-                "plain/each", "gecode", "mold/att", "plain/att", "mold/pl", "mold/pe", "gec/mo", "CPU use", "peak KB",
-                "designs");
+    std::printf("%9s %4s %10s %10s %10s %10s %9s %9s %9s %8s %8s %6s %8s %8s %s\n", "combin.", "runs", "moldar",
+                "plain", "plain/each", "gecode", "mold/att", "net/att", "plain/att", "mold/pl", "mold/pe", "gec/mo",
+                "CPU use", "peak KB", "designs");
     int failures = 0;
     long combinations = 1;
+    double smallest = 0; // moldar's time on the smallest workload, its fixed cost
+    long smallest_combinations = 0;
     for (int exp = 1; exp <= o.max_exp; ++exp) {
         combinations *= 10;
         if (exp < 2)
@@ -320,18 +328,27 @@ int bench_all(const options &o) {
         if (!m.ok || !p.ok || !pe.ok || check != "same")
             ++failures;
         double per = static_cast<double>(combinations);
-        std::printf("%9ld %4d %10s %10s %10s %10s %7.3fus %7.3fus %8.1f %8.1f %6s %8.2f %8ld %zu %s%s\n", combinations,
-                    runs, ms_text(m.wall).c_str(), ms_text(p.wall).c_str(), ms_text(pe.wall).c_str(),
-                    gecode ? ms_text(g.wall).c_str() : "-", m.wall * 1e6 / per, p.wall * 1e6 / per, m.wall / p.wall,
+        if (smallest_combinations == 0) {
+            smallest = m.wall;
+            smallest_combinations = combinations;
+        }
+        std::string net = combinations == smallest_combinations
+                              ? std::string("-")
+                              : us_text((m.wall - smallest) * 1e6 / static_cast<double>(combinations - smallest_combinations));
+        std::printf("%9ld %4d %10s %10s %10s %10s %7.3fus %9s %7.3fus %8.1f %8.1f %6s %8.2f %8ld %zu %s%s\n",
+                    combinations, runs, ms_text(m.wall).c_str(), ms_text(p.wall).c_str(), ms_text(pe.wall).c_str(),
+                    gecode ? ms_text(g.wall).c_str() : "-", m.wall * 1e6 / per, net.c_str(), p.wall * 1e6 / per,
+                    m.wall / p.wall,
                     m.wall / pe.wall,
                     gecode ? ratio_text(g.wall / m.wall).c_str() : "-", m.cpu / m.wall, m.rss_kb,
                     designs, check.c_str(), m.ok ? "" : " (moldar failed)");
         std::fflush(stdout);
     }
     std::printf("plain: the loop writing solution.fil through one buffer; plain/each: the same loop writing each "
-                "design as soon as it is found, as moldar does\n");
+                "design with a write of its own as soon as it is found\n");
     std::printf("mold/pl, mold/pe: moldar's time over those loops'; gec/mo: Gecode's over moldar's; CPU use: "
                 "moldar's CPU time over its wall time\n");
+    std::printf("net/att: moldar's time per attempt net of its fixed cost (its time on the smallest workload)\n");
     fs::remove_all(dir);
     return failures == 0 ? 0 : 1;
 }

@@ -20,9 +20,12 @@
 //    prints. The runs of the three are interleaved, pinned to one core, and
 //    their medians printed per depth 6 to 10 with the time per rule (of the
 //    whole process, and net of the fixed cost: the depth-1 tree's time) and
-//    CLIPS's time over orvante's; once with orvante's screens to /dev/null
-//    and once written to a file. Then orvante's start-up: one rule, one
-//    question.
+//    CLIPS's time over orvante's; with orvante's screens to /dev/null,
+//    written to a new file (the last run's file removed before the clock
+//    starts), and written over the last run's file (truncated as the run
+//    starts: on ext4 that waits for the last run's 14 MB to be freed and
+//    makes the kernel start writing the new file back when it is closed).
+//    Then orvante's start-up: one rule, one question.
 // 2. vlx against luac5.4 -p (Debian's lua5.4) on generated Lua of the same
 //    byte size and shape (declarations, then one conditional assignment a
 //    rule), in MB/s, with the peak memory of each: on the depth-10 tree and
@@ -201,9 +204,15 @@ const char *const FORM_NAME[FORMS] = {"inference", "rule per node"};
 
 // The medians of one depth, screens to /dev/null [0] and to a file [1];
 // CLIPS's (per form) are 0 when it is not installed.
+// The ways orvante's screens are written: thrown away, into a new file
+// (the last run's removed before the clock starts), and over the last
+// run's file, truncated when the run starts, as a shell's redirection does.
+enum screens_mode { SCREENS_NULL, SCREENS_NEW_FILE, SCREENS_OVER_FILE, SCREENS_MODES };
+const char *const screens_label[SCREENS_MODES] = {"null", "file", "file/ow"};
+
 struct timing {
-    double orv[2] = {0, 0};
-    double clp[FORMS][2] = {{0, 0}, {0, 0}};
+    double orv[SCREENS_MODES] = {};
+    double clp[FORMS][SCREENS_MODES] = {};
 };
 
 // Writes a CLIPS form of the tree and its batch file into dir, runs it once
@@ -251,10 +260,12 @@ timing versus(const fs::path &root, int depth, const std::optional<std::string> 
             clips_args[form] = clips_form(dir, *clips, form, depth, want);
 
     timing t;
-    for (bool to_file : {false, true}) {
-        std::string screens = to_file ? (dir / "screens.txt").string() : "";
+    for (int mode = 0; mode < SCREENS_MODES; ++mode) {
+        std::string screens = mode == SCREENS_NULL ? "" : (dir / "screens.txt").string();
         std::vector<double> orv, clp[FORMS];
         for (int i = 0; i < PAIRS; ++i) {
+            if (mode == SCREENS_NEW_FILE)
+                fs::remove(screens);
             orv.push_back(run(dir, {ORVANTE_PATH, "-r"}, keys, screens, &status));
             if (status != 1)
                 die("orvante ended with status " + num(status));
@@ -262,9 +273,9 @@ timing versus(const fs::path &root, int depth, const std::optional<std::string> 
                 for (int form = 0; form < FORMS; ++form)
                     clp[form].push_back(run(dir, clips_args[form], "", "", &status));
         }
-        t.orv[to_file] = median(orv);
+        t.orv[mode] = median(orv);
         for (int form = 0; form < FORMS; ++form)
-            t.clp[form][to_file] = clips ? median(clp[form]) : 0;
+            t.clp[form][mode] = clips ? median(clp[form]) : 0;
     }
     return t;
 }
@@ -274,8 +285,8 @@ timing versus(const fs::path &root, int depth, const std::optional<std::string> 
 // CLIPS form's time with CLIPS's time over orvante's.
 void print_depth(int depth, const timing &t, const timing &base, bool with_clips) {
     long rules = (1L << depth) - 1;
-    for (int f = 0; f < 2; ++f) {
-        std::printf("%5d %6ld %-7s %10.2f %8.2f %8.2f", depth, rules, f ? "file" : "null", t.orv[f] * 1e3,
+    for (int f = 0; f < SCREENS_MODES; ++f) {
+        std::printf("%5d %6ld %-7s %10.2f %8.2f %8.2f", depth, rules, screens_label[f], t.orv[f] * 1e3,
                     t.orv[f] / rules * 1e6, (t.orv[f] - base.orv[f]) / (rules - 1) * 1e6);
         if (with_clips)
             for (int form = 0; form < FORMS; ++form)
@@ -428,7 +439,8 @@ int main() {
         std::printf("clips is not installed (Debian package clips): orvante runs alone\n");
     else
         std::printf("CLIPS: %s (batch file, output to /dev/null)\n", clips->c_str());
-    std::printf("%d interleaved runs of each per line; screens: orvante's standard output;\n"
+    std::printf("%d interleaved runs of each per line; screens: orvante's standard output to /dev/null (null),\n"
+                "to a new file (file) or over the last run's file (file/ow);\n"
                 "per form of CLIPS: its median, net us/rule, and CLIPS / orvante\n\n",
                 PAIRS);
     std::printf("%5s %6s %-7s %10s %8s %8s", "", "", "", "orvante", "", "");

@@ -61,6 +61,16 @@ void install() {
 
 } // namespace
 
+fatal_signals_held::fatal_signals_held() {
+    sigset_t fatal;
+    sigemptyset(&fatal);
+    for (int s : cleanup_signals)
+        sigaddset(&fatal, s);
+    sigprocmask(SIG_BLOCK, &fatal, &was_);
+}
+
+fatal_signals_held::~fatal_signals_held() { sigprocmask(SIG_SETMASK, &was_, nullptr); }
+
 void signal_cleanup_set(signal_cleanup slot, void (*fn)()) {
     if (!signal_state.installed)
         install();

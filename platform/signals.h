@@ -24,8 +24,15 @@
 
 namespace pc {
 
-// The clean-ups, run in this order.
-enum signal_cleanup { cleanup_terminal, cleanup_screen_log, cleanup_temp_folder, cleanup_count };
+// The clean-ups, run in this order. cleanup_program_output: output a
+// program holds back for speed (moldar's designs not yet written).
+enum signal_cleanup {
+    cleanup_terminal,
+    cleanup_screen_log,
+    cleanup_program_output,
+    cleanup_temp_folder,
+    cleanup_count
+};
 
 inline constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 inline constexpr std::size_t cleanup_signal_count = std::size(cleanup_signals);
@@ -60,6 +67,19 @@ extern signal_shared signal_state;
 // Sets the clean-up of `slot` (null clears it), installing the handler and
 // the std::terminate hook first if this is the first one.
 void signal_cleanup_set(signal_cleanup slot, void (*fn)());
+
+// Holds the fatal signals back while it lives, so that their clean-up
+// never sees a change half made (a list half changed, bytes half written).
+class fatal_signals_held {
+public:
+    fatal_signals_held();
+    ~fatal_signals_held();
+    fatal_signals_held(const fatal_signals_held &) = delete;
+    fatal_signals_held &operator=(const fatal_signals_held &) = delete;
+
+private:
+    sigset_t was_;
+};
 
 // Ignores SIGINT and SIGQUIT while a child program runs, as system() does,
 // and gives the child the actions the parent had before (a handler

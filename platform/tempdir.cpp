@@ -19,13 +19,8 @@ temp_state &state() { return platform().temp; }
 // Changes the folder or the list of files with the fatal signals held
 // back meanwhile, so their clean-up never reads a list half changed.
 template <class Change> void change_lists(Change change) {
-    sigset_t fatal, old;
-    sigemptyset(&fatal);
-    for (int s : cleanup_signals)
-        sigaddset(&fatal, s);
-    sigprocmask(SIG_BLOCK, &fatal, &old);
+    fatal_signals_held held;
     change(state());
-    sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 // Async-signal-safe: unlink and rmdir only.

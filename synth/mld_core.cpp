@@ -1,10 +1,16 @@
 // Files, messages, the exit and the allocator of moldar (see mld_core.h).
 #include "mld_core.h"
 
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "signals.h"
 
 namespace mld {
 
@@ -47,6 +53,92 @@ void mld_list_flush() {
     io.list_pending.clear();
 }
 
+namespace {
+
+// How long a found design may wait for others to go out with it.
+constexpr std::int64_t DESIGN_WAIT_NS = 1'000'000;
+// Attempts between two looks at the clock while designs wait.
+constexpr unsigned ATTEMPTS_PER_LOOK = 8;
+
+std::int64_t now_ns() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Async-signal-safe.
+void write_fully(int fd, const char *p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+// The fatal-signal clean-up: what waits goes out, once.
+void write_designs_now() {
+    design_queue &q = io.designs;
+    std::size_t n = q.len.exchange(0);
+    int fd = q.fd.load();
+    if (n > 0 && fd >= 0)
+        write_fully(fd, q.buf.get(), n);
+}
+
+} // namespace
+
+void mld_designs_open(int fd) {
+    design_queue &q = io.designs;
+    if (!q.buf)
+        q.buf = std::make_unique<char[]>(design_queue::capacity);
+    q.fd = fd;
+    pc::signal_cleanup_set(pc::cleanup_program_output, write_designs_now);
+}
+
+void mld_designs_flush() {
+    design_queue &q = io.designs;
+    if (q.len.load(std::memory_order_relaxed) == 0)
+        return;
+    pc::fatal_signals_held held;
+    write_fully(q.fd.load(), q.buf.get(), q.len.load(std::memory_order_relaxed));
+    q.len.store(0);
+}
+
+void mld_designs_add(std::string_view bytes) {
+    design_queue &q = io.designs;
+    std::size_t len = q.len.load(std::memory_order_relaxed);
+    if (len + bytes.size() > design_queue::capacity) {
+        mld_designs_flush();
+        len = 0;
+    }
+    if (bytes.size() > design_queue::capacity) {
+        pc::fatal_signals_held held;
+        write_fully(q.fd.load(), bytes.data(), bytes.size());
+        return;
+    }
+    std::memcpy(q.buf.get() + len, bytes.data(), bytes.size());
+    std::int64_t now = now_ns();
+    if (len == 0)
+        q.oldest = now;
+    // Counted only once the bytes are in place, for the clean-up.
+    q.len.store(len + bytes.size(), std::memory_order_release);
+    q.attempts = 0;
+    if (now - q.oldest >= DESIGN_WAIT_NS)
+        mld_designs_flush();
+}
+
+void mld_designs_attempt() {
+    design_queue &q = io.designs;
+    if (q.len.load(std::memory_order_relaxed) == 0 || ++q.attempts < ATTEMPTS_PER_LOOK)
+        return;
+    q.attempts = 0;
+    if (now_ns() - q.oldest >= DESIGN_WAIT_NS)
+        mld_designs_flush();
+}
+
 void mld_files::close_all() {
     close_file(fp_dec);
     close_file(fp_pre);
@@ -54,6 +146,11 @@ void mld_files::close_all() {
     close_listing();
     close_file(sf);
     close_file(work);
+    mld_designs_flush();
+    if (designs.fd.load() >= 0) {
+        pc::signal_cleanup_set(pc::cleanup_program_output, nullptr);
+        designs.fd = -1;
+    }
     close_file(tf);
     close_file(intf);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,16 @@ inline constexpr std::size_t LIST_PENDING_SIZE = 1 << 16;
 // the file's stream.
 void mld_list_bytes(const char *p, std::size_t n);
 void mld_list_flush();
+
+// "solution.fil"'s designs (the queue in mld_state.h). mld_designs_open
+// gives the queue the open file's descriptor; mld_designs_add queues a
+// design's bytes; mld_designs_attempt notes an attempt ended, which lets
+// a design that has waited long enough out; mld_designs_flush writes
+// every waiting design now.
+void mld_designs_open(int fd);
+void mld_designs_add(std::string_view bytes);
+void mld_designs_attempt();
+void mld_designs_flush();
 
 // A block of `size` bytes, null for 0. When memory runs out: "Insufficient
 // Memory", the listing, "static.fil" and the work file closed, status 1.

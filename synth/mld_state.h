@@ -7,9 +7,12 @@
 // header); st.reset() starts a new run.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -26,6 +29,21 @@ enum run_option : std::int16_t {
     OPT_COMPILE = 2,
     OPT_ASK = 3,   // ask after each design
     OPT_DUMP = 4,  // ask and offer a frame dump
+};
+
+// Designs found and not yet in "solution.fil". One write per design costs
+// more than finding it, so a design waits here until about a millisecond
+// has passed since the oldest waiting one was found, the queue is full, a
+// question is asked, a program is started or the run ends, however it
+// ends; then the designs go out in one write. The first `len` bytes of
+// `buf` are what a fatal signal's clean-up writes out to `fd`.
+struct design_queue {
+    static constexpr std::size_t capacity = 64 * 1024;
+    std::unique_ptr<char[]> buf;
+    std::atomic<std::size_t> len{0};
+    std::atomic<int> fd{-1};
+    std::int64_t oldest = 0; // when the oldest waiting design was queued (ns)
+    unsigned attempts = 0;   // attempts since the clock was last read
 };
 
 // The files of a run. Null when not open.
@@ -45,6 +63,7 @@ struct mld_files {
     // buffer, before each question and when the listing is closed.
     bool list_buffered = false;
     std::string list_pending;
+    design_queue designs; // for "solution.fil"
 
     // Closes every open file (the message stream stays).
     void close_all();

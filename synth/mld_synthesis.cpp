@@ -123,6 +123,7 @@ class list_text {
 };
 
 void write_attempt_header() {
+    mld_designs_attempt();
     ++ds.sol_att_num;
     list_text line;
     line.put("\n\n solution attempt no: ").put_int(ds.sol_att_num).put("\n-------------------------------\n").emit();
@@ -386,6 +387,7 @@ bool write_work_file(const program_type *p, std::int32_t &failed) {
 // program that could not be started or that a signal ended gives no
 // result: the file still holds the arguments it never answered.
 void run_and_record(const std::string &name, const std::string &sys, const std::string &attr) {
+    mld_designs_flush(); // the program may read what was found
     if (pc::run_program_by_name(name) == -1) {
         find_or_create_program(name)->retval_type = 0;
         return;
@@ -408,6 +410,7 @@ bool same_argument(const expression &e, const prog_arg_type *r) {
 // listing, the designs and the question itself.
 void flush_before_question() {
     mld_list_flush();
+    mld_designs_flush();
     if (io.asmf != nullptr)
         std::fflush(io.asmf);
     if (io.tf != nullptr)
@@ -426,11 +429,14 @@ int read_answer() {
     return c;
 }
 
-// "solution.fil" for appending: opened at the first design and kept open,
-// each design flushed to the file as soon as it is written.
+// "solution.fil" for appending: opened at the first design and kept open;
+// the designs go to it through the queue (mld_designs_add).
 std::FILE *solution_file() {
-    if (io.tf == nullptr)
+    if (io.tf == nullptr) {
         io.tf = std::fopen(SOLUTION_FILE, "a");
+        if (io.tf != nullptr)
+            mld_designs_open(fileno(io.tf));
+    }
     if (io.tf == nullptr) {
         mld_print("\n Unknown error while trying to open 'solution.fil' \n");
         mld_exit(1);
@@ -438,22 +444,10 @@ std::FILE *solution_file() {
     return io.tf;
 }
 
-// The design's pending bytes go to "solution.fil" in one write, past the
-// stream (which holds nothing of this file), so that each design is on
-// disk as soon as it is found.
+// The design's pending bytes join the designs waiting for "solution.fil".
 void write_design_bytes() {
-    std::string &b = ds.design_bytes;
-    const int fd = fileno(io.tf);
-    std::size_t done = 0;
-    while (done < b.size()) {
-        ssize_t n = ::write(fd, b.data() + done, b.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    b.clear();
+    mld_designs_add(ds.design_bytes);
+    ds.design_bytes.clear();
 }
 
 void clear_screen() { mld_print("%s", pc::vt_clear_screen().c_str()); }

@@ -330,6 +330,24 @@ TEST(MoldarSynthesis, EveryProgramThatRanIsRead) {
     EXPECT_EQ(dir.read("moldar.tmp"), "268 9\n-1\n"); // what the killed program left
 }
 
+// A program started during synthesis finds every design found before it
+// in "solution.fil".
+TEST(MoldarSynthesis, AProgramFindsTheDesignsFoundBeforeIt) {
+    scratch_dir dir;
+    std::filesystem::create_directory(dir.path() / "bin");
+    dir.write("bin/seen", "#!/bin/sh\ncat solution.fil 2>/dev/null | grep -c 'SOLUTION NO' >> seen.log\n"
+                          "printf '268 1\\n-1\\n' > moldar.tmp\n");
+    chmod((dir.path() / "bin" / "seen").c_str(), 0755);
+    dir.write("p.dec", "TITLE t\nSYSTEM top\nPROGRAM seen\nDECOMPOSITION\n"
+                       "SYSTEM top\n k ONE_OF a, b, c\n s PROGRAM seen(top.k)\nEND_SYSTEM\nEND\n");
+    std::string path = "PATH=" + (dir.path() / "bin").string() + ":/usr/bin:/bin";
+    auto r = run_program({"/usr/bin/env", path, MOLDAR_PATH, "p.dec"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(dir.read("seen.log"), "0\n1\n2\n");
+    EXPECT_EQ(dir.read("solution.fil"),
+              block(1, "top.k=a\ntop.s=1\n") + block(2, "top.k=b\ntop.s=1\n") + block(3, "top.k=c\ntop.s=1\n"));
+}
+
 TEST(MoldarSynthesis, AnUnwritableWorkFile) {
     scratch_dir dir;
     std::filesystem::create_directory(dir.path() / "moldar.tmp");
