@@ -74,12 +74,12 @@ void crlf() {
 // Characters go to the cursor; a line feed only moves. With an empty s, n
 // cells take attribute a and keep their characters. The cursor is followed
 // in (cx, cy), bytes as the platform keeps it, and handed to the platform
-// only where a line ends and at the end. The characters that fit on the
-// cursor's row up to the viewport's right edge are stored as one run.
+// at the end; a line ends as crabs and lfabs would end it, the viewport
+// scrolling on its bottom row. The characters that fit on the cursor's
+// row up to the viewport's right edge are stored as one run.
 void wrthz(int x, int y, const char *s, int a, int n) {
-    gotoxyabs(scr_state.wxul + x, scr_state.wyul + y);
     if (s && *s) {
-        int cx = wherexabs(), cy = whereyabs();
+        int cx = (scr_state.wxul + x) & 0xFF, cy = (scr_state.wyul + y) & 0xFF;
         const int right = scr_state.wxlr;
         std::uint32_t rows = 0; // the rows written, marked as changed at the end
         int i = 0;
@@ -89,18 +89,20 @@ void wrthz(int x, int y, const char *s, int a, int n) {
                 // The run ends before a line feed or NUL, after n characters,
                 // or where the cursor passes the right edge; a cursor already
                 // past it takes one character.
-                int room = cx <= right && right < 0xFF ? right - cx + 1 : 1;
+                int room = cx <= right ? right - cx + 1 : 1;
                 int end = i + std::min(room, n - i), j = i;
                 while (j < end && s[j] && s[j] != '\n')
                     ++j;
                 int shown = cy < pc::screen_rows ? std::min(j - i, pc::screen_cols - cx) : 0;
                 if (shown > 0) {
                     texel *c = scr_state.scrptr + cy * pc::screen_cols + cx;
-                    for (int k = 0; k < shown; ++k) {
-                        c[k].ch = static_cast<unsigned char>(s[i + k]);
-                        if (a != 0)
-                            c[k].attr = static_cast<std::uint8_t>(a);
-                    }
+                    const char *from = s + i;
+                    if (a != 0)
+                        for (int k = 0; k < shown; ++k)
+                            c[k] = texel{static_cast<unsigned char>(from[k]), static_cast<std::uint8_t>(a)};
+                    else
+                        for (int k = 0; k < shown; ++k)
+                            c[k].ch = static_cast<unsigned char>(from[k]);
                     rows |= 1u << cy;
                 }
                 cx = (cx + (j - i)) & 0xFF;
@@ -109,16 +111,21 @@ void wrthz(int x, int y, const char *s, int a, int n) {
                 ++i;
             }
             if (cx > right || lf) {
-                gotoxyabs(cx, cy);
-                wrap_if_needed(lf, scr_state.wattr);
-                cx = wherexabs();
-                cy = whereyabs();
+                cx = scr_state.wxul & 0xFF;
+                if (cy >= scr_state.wylr) {
+                    pc::scroll_window(1, scr_state.wxul, scr_state.wyul, scr_state.wxlr, scr_state.wylr,
+                                      scr_state.wattr);
+                    cy = scr_state.wylr & 0xFF;
+                } else {
+                    cy = (cy + 1) & 0xFF;
+                }
             }
         }
         pc::mark_rows(rows);
         gotoxyabs(cx, cy);
         return;
     }
+    gotoxyabs(scr_state.wxul + x, scr_state.wyul + y);
     for (int i = 0; i < n; ++i) {
         std::uint8_t ch, old_a;
         getchatrabs(wherexabs(), whereyabs(), ch, old_a);
