@@ -120,7 +120,7 @@ int selectwindow(wptr w) {
     if (!w)
         return 0;
     if (wptr was = scr_state.active_window) {
-        int x = wherexabs(), y = whereyabs();
+        int x = pc::cursor_x(), y = pc::cursor_y();
         was->xsave = static_cast<std::uint8_t>(x >= scr_state.wxul && x <= scr_state.wxlr ? x - scr_state.wxul : 0);
         was->ysave = static_cast<std::uint8_t>(y >= scr_state.wyul && y <= scr_state.wylr ? y - scr_state.wyul : 0);
     }
@@ -131,7 +131,7 @@ int selectwindow(wptr w) {
     scr_state.wylr = static_cast<std::int8_t>(bottom);
     if (w->wndatr != 0)
         scr_state.wattr = static_cast<std::uint8_t>(w->wndatr);
-    gotoxyabs(scr_state.wxul + w->xsave, scr_state.wyul + w->ysave);
+    pc::set_cursor_pos(scr_state.wxul + w->xsave, scr_state.wyul + w->ysave);
     scr_state.active_window = w;
     return 1;
 }
