@@ -4,7 +4,6 @@
 #include "platform_state.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 

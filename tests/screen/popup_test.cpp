@@ -236,7 +236,8 @@ TEST_F(Popup, SelectKeepsEachWindowsCursor) {
 
 // selectwindow against the calls it stands for, on random windows (a
 // colour of 0 keeps the one in use; some windows reach past the screen),
-// cursors inside and outside the viewport and viewports set by hand.
+// cursors inside and outside the viewport, viewports set by hand, and the
+// active window selected again.
 TEST_F(Popup, SelectIsTheViewportCallsInTurn) {
     std::srand(35);
     auto pick = [](int n) { return std::rand() % n; };
@@ -266,7 +267,7 @@ TEST_F(Popup, SelectIsTheViewportCallsInTurn) {
         ui_window(pick(84) - 2, pick(28) - 2, pick(84) - 2, pick(28) - 2);
         scr_state.wattr = static_cast<std::uint8_t>(pick(256));
         gotoxyabs(pick(90), pick(30));
-        wptr active = pick(5) ? &a : nullptr;
+        wptr active = pick(5) ? (pick(4) ? &a : &b) : nullptr; // b: selected again
         scr_state.active_window = active;
         const winstruct a0 = a, b0 = b;
         const state start = now();
