@@ -37,27 +37,29 @@ void dialogue_state::reset() { *this = dialogue_state{}; }
 namespace {
 
 
-// The text of a format: the format itself when it has no conversion.
-[[gnu::format(printf, 1, 0)]] std::string format_text(const char *fmt, va_list ap) {
-    return std::strchr(fmt, '%') ? pc::vformat(fmt, ap) : std::string(fmt);
+// Formats a text of any length and writes it into window w; a format
+// without a conversion is written as it stands.
+[[gnu::format(printf, 2, 0)]] void vsay_in(wptr w, const char *fmt, va_list ap) {
+    const char *end = ::strchrnul(fmt, '%');
+    if (*end)
+        wputtext(w, pc::vformat(fmt, ap));
+    else
+        wputtext(w, std::string_view(fmt, static_cast<std::size_t>(end - fmt)));
 }
 
-// Formats a text of any length and writes it into the Output window.
+// The same into the Output window.
 [[gnu::format(printf, 1, 2)]] void say(const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    std::string text = format_text(fmt, ap);
+    vsay_in(output_window(), fmt, ap);
     va_end(ap);
-    wputtext(output_window(), text);
 }
 
-// The same into window w.
 [[gnu::format(printf, 2, 3)]] void say_in(wptr w, const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    std::string text = format_text(fmt, ap);
+    vsay_in(w, fmt, ap);
     va_end(ap);
-    wputtext(w, text);
 }
 
 // One answer typed in the Input window. Enter at once is an empty line,

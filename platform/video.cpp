@@ -4,7 +4,6 @@
 #include "platform_state.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -12,13 +11,19 @@ namespace pc {
 
 namespace {
 
-// The one video adapter, in the platform state (an object for the whole
-// process, so its place is taken once: the cursor and the cells are read
-// and written very often).
-video_state &video() {
-    static video_state &v = platform().video;
-    return v;
+// The one video adapter, in the platform state. Its place is taken on the
+// first use and kept in a pointer that is null before any initialiser runs
+// (the toolkit's state asks for video memory while the program starts):
+// the cursor and the cells are read and written very often, and the test
+// for the first use is then one comparison, out of the way.
+video_state *the_video = nullptr;
+
+[[gnu::cold, gnu::noinline]] video_state &first_video() {
+    the_video = &platform().video;
+    return *the_video;
 }
+
+[[gnu::always_inline]] inline video_state &video() { return the_video ? *the_video : first_video(); }
 
 // Keeps v between lo and hi.
 int clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
@@ -79,8 +84,9 @@ int active_page() { return 0; }
 
 // Stores the position as the BIOS does, in a byte each.
 void set_cursor_pos(int x, int y) {
-    video().cx = x & 0xFF;
-    video().cy = y & 0xFF;
+    video_state &v = video();
+    v.cx = x & 0xFF;
+    v.cy = y & 0xFF;
 }
 
 int cursor_x() { return video().cx; }
@@ -98,65 +104,72 @@ bool cursor_visible() { return (video().cstart & 0x20) == 0; }
 
 namespace {
 
-constexpr int edge_cells = 8; // the cells at each end of a row kept across a move
+constexpr int gap_cells_max = 8; // at most this many cells beside the columns: one move
 
-// For k = 0 to 8, eight cells of all ones bits in the first k (first[k]) or
-// in the last k (last[k]), and of none in the rest: masks for the edges.
-struct edge_masks {
-    std::array<std::array<texel, edge_cells>, edge_cells + 1> first{}, last{};
-    constexpr edge_masks() {
-        for (int k = 0; k <= edge_cells; ++k)
-            for (int c = 0; c < edge_cells; ++c) {
-                first[k][c] = c < k ? texel{0xFF, 0xFF} : texel{0, 0};
-                last[k][c] = c >= edge_cells - k ? texel{0xFF, 0xFF} : texel{0, 0};
-            }
+// Stores t into the n cells from p, eight cells to a store (the last
+// eight of a row of eight or more in one, over cells already stored).
+void fill_cells(texel *p, int n, texel t) {
+    std::uint16_t one;
+    std::memcpy(&one, &t, sizeof one);
+    const std::uint64_t four = 0x0001000100010001ull * one;
+    const std::uint64_t eight[2] = {four, four};
+    if (n < 8) {
+        for (int i = 0; i < n; ++i)
+            p[i] = t;
+        return;
     }
-};
-constexpr edge_masks masks;
+    for (int i = 0; i + 8 < n; i += 8)
+        std::memcpy(p + i, eight, sizeof eight);
+    std::memcpy(p + n - 8, eight, sizeof eight);
+}
 
-// Puts the cells of `kept` back into the eight cells at `cell` where
-// `mask` is all ones; the others stay. Inline: it runs twice per row moved.
-[[gnu::always_inline]] inline void put_back(texel *cell, const texel *kept,
-                                            const std::array<texel, edge_cells> &mask) {
-    std::uint64_t now[2], was[2], m[2];
-    std::memcpy(now, cell, sizeof now);
-    std::memcpy(was, kept, sizeof was);
-    std::memcpy(m, mask.data(), sizeof m);
-    for (int i = 0; i < 2; ++i)
-        now[i] = (was[i] & m[i]) | (now[i] & ~m[i]);
-    std::memcpy(cell, now, sizeof now);
+// Copies `rows` rows of the columns from x, G cells fewer than a row, from
+// row `from` to row `to` in one move. That move also carries the G cells
+// between one row's columns and the next row's (the row's right end and
+// the next row's left start, adjacent in memory); those of the rows moved
+// to are kept and put back after it.
+template <int G>
+void move_rows_past_gaps(texel *cells, int from, int to, int rows, int x) {
+    constexpr int width = screen_cols - G;
+    struct gap {
+        texel cell[G];
+    } kept[screen_rows];
+    texel *gaps = cells + to * screen_cols + x + width; // the first gap after row `to`'s columns
+#pragma GCC unroll 4
+    for (int i = 0; i + 1 < rows; ++i)
+        std::memcpy(&kept[i], gaps + i * screen_cols, sizeof(gap));
+    std::memmove(cells + to * screen_cols + x, cells + from * screen_cols + x,
+                 ((rows - 1) * screen_cols + width) * sizeof(texel));
+#pragma GCC unroll 4
+    for (int i = 0; i + 1 < rows; ++i)
+        std::memcpy(gaps + i * screen_cols, &kept[i], sizeof(gap));
 }
 
 // Copies columns x..x1 of `rows` rows from row `from` to row `to` (the two
-// may overlap). Whole rows, or rows with at most eight cells outside the
-// columns, go in one move, those cells being put back after it.
+// may overlap). Whole rows, or rows with at most gap_cells_max cells
+// outside the columns, go in one move; rows with more, one move each.
 void move_rows(texel *cells, int from, int to, int rows, int x, int x1) {
-    int width = x1 - x + 1, left = x, right = screen_cols - 1 - x1;
-    auto at = [&](int r, int c) { return cells + r * screen_cols + c; };
+    int width = x1 - x + 1;
     if (rows <= 0)
         return;
-    if (width == screen_cols) { // whole rows: one stretch of memory
-        std::memmove(at(to, 0), at(from, 0), rows * sizeof(screen_image) / screen_rows);
+    switch (screen_cols - width) {
+    case 0: // whole rows: one stretch of memory
+        std::memmove(cells + to * screen_cols, cells + from * screen_cols, rows * screen_cols * sizeof(texel));
         return;
-    }
-    if (left + right > edge_cells) {
+    case 1: return move_rows_past_gaps<1>(cells, from, to, rows, x);
+    case 2: return move_rows_past_gaps<2>(cells, from, to, rows, x);
+    case 3: return move_rows_past_gaps<3>(cells, from, to, rows, x);
+    case 4: return move_rows_past_gaps<4>(cells, from, to, rows, x);
+    case 5: return move_rows_past_gaps<5>(cells, from, to, rows, x);
+    case 6: return move_rows_past_gaps<6>(cells, from, to, rows, x);
+    case 7: return move_rows_past_gaps<7>(cells, from, to, rows, x);
+    case gap_cells_max: return move_rows_past_gaps<gap_cells_max>(cells, from, to, rows, x);
+    default:
         for (int i = 0; i < rows; ++i) {
             int k = to < from ? i : rows - 1 - i; // overlapping rows in the order that keeps them
-            std::memmove(at(to + k, x), at(from + k, x), width * sizeof(texel));
+            std::memmove(cells + (to + k) * screen_cols + x, cells + (from + k) * screen_cols + x,
+                         width * sizeof(texel));
         }
-        return;
-    }
-    struct edges {
-        texel first[edge_cells], last[edge_cells];
-    } kept[screen_rows];
-    for (int i = 0; i < rows; ++i) {
-        std::memcpy(kept[i].first, at(to + i, 0), sizeof kept[i].first);
-        std::memcpy(kept[i].last, at(to + i, screen_cols - edge_cells), sizeof kept[i].last);
-    }
-    std::memmove(at(to, x), at(from, x), ((rows - 1) * screen_cols + width) * sizeof(texel));
-    for (int i = 0; i < rows; ++i) {
-        put_back(at(to + i, 0), kept[i].first, masks.first[left]);
-        put_back(at(to + i, screen_cols - edge_cells), kept[i].last, masks.last[right]);
     }
 }
 
@@ -170,19 +183,19 @@ void scroll_window(int n, int x, int y, int x1, int y1, int a) {
     y1 = clamp(y1, 0, screen_rows - 1);
     if (x > x1 || y > y1)
         return;
-    video().changed |= (all_rows >> (screen_rows - 1 - y1)) & ~((1u << y) - 1);
+    video_state &v = video();
+    v.changed |= (all_rows >> (screen_rows - 1 - y1)) & ~((1u << y) - 1);
     int height = y1 - y + 1;
     int count = (n == 0 || n >= height || -n >= height) ? height : (n > 0 ? n : -n);
-    texel *c = video().cells.data();
+    texel *c = v.cells.data();
     if (n > 0 && count < height)
         move_rows(c, y + count, y, height - count, x, x1);
     if (n < 0 && count < height)
         move_rows(c, y, y + count, height - count, x, x1);
-    int first = n < 0 ? y : y1 - count + 1; // the freed rows, copies of one blank row
-    std::array<texel, screen_cols> blanks;
-    blanks.fill(texel{' ', static_cast<std::uint8_t>(a)});
+    int first = n < 0 ? y : y1 - count + 1; // the freed rows
+    const texel blank{' ', static_cast<std::uint8_t>(a)};
     for (int r = first; r < first + count; ++r)
-        std::memcpy(c + r * screen_cols + x, blanks.data() + x, (x1 - x + 1) * sizeof(texel));
+        fill_cells(c + r * screen_cols + x, x1 - x + 1, blank);
 }
 
 // Blank screen in light grey on black, cursor home.

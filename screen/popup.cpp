@@ -113,17 +113,25 @@ int popupwindow(int x, int y, int wd, int ht, const char *title, windowtype wtyp
 
 // Saves the cursor of the window active so far, then takes w's inside as
 // the viewport (a window 3 rows high keeps its bottom frame row in it).
+// The same as ui_wherex, ui_wherey, ui_window, ui_textcolor and ui_gotoxy
+// in turn, on one reading of the cursor: it runs around every piece of
+// output.
 int selectwindow(wptr w) {
     if (!w)
         return 0;
-    if (scr_state.active_window) {
-        scr_state.active_window->xsave = static_cast<std::uint8_t>(ui_wherex());
-        scr_state.active_window->ysave = static_cast<std::uint8_t>(ui_wherey());
+    if (wptr was = scr_state.active_window) {
+        int x = pc::cursor_x(), y = pc::cursor_y();
+        was->xsave = static_cast<std::uint8_t>(x >= scr_state.wxul && x <= scr_state.wxlr ? x - scr_state.wxul : 0);
+        was->ysave = static_cast<std::uint8_t>(y >= scr_state.wyul && y <= scr_state.wylr ? y - scr_state.wyul : 0);
     }
     int bottom = w->yh == 3 ? w->yul + w->yh - 1 : w->yul + w->yh - 2;
-    ui_window(w->xul + 1, w->yul + 1, w->xul + w->xw - 2, bottom);
-    ui_textcolor(w->wndatr);
-    ui_gotoxy(w->xsave, w->ysave);
+    scr_state.wxul = static_cast<std::int8_t>(w->xul + 1);
+    scr_state.wyul = static_cast<std::int8_t>(w->yul + 1);
+    scr_state.wxlr = static_cast<std::int8_t>(w->xul + w->xw - 2);
+    scr_state.wylr = static_cast<std::int8_t>(bottom);
+    if (w->wndatr != 0)
+        scr_state.wattr = static_cast<std::uint8_t>(w->wndatr);
+    pc::set_cursor_pos(scr_state.wxul + w->xsave, scr_state.wyul + w->ysave);
     scr_state.active_window = w;
     return 1;
 }

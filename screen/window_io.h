@@ -6,6 +6,7 @@
 #include "popup.h"
 
 #include <string>
+#include <string_view>
 
 namespace orv {
 
@@ -44,7 +45,7 @@ void crlf();
 [[gnu::format(printf, 2, 3)]] void wprintf(wptr w, const char *fmt, ...);
 
 // A text of any length into window w, in pieces the format buffer holds.
-void wputtext(wptr w, const std::string &text);
+void wputtext(wptr w, std::string_view text);
 
 // s in reverse video at the Output window's cursor.
 void wprintf_with_emphasis(const char *s);

@@ -43,6 +43,28 @@ void show_screen_of(wptr w) {
         h.switchto(owner);
 }
 
+// True for the characters that end a run: a line feed and the NUL.
+inline bool ends_run(unsigned char ch) { return ch <= '\n' && (ch == '\n' || ch == '\0'); }
+
+// Stores the characters of s up to one that ends a run, at most `shown`
+// of them, into the cells from c (with attribute a when With_attr), then
+// passes over the rest up to `limit`; returns the characters taken.
+template <bool With_attr>
+int store_run(texel *c, const char *s, int shown, int limit, std::uint8_t a) {
+    int k = 0;
+    for (; k < shown; ++k) {
+        auto ch = static_cast<unsigned char>(s[k]);
+        if (ends_run(ch))
+            return k;
+        c[k].ch = ch;
+        if constexpr (With_attr)
+            c[k].attr = a;
+    }
+    while (k < limit && !ends_run(static_cast<unsigned char>(s[k])))
+        ++k;
+    return k;
+}
+
 } // namespace
 
 int crabs(int x) {
@@ -74,13 +96,14 @@ void crlf() {
 // Characters go to the cursor; a line feed only moves. With an empty s, n
 // cells take attribute a and keep their characters. The cursor is followed
 // in (cx, cy), bytes as the platform keeps it, and handed to the platform
-// only where a line ends and at the end. The characters that fit on the
-// cursor's row up to the viewport's right edge are stored as one run.
+// at the end; a line ends as crabs and lfabs would end it, the viewport
+// scrolling on its bottom row. The characters that fit on the cursor's
+// row up to the viewport's right edge are stored as one run.
 void wrthz(int x, int y, const char *s, int a, int n) {
-    gotoxyabs(scr_state.wxul + x, scr_state.wyul + y);
     if (s && *s) {
-        int cx = wherexabs(), cy = whereyabs();
+        int cx = (scr_state.wxul + x) & 0xFF, cy = (scr_state.wyul + y) & 0xFF;
         const int right = scr_state.wxlr;
+        const auto attr = static_cast<std::uint8_t>(a);
         std::uint32_t rows = 0; // the rows written, marked as changed at the end
         int i = 0;
         while (i < n && s[i]) {
@@ -88,37 +111,36 @@ void wrthz(int x, int y, const char *s, int a, int n) {
             if (!lf) {
                 // The run ends before a line feed or NUL, after n characters,
                 // or where the cursor passes the right edge; a cursor already
-                // past it takes one character.
-                int room = cx <= right && right < 0xFF ? right - cx + 1 : 1;
-                int end = i + std::min(room, n - i), j = i;
-                while (j < end && s[j] && s[j] != '\n')
-                    ++j;
-                int shown = cy < pc::screen_rows ? std::min(j - i, pc::screen_cols - cx) : 0;
-                if (shown > 0) {
-                    texel *c = scr_state.scrptr + cy * pc::screen_cols + cx;
-                    for (int k = 0; k < shown; ++k) {
-                        c[k].ch = static_cast<unsigned char>(s[i + k]);
-                        if (a != 0)
-                            c[k].attr = static_cast<std::uint8_t>(a);
-                    }
+                // past it takes one character. Cells past the screen's edge
+                // are not stored.
+                int limit = std::min(cx <= right ? right - cx + 1 : 1, n - i);
+                int shown = cy < pc::screen_rows ? std::clamp(pc::screen_cols - cx, 0, limit) : 0;
+                texel *c = shown > 0 ? scr_state.scrptr + cy * pc::screen_cols + cx : nullptr;
+                int taken = a != 0 ? store_run<true>(c, s + i, shown, limit, attr)
+                                   : store_run<false>(c, s + i, shown, limit, attr);
+                if (shown > 0)
                     rows |= 1u << cy;
-                }
-                cx = (cx + (j - i)) & 0xFF;
-                i = j;
+                cx = (cx + taken) & 0xFF;
+                i += taken;
             } else {
                 ++i;
             }
             if (cx > right || lf) {
-                gotoxyabs(cx, cy);
-                wrap_if_needed(lf, scr_state.wattr);
-                cx = wherexabs();
-                cy = whereyabs();
+                cx = scr_state.wxul & 0xFF;
+                if (cy >= scr_state.wylr) {
+                    pc::scroll_window(1, scr_state.wxul, scr_state.wyul, scr_state.wxlr, scr_state.wylr,
+                                      scr_state.wattr);
+                    cy = scr_state.wylr & 0xFF;
+                } else {
+                    cy = (cy + 1) & 0xFF;
+                }
             }
         }
         pc::mark_rows(rows);
         gotoxyabs(cx, cy);
         return;
     }
+    gotoxyabs(scr_state.wxul + x, scr_state.wyul + y);
     for (int i = 0; i < n; ++i) {
         std::uint8_t ch, old_a;
         getchatrabs(wherexabs(), whereyabs(), ch, old_a);
@@ -166,14 +188,15 @@ void wprintf(wptr w, const char *fmt, ...) {
 
 // Each piece is written as wprintf(w, "%s", piece) would write it: up to
 // a NUL, without formatting.
-void wputtext(wptr w, const std::string &text) {
+void wputtext(wptr w, std::string_view text) {
     constexpr std::size_t piece = format_buffer_size - 1;
     if (!w)
         return;
     for (std::size_t at = 0; at < text.size(); at += piece) {
         const char *s = text.data() + at;
         std::size_t n = std::min(piece, text.size() - at);
-        n = static_cast<const char *>(std::memchr(s, '\0', n)) ? std::strlen(s) : n;
+        if (const void *nul = std::memchr(s, '\0', n))
+            n = static_cast<std::size_t>(static_cast<const char *>(nul) - s);
         show_screen_of(w);
         wptr was = scr_state.active_window;
         selectwindow(w);

@@ -234,6 +234,65 @@ TEST_F(Popup, SelectKeepsEachWindowsCursor) {
     EXPECT_EQ(whereyabs(), 2);
 }
 
+// selectwindow against the calls it stands for, on random windows (a
+// colour of 0 keeps the one in use; some windows reach past the screen),
+// cursors inside and outside the viewport, viewports set by hand, and the
+// active window selected again.
+TEST_F(Popup, SelectIsTheViewportCallsInTurn) {
+    std::srand(35);
+    auto pick = [](int n) { return std::rand() % n; };
+    auto random_window = [&](winstruct &w) {
+        w.xul = static_cast<std::int8_t>(pick(84) - 2);
+        w.yul = static_cast<std::int8_t>(pick(28) - 2);
+        w.xw = static_cast<std::uint8_t>(pick(85));
+        w.yh = static_cast<std::uint8_t>(pick(4) ? pick(28) : 3);
+        w.wndatr = static_cast<std::uint16_t>(pick(4) ? pick(256) : pick(3) * 0x80);
+        w.xsave = static_cast<std::uint8_t>(pick(90));
+        w.ysave = static_cast<std::uint8_t>(pick(30));
+    };
+    struct state {
+        int wxul, wyul, wxlr, wylr, wattr, x, y, a_x, a_y, b_x, b_y;
+        wptr active;
+        bool operator==(const state &) const = default;
+    };
+    winstruct a, b;
+    auto now = [&] {
+        return state{scr_state.wxul, scr_state.wyul, scr_state.wxlr, scr_state.wylr, scr_state.wattr,
+                     wherexabs(),    whereyabs(),    a.xsave,         a.ysave,        b.xsave,
+                     b.ysave,        scr_state.active_window};
+    };
+    for (int trial = 0; trial < 2000; ++trial) {
+        random_window(a);
+        random_window(b);
+        ui_window(pick(84) - 2, pick(28) - 2, pick(84) - 2, pick(28) - 2);
+        scr_state.wattr = static_cast<std::uint8_t>(pick(256));
+        gotoxyabs(pick(90), pick(30));
+        wptr active = pick(5) ? (pick(4) ? &a : &b) : nullptr; // b: selected again
+        scr_state.active_window = active;
+        const winstruct a0 = a, b0 = b;
+        const state start = now();
+
+        if (active) {
+            active->xsave = static_cast<std::uint8_t>(ui_wherex());
+            active->ysave = static_cast<std::uint8_t>(ui_wherey());
+        }
+        ui_window(b.xul + 1, b.yul + 1, b.xul + b.xw - 2, b.yh == 3 ? b.yul + b.yh - 1 : b.yul + b.yh - 2);
+        ui_textcolor(b.wndatr);
+        ui_gotoxy(b.xsave, b.ysave);
+        scr_state.active_window = &b;
+        const state want = now();
+
+        a.xsave = a0.xsave, a.ysave = a0.ysave, b.xsave = b0.xsave, b.ysave = b0.ysave;
+        ui_window(start.wxul, start.wyul, start.wxlr, start.wylr);
+        scr_state.wattr = static_cast<std::uint8_t>(start.wattr);
+        gotoxyabs(start.x, start.y);
+        scr_state.active_window = active;
+        ASSERT_EQ(selectwindow(&b), 1);
+        ASSERT_TRUE(now() == want) << "trial " << trial;
+    }
+    scr_state.active_window = scr_state.base_window;
+}
+
 TEST_F(Popup, NullHandlesAndTheBaseWindow) {
     wptr none = nullptr;
     EXPECT_EQ(selectwindow(nullptr), 0);

@@ -6,7 +6,9 @@
 #include "window_io.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 using namespace orv;
 
@@ -185,6 +187,94 @@ TEST_F(WindowOutput, RunsEndAtTheEdgeALineFeedANulOrTheCount) {
     EXPECT_EQ(chars(1, 1, 10), "xycdMNOhij") << "n ends it";
     EXPECT_EQ(wherexabs(), 8);
     EXPECT_EQ(whereyabs(), 1);
+}
+
+// The teletype writer one character at a time through the primitives: a
+// character goes to the cursor's cell when that is on the screen and the
+// cursor moves one column; a line feed, or a cursor past the viewport's
+// right edge, takes it back to the left edge and down with lfabs.
+void model_wrthz(int x, int y, const char *s, int a, int n) {
+    gotoxyabs(scr_state.wxul + x, scr_state.wyul + y);
+    for (int i = 0; i < n && s[i]; ++i) {
+        if (s[i] != '\n') {
+            int cx = wherexabs(), cy = whereyabs();
+            if (cx < pc::screen_cols && cy < pc::screen_rows) {
+                pc::texel t = pc::get_cell(cx, cy);
+                t.ch = static_cast<std::uint8_t>(s[i]);
+                if (a != 0)
+                    t.attr = static_cast<std::uint8_t>(a);
+                pc::put_cell(cx, cy, t);
+            }
+            gotoxyabs(cx + 1, cy);
+        }
+        if (s[i] == '\n' || wherexabs() > scr_state.wxlr) {
+            crabs(scr_state.wxul);
+            lfabs(1, scr_state.wxul, scr_state.wyul, scr_state.wxlr, scr_state.wylr, scr_state.wattr);
+        }
+    }
+}
+
+// wrthz against the model on random screens, viewports (some reaching past
+// the screen or empty), starting points (some outside the viewport, some
+// past column 255), texts of characters, line feeds and NULs, counts and
+// attributes: the same cells, cursor and rows marked as changed.
+TEST_F(WindowOutput, WrthzMatchesACharacterByCharacterModel) {
+    std::srand(35);
+    auto pick = [](int n) { return std::rand() % n; };
+    const char alphabet[] = "abcdefghij \xB3\xC4\n\n\n";
+    for (int trial = 0; trial < 3000; ++trial) {
+        for (int i = 0; i < pc::screen_cells; ++i)
+            pc::put_cell(i % pc::screen_cols, i / pc::screen_cols,
+                         pc::texel{static_cast<std::uint8_t>(pick(256)), static_cast<std::uint8_t>(pick(256))});
+        int x = pick(80), y = pick(25);
+        int x1 = pick(8) ? std::min(x + pick(80), 79) : x - 1 + pick(90 - x);
+        int y1 = pick(8) ? std::min(y + pick(25), 24) : y - 1 + pick(30 - y);
+        ui_window(x, y, x1, y1);
+        scr_state.wattr = static_cast<std::uint8_t>(pick(256));
+        std::string text(static_cast<std::size_t>(1 + (pick(4) ? pick(30) : pick(300))), ' ');
+        for (char &c : text)
+            c = pick(40) ? alphabet[pick(sizeof alphabet - 1)] : '\0';
+        text[0] = text[0] ? text[0] : 'k'; // an empty text paints attributes instead
+        int n = pick(6) ? static_cast<int>(text.size()) : pick(static_cast<int>(text.size()) + 3) - 1;
+        int a = pick(2) ? 0 : pick(256);
+        int rx = pick(10) ? pick(std::max(x1 - x + 3, 1)) : 200 + pick(60);
+        int ry = pick(std::max(y1 - y + 3, 1));
+        gotoxyabs(pick(80), pick(25));
+        const pc::screen_image before = pc::save_screen();
+        const int bx = wherexabs(), by = whereyabs();
+
+        pc::take_changed_rows();
+        model_wrthz(rx, ry, text.c_str(), a, n);
+        const pc::screen_image want = pc::save_screen();
+        const int wx = wherexabs(), wy = whereyabs();
+        const std::uint32_t want_rows = pc::take_changed_rows();
+
+        pc::restore_screen(before);
+        gotoxyabs(bx, by);
+        pc::take_changed_rows();
+        wrthz(rx, ry, text.c_str(), a, n);
+        std::string what = "trial " + std::to_string(trial) + ": viewport " + std::to_string(x) + "," +
+                           std::to_string(y) + " to " + std::to_string(x1) + "," + std::to_string(y1) + " from " +
+                           std::to_string(rx) + "," + std::to_string(ry) + ", n " + std::to_string(n);
+        ASSERT_TRUE(pc::save_screen() == want) << what;
+        ASSERT_EQ(wherexabs(), wx) << what;
+        ASSERT_EQ(whereyabs(), wy) << what;
+        ASSERT_EQ(pc::take_changed_rows(), want_rows) << what;
+    }
+}
+
+// wputtext writes the text it is given, not past it, in pieces of 255
+// characters, each ending at a NUL in it as "%s" would.
+TEST_F(WindowOutput, WputtextWritesTheTextInPiecesEachUpToANul) {
+    wptr w = open(0, 0, 80, 22, " Output ", scr_state.monocolors);
+    const char buffer[] = "abcdef";
+    wputtext(w, std::string_view(buffer, 3));
+    EXPECT_EQ(chars(1, 1, 5), "abc  ");
+    clear_window(w);
+    ui_gotoxy(0, 0);
+    std::string text = std::string("xy\0z", 4) + std::string(251, '.') + "PQ";
+    wputtext(w, text);
+    EXPECT_EQ(chars(1, 1, 5), "xyPQ ") << "the rest of the first piece after its NUL is not written";
 }
 
 TEST_F(WindowOutput, LineFeedScrollsOnlyOnTheBottomRow) {
