@@ -61,7 +61,7 @@ struct engine_state {
     std::uint8_t chain = 0;
 
     // The interpreter.
-    std::vector<opstack_struct> opstack_ptr;
+    opstack_buffer opstack_ptr;
     long opstack_pos = 0;                  // height; 0 is empty
     std::int32_t IP = 0;                   // code offset of the next byte to fetch
     std::uint16_t curr_rule_num = 0;       // the rule being executed

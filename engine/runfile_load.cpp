@@ -122,7 +122,7 @@ int read_initial() {
         return rc;
     read_directory();
     ri_state.curr_rbase = ri_state.rbase_list_ptr->rbase_name;
-    ri_state.opstack_ptr.assign(static_cast<std::size_t>(OPSTACK_START), opstack_struct{});
+    ri_state.opstack_ptr.assign(static_cast<std::size_t>(OPSTACK_START));
     ri_state.opstack_pos = 0;
     ri_state.temp_frm_value.assign(FRAME_VALUE_SIZE, 0);
     ri_clear_rbase_info();
