@@ -10,6 +10,30 @@
 
 namespace ops {
 
+namespace {
+
+// Bytes of the instruction each opcode byte begins (0: unassigned), and
+// which are conditional jumps: the table's answers, looked up once.
+struct opcode_sizes {
+    std::uint8_t size[256] = {};
+    bool jump[256] = {};
+};
+
+const opcode_sizes &sizes() {
+    static const opcode_sizes table = [] {
+        opcode_sizes t;
+        for (int c = 0; c < 256; ++c)
+            if (const opinfo *info = lookup(c)) {
+                t.size[c] = static_cast<std::uint8_t>(instruction_size(*info));
+                t.jump[c] = is_jump(*info);
+            }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
 // Walks the code once, marking the first byte of every instruction and
 // noting where the conditional jumps are.
 code_layout::code_layout(const unsigned char *code, std::size_t size,
@@ -18,15 +42,15 @@ code_layout::code_layout(const unsigned char *code, std::size_t size,
     std::sort(rule_starts_.begin(), rule_starts_.end());
     // An instruction decodes when its opcode is known and its operand's
     // bytes are there; the operand itself is not needed here.
+    const opcode_sizes &op = sizes();
     for (std::size_t pos = 0; pos < size;) {
-        const opinfo *info = lookup(code[pos]);
-        std::size_t n = info != nullptr ? instruction_size(*info) : 0;
-        if (info == nullptr || size - pos < n) {
+        const std::size_t n = op.size[code[pos]];
+        if (n == 0 || size - pos < n) {
             bad_ = static_cast<long>(pos);
             return;
         }
         starts_[pos] = true;
-        if (is_jump(*info))
+        if (op.jump[code[pos]])
             jumps_.push_back(pos);
         pos += n;
     }
@@ -44,23 +68,32 @@ std::int64_t code_layout::rule_end(long offset) const {
 }
 
 // Forward, onto an instruction, before the end of the jump's rule.
-jump_fault code_layout::check_jump(const instruction &jump) const {
+jump_fault code_layout::check_jump(const instruction &jump) const { return fault_before(jump, rule_end(jump.offset)); }
+
+// The fault of `jump`'s target when its rule ends at `end`.
+jump_fault code_layout::fault_before(const instruction &jump, std::int64_t end) const {
     std::int32_t target = jump.value.i;
     if (target <= jump.offset)
         return jump_fault::backward;
-    if (target >= rule_end(jump.offset))
+    if (target >= end)
         return jump_fault::past_rule_end;
     if (!starts_instruction(target))
         return jump_fault::inside_instruction;
     return jump_fault::none;
 }
 
-// Decodes the jumps again, in order, and checks each target.
+// Decodes the jumps again, in order, and checks each target. Jumps and
+// rule starts both ascend, so the end of each jump's rule is found by
+// moving on from the previous jump's.
 instruction code_layout::first_bad_jump() const {
+    auto next_start = rule_starts_.begin();
     for (std::size_t pos : jumps_) {
         instruction in;
         decode(code_, size_, pos, in);
-        if (check_jump(in) != jump_fault::none)
+        while (next_start != rule_starts_.end() && *next_start <= static_cast<std::int64_t>(pos))
+            ++next_start;
+        const std::int64_t end = next_start == rule_starts_.end() ? static_cast<std::int64_t>(size_) : *next_start;
+        if (fault_before(in, end) != jump_fault::none)
             return in;
     }
     return instruction{};

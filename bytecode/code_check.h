@@ -42,6 +42,8 @@ public:
     instruction first_bad_jump() const;
 
 private:
+    jump_fault fault_before(const instruction &jump, std::int64_t end) const;
+
     const unsigned char *code_;
     std::size_t size_;
     std::vector<bool> starts_;
