@@ -22,11 +22,10 @@ struct opcode_sizes {
 const opcode_sizes &sizes() {
     static const opcode_sizes table = [] {
         opcode_sizes t;
-        for (int c = 0; c < 256; ++c)
-            if (const opinfo *info = lookup(c)) {
-                t.size[c] = static_cast<std::uint8_t>(instruction_size(*info));
-                t.jump[c] = is_jump(*info);
-            }
+        for (const opinfo &info : instruction_table()) {
+            t.size[info.code] = static_cast<std::uint8_t>(instruction_size(info));
+            t.jump[info.code] = is_jump(info);
+        }
         return t;
     }();
     return table;

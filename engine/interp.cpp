@@ -268,9 +268,8 @@ struct opcode_entry {
 const std::array<opcode_entry, 256> &opcode_entries() {
     static const std::array<opcode_entry, 256> table = [] {
         std::array<opcode_entry, 256> t{};
-        for (int c = 0; c < 256; ++c)
-            if (const ops::opinfo *info = ops::lookup(c))
-                t[static_cast<std::size_t>(c)] = {info, static_cast<std::int32_t>(ops::instruction_size(*info))};
+        for (const ops::opinfo &info : ops::instruction_table())
+            t[info.code] = {&info, static_cast<std::int32_t>(ops::instruction_size(info))};
         return t;
     }();
     return table;

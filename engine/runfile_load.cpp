@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "check.h"
 #include "code_check.h"
 #include "control.h"
 #include "runfile_check.h"
@@ -410,9 +411,9 @@ int read_variable(unsigned k, variable_sink &sink) {
         sink.globals[node->var.name] = &node->var;
         return rc;
     }
-    require(sink.l < ri_state.locvar.size());
+    require(sink.l < ri_state.locvar.size() && sink.l < ri_state.local_block_size);
     ri_state.maptable[k] = static_cast<std::int16_t>(sink.l + 1);
-    auto *node = new var_list_type;
+    var_list_type *node = &ri_state.local_block[sink.l];
     *sink.local_tail = node;
     sink.local_tail = &node->next_var;
     ri_state.locvar[sink.l++] = &node->var;
@@ -428,6 +429,15 @@ int read_variables() {
     ri_state.globvar.assign(ng, nullptr);
     ri_state.locvar.assign(nl, nullptr);
     ri_state.maptable.assign(static_cast<std::size_t>(ng) + nl, 0);
+    // The locals' records, one block for all of them (the section's
+    // locals chain starts empty: the load began with a clear).
+    ORV_CHECK(ri_state.local_block == nullptr && ri_state.first_locvar == nullptr);
+    try {
+        ri_state.local_block = new var_list_type[nl];
+    } catch (const std::bad_alloc &) {
+        return LOAD_NO_MEMORY;
+    }
+    ri_state.local_block_size = nl;
     variable_sink sink;
     open_sink(sink);
     for (unsigned k = 0; k < static_cast<unsigned>(ng) + nl; ++k)
