@@ -241,7 +241,7 @@ void read_blocks() {
 }
 
 // A rule number list: count and numbers (checked once the rules are known).
-void read_rule_numbers(std::vector<std::uint16_t> &list, std::uint16_t &count) {
+template <class List> void read_rule_numbers(List &list, std::uint16_t &count) {
     std::uint16_t n = 0;
     ri_read_uint(&n);
     list.resize(n);
@@ -494,7 +494,7 @@ std::uint8_t read_stmt_type() {
 }
 
 // A THEN or ELSE list.
-void read_consequents(std::vector<tcons_type> &list, std::uint16_t &count) {
+template <class List> void read_consequents(List &list, std::uint16_t &count) {
     std::uint16_t n = 0;
     ri_read_uint(&n);
     list.reserve(list.size() + n);
