@@ -106,7 +106,7 @@ void load_current() {
 }
 
 // The start-up both modes share: the banner, "infer.log", the window
-// stack and the menus, the cursor hidden, the tab width and step mode, and
+// stack, the cursor hidden, the tab width and step mode, and
 // the consultation and system screens recorded blank.
 void start_up() {
     pc::clear_screen();
@@ -116,7 +116,6 @@ void start_up() {
     pc::tty_write("\nLoading files. Please wait...\n\n");
     ri_state.logfile = std::fopen("infer.log", "we"); // "e": not inherited by the programs RUN starts
     initwindows();
-    build_menus();
     cursor(0);
     ri_state.tab_spacing = 8;
     ri_state.stepmode = 1;
