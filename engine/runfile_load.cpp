@@ -244,9 +244,13 @@ void read_blocks() {
 template <class List> void read_rule_numbers(List &list, std::uint16_t &count) {
     std::uint16_t n = 0;
     ri_read_uint(&n);
-    list.resize(n);
-    for (std::uint16_t &r : list)
+    list.clear();
+    list.reserve(n);
+    for (unsigned i = 0; i < n; ++i) {
+        std::uint16_t r = 0;
         ri_read_uint(&r);
+        list.push_back(r);
+    }
     count = n;
 }
 
