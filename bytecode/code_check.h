@@ -42,11 +42,19 @@ public:
     instruction first_bad_jump() const;
 
 private:
+    jump_fault fault_before(const instruction &jump, std::int64_t end) const;
+
     const unsigned char *code_;
     std::size_t size_;
-    std::vector<bool> starts_;
+    // A conditional jump: its offset and its target.
+    struct jump_site {
+        std::size_t pos;
+        std::int32_t target;
+    };
+
+    std::vector<std::uint64_t> starts_;     // a bit per code byte: 1 at an instruction's first
     std::vector<std::int32_t> rule_starts_; // ascending
-    std::vector<std::size_t> jumps_;        // offsets of the conditional jumps, ascending
+    std::vector<jump_site> jumps_;          // ascending
     long bad_ = -1;
 };
 

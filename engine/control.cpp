@@ -3,6 +3,7 @@
 // clearing and undefining operations of the shell's resets.
 #include "control.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,24 @@ void free_variable_chain(var_list_type *&head) {
         delete head;
         head = next;
     }
+}
+
+// Frees the locals chain: the records of the loader's block go with the
+// block, any other record on its own.
+void free_local_chain() {
+    const var_list_type *first = ri_state.local_block;
+    const var_list_type *last = first + ri_state.local_block_size;
+    const std::less<const var_list_type *> before;
+    for (var_list_type *p = ri_state.first_locvar; p != nullptr;) {
+        var_list_type *next = p->next_var;
+        if (before(p, first) || !before(p, last))
+            delete p;
+        p = next;
+    }
+    ri_state.first_locvar = nullptr;
+    delete[] ri_state.local_block;
+    ri_state.local_block = nullptr;
+    ri_state.local_block_size = 0;
 }
 
 // A global concluded by a rule of the rule base being freed keeps that
@@ -62,7 +81,7 @@ void ri_clear_rbase_info() {
     release(ri_state.locvar);
     release(ri_state.rulelist);
     release(ri_state.displaylist);
-    free_variable_chain(ri_state.first_locvar);
+    free_local_chain();
     ri_clear_goal_info(ri_state.top_goal);
 }
 

@@ -18,7 +18,7 @@ namespace {
 void reset_to_start(engine_state &s) {
     ri_release_directory();
     std::vector<char>().swap(s.temp_frm_value);
-    std::vector<opstack_struct>().swap(s.opstack_ptr);
+    s.opstack_ptr.release();
     s.title.clear();
     s.conf_on = 0;
     s.threshold = 50;

@@ -43,6 +43,11 @@ struct engine_state {
     // rule base.
     var_list_type *globvar_list = nullptr; // newest first
     var_list_type *first_locvar = nullptr; // declaration order
+    // The loader's local records, made in one block of local_block_size
+    // (the locals chain runs through it); chained records outside it were
+    // made one by one.
+    var_list_type *local_block = nullptr;
+    std::size_t local_block_size = 0;
     std::vector<var_type *> globvar;       // this rule base's globals, declaration order
     std::vector<var_type *> locvar;        // its locals, declaration order
     std::vector<std::int16_t> maptable;    // variable number -> -k globvar[k-1], +k locvar[k-1]
@@ -61,7 +66,7 @@ struct engine_state {
     std::uint8_t chain = 0;
 
     // The interpreter.
-    std::vector<opstack_struct> opstack_ptr;
+    opstack_buffer opstack_ptr;
     long opstack_pos = 0;                  // height; 0 is empty
     std::int32_t IP = 0;                   // code offset of the next byte to fetch
     std::uint16_t curr_rule_num = 0;       // the rule being executed

@@ -2,6 +2,7 @@
 // fatal end of rule code.
 #include "interp.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -77,8 +78,7 @@ namespace {
 
 // The next `n` bytes at IP, which moves past them; the code's end is the
 // loaded code size (never beyond the buffer).
-const unsigned char *fetch(ops::operand_kind kind) {
-    std::size_t n = kind == ops::operand_kind::none ? 1 : ops::operand_size(kind);
+const unsigned char *fetch(std::size_t n) {
     long end = std::min<long>(ri_state.size_code, static_cast<long>(ri_state.code_ptr.size()));
     if (ri_state.IP < 0 || static_cast<long>(ri_state.IP) + static_cast<long>(n) > end)
         report_internal_error("instruction pointer out of range");
@@ -89,12 +89,13 @@ const unsigned char *fetch(ops::operand_kind kind) {
 
 } // namespace
 
-// Opcodes and 8-bit operands share the width of one byte.
-std::uint8_t char_code() { return *fetch(ops::operand_kind::u8); }
-std::int16_t int_code() { return le::load_i16(fetch(ops::operand_kind::i16)); }
-std::uint16_t uint_code() { return le::load_u16(fetch(ops::operand_kind::u16)); }
-std::int32_t long_code() { return le::load_i32(fetch(ops::operand_kind::i32)); }
-double double_code() { return le::load_f64(fetch(ops::operand_kind::f64)); }
+// Opcodes and 8-bit operands share the width of one byte; every operand
+// takes the bytes of its type.
+std::uint8_t char_code() { return *fetch(sizeof(std::uint8_t)); }
+std::int16_t int_code() { return le::load_i16(fetch(sizeof(std::int16_t))); }
+std::uint16_t uint_code() { return le::load_u16(fetch(sizeof(std::uint16_t))); }
+std::int32_t long_code() { return le::load_i32(fetch(sizeof(std::int32_t))); }
+double double_code() { return le::load_f64(fetch(sizeof(double))); }
 
 // ---- Variables -----------------------------------------------------------
 
@@ -257,6 +258,23 @@ void *ie_malloc(std::size_t size) {
 
 namespace {
 
+// Each opcode byte's table entry (null: unassigned) and the bytes of its
+// whole instruction, looked up once.
+struct opcode_entry {
+    const ops::opinfo *info = nullptr;
+    std::int32_t size = 0;
+};
+
+const std::array<opcode_entry, 256> &opcode_entries() {
+    static const std::array<opcode_entry, 256> table = [] {
+        std::array<opcode_entry, 256> t{};
+        for (const ops::opinfo &info : ops::instruction_table())
+            t[info.code] = {&info, static_cast<std::int32_t>(ops::instruction_size(info))};
+        return t;
+    }();
+    return table;
+}
+
 bool is_frame_instruction(std::uint8_t code) {
     using namespace ops;
     return code == OP_FDEL_FBASE || (code >= OP_FCREATE_FRAME && code <= OP_FCREATE_FBASE);
@@ -287,13 +305,14 @@ ops::operand read_operand(ops::operand_kind kind) {
 // Carries out one instruction whose opcode was just fetched: its operand is
 // decoded here, once, and handed to its handler. Returns EXEC_CONTINUE to
 // go on, or the interpreter's result.
-int dispatch(const ops::opinfo &info) {
+int dispatch(const opcode_entry &entry) {
     using namespace ops;
+    const opinfo &info = *entry.info;
     check_supported(info.code);
     const std::int32_t at = ri_state.IP;
     const operand x = read_operand(info.operand);
     // The operand was read whole: IP stands behind it.
-    ORV_CHECK(ri_state.IP == at + static_cast<std::int32_t>(ops::instruction_size(info)) - 1);
+    ORV_CHECK(ri_state.IP == at + entry.size - 1);
     const auto u8 = static_cast<std::uint8_t>(x.i);
     const auto u16 = static_cast<std::uint16_t>(x.i);
     switch (info.code) {
@@ -375,12 +394,13 @@ int ri_execute_code(long expected) {
         return stop;
     if (current_rule().status == RULE_NOT_TRIED)
         current_rule().status = RULE_IN_IF;
+    const std::array<opcode_entry, 256> &opcodes = opcode_entries();
     for (;;) {
         std::int32_t at = ri_state.IP;
-        const ops::opinfo *info = ops::lookup(char_code());
-        if (info == nullptr)
+        const opcode_entry &entry = opcodes[char_code()];
+        if (entry.info == nullptr)
             report_internal_error("unknown opcode");
-        int r = dispatch(*info);
+        int r = dispatch(entry);
         // The stack's height stays inside its buffer, whatever the
         // instruction did.
         ORV_CHECK(ri_state.opstack_pos >= 0 &&
@@ -389,8 +409,8 @@ int ri_execute_code(long expected) {
             return r;
         // Every handler that neither jumps nor returns read exactly the
         // operand the instruction table gives.
-        ORV_CHECK(info->code == ops::OP_IF_TRUE || info->code == ops::OP_IF_FALSE ||
-                  ri_state.IP == at + static_cast<std::int32_t>(ops::instruction_size(*info)));
+        ORV_CHECK(entry.info->code == ops::OP_IF_TRUE || entry.info->code == ops::OP_IF_FALSE ||
+                  ri_state.IP == at + entry.size);
     }
 }
 

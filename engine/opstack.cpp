@@ -46,7 +46,17 @@ void push_opstack(std::uint8_t type, opstack_data_type data, std::uint8_t conf) 
         grow_opstack();
     ORV_CHECK(ri_state.opstack_pos >= 0 &&
               static_cast<std::size_t>(ri_state.opstack_pos) < ri_state.opstack_ptr.size());
-    ri_state.opstack_ptr[static_cast<std::size_t>(ri_state.opstack_pos++)] = {type, conf, data};
+    // The entry is filled in place; a string entry takes its own copy of
+    // the text (the copy is right even when the text is the entry's old one).
+    opstack_struct &e = ri_state.opstack_ptr[static_cast<std::size_t>(ri_state.opstack_pos++)];
+    e.type = type;
+    e.conf = conf;
+    if (type == OPS_STRING) {
+        e.text = data.Char != nullptr ? data.Char : "";
+        e.data.Char = e.text.c_str();
+    } else {
+        e.data = data;
+    }
 }
 
 std::uint8_t type_top_opstack() { return top().type; }

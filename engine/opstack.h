@@ -1,11 +1,15 @@
-// The operand stack of the interpreter: its entry record and its
-// operations (opstack.cpp). The buffer, opstack_ptr of the engine's state,
-// is allocated by the run-file reader at start.
+// The operand stack of the interpreter: its entry record, its buffer and
+// its operations (opstack.cpp). The buffer, opstack_ptr of the engine's
+// state, is set up by the run-file reader at start.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "check.h"
 
 namespace orv {
 
@@ -79,6 +83,57 @@ struct opstack_struct {
 
 // Entries at start.
 constexpr long OPSTACK_START = 1000;
+
+// The operand stack's entries: size() of them are there to be used, but an
+// entry is built only when it is first reached, so the room of a fresh
+// stack is reserved and none of its memory is touched until pushes get
+// there. Entries are never moved while the size stays: the room for all of
+// them is reserved at once.
+class opstack_buffer {
+public:
+    // Entries available.
+    std::size_t size() const { return slots_; }
+
+    // n fresh entries (every one empty).
+    void assign(std::size_t n) {
+        std::vector<opstack_struct>().swap(built_);
+        built_.reserve(n);
+        slots_ = n;
+    }
+
+    // n entries, the first ones keeping their contents.
+    void resize(std::size_t n) {
+        if (n < built_.size())
+            built_.resize(n);
+        built_.reserve(n);
+        slots_ = n;
+    }
+
+    // No entries and no memory.
+    void release() {
+        std::vector<opstack_struct>().swap(built_);
+        slots_ = 0;
+    }
+
+    // Entry k, k < size(); entries up to it are built when first reached.
+    opstack_struct &operator[](std::size_t k) {
+        ORV_CHECK(k < slots_);
+        if (k >= built_.size())
+            built_.resize(k + 1);
+        return built_[k];
+    }
+
+    // As operator[], out_of_range beyond size().
+    opstack_struct &at(std::size_t k) {
+        if (k >= slots_)
+            throw std::out_of_range("operand stack entry");
+        return (*this)[k];
+    }
+
+private:
+    std::vector<opstack_struct> built_; // the entries reached so far; capacity size()
+    std::size_t slots_ = 0;
+};
 
 // Entry values of each kind.
 inline opstack_data_type int_data(std::int16_t v) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "inline_list.h"
 #include "rbs_format.h"
 
 namespace orv {
@@ -109,9 +110,9 @@ struct var_type {
     double high = -1.0;
     std::int16_t explain_flag = EXPLAIN_NO_SETTER;
     std::uint16_t num_rule_cons = 0;
-    std::vector<std::uint16_t> rule_cons; // concluding rules, in trying order
+    inline_list<std::uint16_t, 4> rule_cons; // concluding rules, in trying order
     std::uint16_t num_rule_antc = 0;
-    std::vector<std::uint16_t> rule_antc; // rules that test it in their IF parts
+    inline_list<std::uint16_t, 4> rule_antc; // rules that test it in their IF parts
     var_info_type info;
 };
 
@@ -148,8 +149,8 @@ struct rule_type {
     std::uint16_t no_antc = 0;
     std::uint16_t no_tcons = 0;
     std::uint16_t no_econs = 0;
-    std::vector<antc_type> antc;
-    std::vector<tcons_type> tcons;
+    inline_list<antc_type, 2> antc;
+    inline_list<tcons_type, 1> tcons;
     std::vector<econs_type> econs;
     std::uint16_t antc_index = 0;
     std::uint16_t tcons_index = 0;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "check.h"
 #include "code_check.h"
 #include "control.h"
 #include "runfile_check.h"
@@ -122,7 +123,7 @@ int read_initial() {
         return rc;
     read_directory();
     ri_state.curr_rbase = ri_state.rbase_list_ptr->rbase_name;
-    ri_state.opstack_ptr.assign(static_cast<std::size_t>(OPSTACK_START), opstack_struct{});
+    ri_state.opstack_ptr.assign(static_cast<std::size_t>(OPSTACK_START));
     ri_state.opstack_pos = 0;
     ri_state.temp_frm_value.assign(FRAME_VALUE_SIZE, 0);
     ri_clear_rbase_info();
@@ -240,12 +241,16 @@ void read_blocks() {
 }
 
 // A rule number list: count and numbers (checked once the rules are known).
-void read_rule_numbers(std::vector<std::uint16_t> &list, std::uint16_t &count) {
+template <class List> void read_rule_numbers(List &list, std::uint16_t &count) {
     std::uint16_t n = 0;
     ri_read_uint(&n);
-    list.resize(n);
-    for (std::uint16_t &r : list)
+    list.clear();
+    list.reserve(n);
+    for (unsigned i = 0; i < n; ++i) {
+        std::uint16_t r = 0;
         ri_read_uint(&r);
+        list.push_back(r);
+    }
     count = n;
 }
 
@@ -410,9 +415,9 @@ int read_variable(unsigned k, variable_sink &sink) {
         sink.globals[node->var.name] = &node->var;
         return rc;
     }
-    require(sink.l < ri_state.locvar.size());
+    require(sink.l < ri_state.locvar.size() && sink.l < ri_state.local_block_size);
     ri_state.maptable[k] = static_cast<std::int16_t>(sink.l + 1);
-    auto *node = new var_list_type;
+    var_list_type *node = &ri_state.local_block[sink.l];
     *sink.local_tail = node;
     sink.local_tail = &node->next_var;
     ri_state.locvar[sink.l++] = &node->var;
@@ -428,6 +433,15 @@ int read_variables() {
     ri_state.globvar.assign(ng, nullptr);
     ri_state.locvar.assign(nl, nullptr);
     ri_state.maptable.assign(static_cast<std::size_t>(ng) + nl, 0);
+    // The locals' records, one block for all of them (the section's
+    // locals chain starts empty: the load began with a clear).
+    ORV_CHECK(ri_state.local_block == nullptr && ri_state.first_locvar == nullptr);
+    try {
+        ri_state.local_block = new var_list_type[nl];
+    } catch (const std::bad_alloc &) {
+        return LOAD_NO_MEMORY;
+    }
+    ri_state.local_block_size = nl;
     variable_sink sink;
     open_sink(sink);
     for (unsigned k = 0; k < static_cast<unsigned>(ng) + nl; ++k)
@@ -484,7 +498,7 @@ std::uint8_t read_stmt_type() {
 }
 
 // A THEN or ELSE list.
-void read_consequents(std::vector<tcons_type> &list, std::uint16_t &count) {
+template <class List> void read_consequents(List &list, std::uint16_t &count) {
     std::uint16_t n = 0;
     ri_read_uint(&n);
     list.reserve(list.size() + n);

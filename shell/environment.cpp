@@ -106,7 +106,7 @@ void load_current() {
 }
 
 // The start-up both modes share: the banner, "infer.log", the window
-// stack and the menus, the cursor hidden, the tab width and step mode, and
+// stack, the cursor hidden, the tab width and step mode, and
 // the consultation and system screens recorded blank.
 void start_up() {
     pc::clear_screen();
@@ -116,7 +116,6 @@ void start_up() {
     pc::tty_write("\nLoading files. Please wait...\n\n");
     ri_state.logfile = std::fopen("infer.log", "we"); // "e": not inherited by the programs RUN starts
     initwindows();
-    build_menus();
     cursor(0);
     ri_state.tab_spacing = 8;
     ri_state.stepmode = 1;
@@ -127,8 +126,10 @@ void start_up() {
     record_screen(*sh_state.ext);
 }
 
-// "-r": one consultation in the Output and Input windows.
-[[noreturn]] void run_mode() {
+// "-r": one consultation in the Output and Input windows; the program's
+// status is 1. The end returns to the program's main path instead of
+// throwing there, which spares the unwinder's search of the unwind tables.
+int run_mode() {
     ri_state.stepmode = 0;
     sh_state.current = sh_state.usr;
     env_flag = 0;
@@ -142,7 +143,7 @@ void start_up() {
     ri_activate_explain_facility();
     close_all_files();
     pc::clear_screen();
-    orv_exit(1);
+    return 1;
 }
 
 // The end of a consultation in the environment: the box, the explanations
@@ -290,8 +291,9 @@ int orvante_main(int argc, char **argv) {
         db_install_dbms_host();
         start_up();
         if (argc > 1 && std::strcmp(argv[1], "-r") == 0)
-            run_mode();
-        environment_mode();
+            status = run_mode();
+        else
+            environment_mode();
     } catch (const exit_request &e) {
         status = e.status;
     } catch (const pc::exit_request &e) {

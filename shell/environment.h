@@ -11,7 +11,8 @@ namespace orv {
 constexpr const char *slsc = "FVSDW", *slsc1 = "LORGQ", *slsc2 = "CHVODUES", *slsc3 = "HCTGB",
                      *slsc4 = "SGRE", *slsc5 = "AD";
 
-// Builds the menu bar's list and its five pull-down lists (start-up does).
+// Builds the menu bar's list and its five pull-down lists (the menu bar does,
+// the first time it opens).
 void build_menus();
 
 // One pass of the environment: loads the rule base when `mode` is 1, lets

@@ -221,8 +221,11 @@ int get_and_convert_key() {
 namespace {
 
 // The menu bar over the screen shown; its choices that do not close the
-// menus are carried out inside it.
+// menus are carried out inside it. Its lists are built the first time it
+// opens: a run that never opens it never needs them.
 int menu_bar() {
+    if (sh_state.sl == nullptr)
+        build_menus();
     int r = pulldwn(-1, 0, 5, 80, sh_state.sl, slsc, &scr_state.invcolors, "",
                     {{sh_state.sl1, slsc1},
                      {sh_state.sl2, slsc2},

@@ -224,7 +224,7 @@ void reset_engine() {
     orv::install_shell_dialogue();
     orv::ri_state.reset(orv::reset_depth::start);
     // The operand stack as the loader allocates it, no threshold, run mode.
-    orv::ri_state.opstack_ptr.assign(static_cast<std::size_t>(orv::OPSTACK_START), {});
+    orv::ri_state.opstack_ptr.assign(static_cast<std::size_t>(orv::OPSTACK_START));
     orv::ri_state.threshold = 0;
     orv::env_flag = 0;
     orv::ri_state.stepmode = 0;
