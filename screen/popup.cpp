@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace orv {
 
@@ -201,14 +202,26 @@ void centerstr(int xl, int y, int xr, const char *s, int a) {
 void swapvram(wptr w, std::vector<texel> &buf) {
     if (!w || w->wtype == psuedo)
         return;
+    // Row by row: the cells on the screen trade places with the buffer's;
+    // a cell off it reads as a blank and takes nothing.
+    const texel blank{' ', 0x07};
     size_t k = 0;
-    for (int r = w->yul; r < w->yul + w->yh; ++r)
-        for (int c = w->xul; c < w->xul + w->xw && k < buf.size(); ++c, ++k) {
-            std::uint8_t ch, a;
-            getchatrabs(c, r, ch, a);
-            putchatrabs(c, r, buf[k].ch, buf[k].attr);
-            buf[k] = texel{ch, a};
+    for (int r = w->yul; r < w->yul + w->yh && k < buf.size(); ++r) {
+        const int n = static_cast<int>(std::min<size_t>(w->xw, buf.size() - k)); // cells of this row in the buffer
+        texel *b = buf.data() + k;
+        k += static_cast<size_t>(n);
+        int from = 0, to = 0; // the part on the screen, as offsets into the row's n cells
+        if (r >= 0 && r < pc::screen_rows) {
+            from = std::clamp(-w->xul, 0, n);
+            to = std::clamp(pc::screen_cols - w->xul, from, n);
         }
+        std::fill(b, b + from, blank);
+        std::fill(b + to, b + n, blank);
+        if (from < to) {
+            std::swap_ranges(b + from, b + to, scr_state.scrptr + r * pc::screen_cols + w->xul + from);
+            pc::mark_rows(pc::row_bit(r));
+        }
+    }
 }
 
 // Moves the active window if it is the top overlap window and stays on

@@ -293,6 +293,51 @@ TEST_F(Popup, SelectIsTheViewportCallsInTurn) {
     scr_state.active_window = scr_state.base_window;
 }
 
+// swapvram against a swap cell by cell on random windows, some reaching
+// past the screen, with buffers as large as the window or shorter: the
+// cells, the buffer and the rows marked.
+TEST_F(Popup, SwapvramTradesTheCellsOneByOne) {
+    std::srand(36);
+    auto pick = [](int n) { return std::rand() % n; };
+    const pc::texel blank{' ', 0x07};
+    for (int trial = 0; trial < 2000; ++trial) {
+        paint_background();
+        winstruct w;
+        w.wtype = overlap;
+        w.xul = static_cast<std::int8_t>(pick(90) - 5);
+        w.yul = static_cast<std::int8_t>(pick(32) - 4);
+        w.xw = static_cast<std::uint8_t>(pick(85));
+        w.yh = static_cast<std::uint8_t>(pick(28));
+        std::size_t cells = static_cast<std::size_t>(w.xw) * w.yh;
+        std::vector<pc::texel> buf(pick(4) ? cells : static_cast<std::size_t>(pick(static_cast<int>(cells) + 1)));
+        for (auto &t : buf)
+            t = pc::texel{static_cast<std::uint8_t>(pick(256)), static_cast<std::uint8_t>(pick(256))};
+        pc::texel want[25][80];
+        for (int y = 0; y < 25; ++y)
+            for (int x = 0; x < 80; ++x)
+                want[y][x] = at(x, y);
+        std::vector<pc::texel> want_buf = buf;
+        std::uint32_t want_rows = 0;
+        std::size_t k = 0;
+        for (int r = w.yul; r < w.yul + w.yh; ++r)
+            for (int c = w.xul; c < w.xul + w.xw && k < buf.size(); ++c, ++k) {
+                if (r >= 0 && r < 25 && c >= 0 && c < 80) {
+                    std::swap(want[r][c], want_buf[k]);
+                    want_rows |= pc::row_bit(r);
+                } else {
+                    want_buf[k] = blank;
+                }
+            }
+        pc::take_changed_rows();
+        swapvram(&w, buf);
+        ASSERT_EQ(pc::take_changed_rows(), want_rows) << "trial " << trial;
+        ASSERT_TRUE(buf == want_buf) << "trial " << trial;
+        for (int y = 0; y < 25; ++y)
+            for (int x = 0; x < 80; ++x)
+                ASSERT_TRUE(at(x, y) == want[y][x]) << "trial " << trial << " cell " << x << "," << y;
+    }
+}
+
 TEST_F(Popup, NullHandlesAndTheBaseWindow) {
     wptr none = nullptr;
     EXPECT_EQ(selectwindow(nullptr), 0);
