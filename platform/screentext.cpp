@@ -157,14 +157,14 @@ screen_text_cache::screen_text_cache(std::size_t capacity) : wanted_(capacity) {
 // What is kept (the text not taken out, the previous screen's text and
 // what follows it) to the front of the buffer.
 void screen_text_cache::compact() {
-    size_t keep = known_ ? std::min(start_, at_[0]) : start_;
+    size_t keep = known_ ? std::min(start_, at_[now_][0]) : start_;
     if (keep == 0)
         return;
     std::memmove(buf_.get(), buf_.get() + keep, end_ - keep);
     start_ -= keep;
     end_ -= keep;
     if (known_)
-        for (auto &a : at_)
+        for (auto &a : at_[now_])
             a -= keep;
 }
 
@@ -205,8 +205,18 @@ void screen_text_cache::add_screen(const texel *cells, std::uint32_t changed) {
     make_room(screen_room);
     char *base = buf_.get();
     auto row_of = [](const texel *screen, int row) { return screen + row * screen_cols; };
-    std::array<std::int8_t, screen_rows> from;
-    std::array<std::uint64_t, screen_rows> keys = keys_;
+    static constexpr std::array<std::int8_t, screen_rows> in_place = [] {
+        std::array<std::int8_t, screen_rows> a{};
+        for (int row = 0; row < screen_rows; ++row)
+            a[row] = static_cast<std::int8_t>(row);
+        return a;
+    }();
+    std::array<std::int8_t, screen_rows> from = in_place;
+    const std::array<std::size_t, screen_rows + 1> &was_at = at_[now_];
+    const std::array<std::uint64_t, screen_rows> &was_keys = keys_[now_];
+    std::array<std::size_t, screen_rows + 1> &at = at_[1 - now_];
+    std::array<std::uint64_t, screen_rows> &keys = keys_[1 - now_];
+    keys = was_keys;
     std::uint32_t taken = 0; // the rows whose text is not their own of the previous screen
     if (!known_) {
         from.fill(-1);
@@ -214,8 +224,6 @@ void screen_text_cache::add_screen(const texel *cells, std::uint32_t changed) {
             keys[row] = row_key(row_of(cells, row));
         taken = all_rows;
     } else {
-        for (int row = 0; row < screen_rows; ++row)
-            from[row] = static_cast<std::int8_t>(row);
         changed &= all_rows;
         bool look_elsewhere = std::popcount(changed) > 2;
         for (std::uint32_t m = changed; m != 0; m &= m - 1) {
@@ -230,7 +238,7 @@ void screen_text_cache::add_screen(const texel *cells, std::uint32_t changed) {
             } else {
                 std::uint64_t key = row_key(now);
                 for (int r = 0; look_elsewhere && r < screen_rows; ++r)
-                    if (keys_[r] == key && r != row &&
+                    if (was_keys[r] == key && r != row &&
                         std::memcmp(now, row_of(cells_.data(), r), row_bytes) == 0) {
                         f = r;
                         break;
@@ -239,11 +247,10 @@ void screen_text_cache::add_screen(const texel *cells, std::uint32_t changed) {
             }
             from[row] = static_cast<std::int8_t>(f);
             if (f >= 0)
-                keys[row] = keys_[f];
+                keys[row] = was_keys[f];
             taken |= 1u << row;
         }
     }
-    std::array<std::size_t, screen_rows + 1> at;
     size_t n = end_;
     for (int row = 0; row < screen_rows;) {
         at[row] = n;
@@ -254,27 +261,26 @@ void screen_text_cache::add_screen(const texel *cells, std::uint32_t changed) {
         }
         int first = from[row], last = first;
         for (++row; row < screen_rows && from[row] == last + 1; ++row, ++last)
-            at[row] = n + at_[last + 1] - at_[first];
-        size_t size = at_[last + 1] - at_[first];
-        std::memcpy(base + n, base + at_[first], size);
+            at[row] = n + was_at[last + 1] - was_at[first];
+        size_t size = was_at[last + 1] - was_at[first];
+        std::memcpy(base + n, base + was_at[first], size);
         n += size;
     }
     at[screen_rows] = n;
-    // The cells of the rows taken, in runs.
-    while (taken != 0) {
-        int first = std::countr_zero(taken), rows = std::countr_one(taken >> first);
-        std::memcpy(cells_.data() + first * screen_cols, row_of(cells, first), rows * row_bytes);
-        taken &= ~(((std::uint64_t{1} << rows) - 1) << first);
+    // The cells of the rows taken, a row at a time: a copy of a known size
+    // is a few moves, where one of a run is a string instruction slow to start.
+    for (; taken != 0; taken &= taken - 1) {
+        int row = std::countr_zero(taken);
+        std::memcpy(cells_.data() + row * screen_cols, row_of(cells, row), row_bytes);
     }
     end_ = n;
-    at_ = at;
-    keys_ = keys;
+    now_ = 1 - now_;
     known_ = true;
 }
 
 void screen_text_cache::append(std::string &out, const texel *cells, std::uint32_t changed) {
     add_screen(cells, changed);
-    out.append(buf_.get() + at_[0], at_[screen_rows] - at_[0]);
+    out.append(buf_.get() + at_[now_][0], at_[now_][screen_rows] - at_[now_][0]);
     take_out(size());
 }
 

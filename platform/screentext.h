@@ -70,9 +70,15 @@ private:
     std::unique_ptr<char[]> buf_;
     std::size_t wanted_, capacity_ = 0;
     std::size_t start_ = 0, end_ = 0; // the text not taken out
-    std::array<std::size_t, screen_rows + 1> at_{}; // the previous screen's rows in buf_, then its end
-    screen_image cells_{};                          // its cells
-    std::array<std::uint64_t, screen_rows> keys_{}; // and the keys of its rows
+    // The previous screen: where its rows are in buf_, then its end; its
+    // cells; the keys of its rows. The rows' places and keys are in one of
+    // two arrays ([now_]), the next screen's put in the other: copied
+    // whole right after they were stored a field at a time, they would
+    // make the processor wait.
+    std::array<std::array<std::size_t, screen_rows + 1>, 2> at_{};
+    screen_image cells_{};
+    std::array<std::array<std::uint64_t, screen_rows>, 2> keys_{};
+    int now_ = 0;
     bool known_ = false;
 };
 
