@@ -70,7 +70,7 @@ class headless_backend : public console_backend {
 public:
     headless_backend(std::istream &script, std::ostream &screen, int script_fd, int screen_fd)
         : script_(script), out_(screen), screen_fd_(screen_fd),
-          text_(screen_fd >= 0 ? block_size + heading_room : 0) {
+          text_(screen_fd >= 0 ? block_size + 2 * (heading_room + screen_text_cache::screen_room) : 0) {
         struct stat st {};
         script_fd_ = script_fd >= 0 && fstat(script_fd, &st) == 0 && S_ISREG(st.st_mode) ? -1 : script_fd;
         if (screen_fd_ < 0)
@@ -160,17 +160,16 @@ private:
         write_blocks();
     }
 
-    // Writes the buffer out unless n bytes more fit in place; room for
-    // them after.
+    // Room for n bytes more in place: the text kept moves to the front of
+    // the buffer (less than a block and two screens: the buffer has room
+    // for a block and five), so the writes still end on block ends; the
+    // buffer grows only for a note longer than that room.
     void make_room(size_t n) {
         if (text_.fits(n))
             return;
-        write_out();
-        if (!text_.fits(n)) {
-            fatal_signals_held held;
-            text_.make_room(n);
-            publish();
-        }
+        fatal_signals_held held;
+        text_.make_room(n);
+        publish();
     }
 
     // A read that would wait for input first lets the screens out, and
