@@ -190,7 +190,7 @@ void screen_text_cache::add(const char *text, std::size_t n) {
 
 void screen_text_cache::take_out(std::size_t n) {
     start_ += std::min(n, size());
-    if (end_ + 2 * screen_room > capacity_)
+    if (end_ + std::max(wanted_, 2 * screen_room) > capacity_)
         compact();
 }
 

@@ -34,7 +34,8 @@ void append_screen_line(std::string &out, const texel *cells, int row);
 // window's scroll moved.
 class screen_text_cache {
 public:
-    // Room for `capacity` bytes of text not yet taken out.
+    // Room for `capacity` bytes of text not yet taken out, besides the
+    // previous screen's.
     explicit screen_text_cache(std::size_t capacity = 0);
 
     // Adds the screen's text (screen_text's).
@@ -54,7 +55,9 @@ public:
     // the buffer grows when that is not enough.
     void make_room(std::size_t n);
     // Takes the first n bytes of the text out (written), and moves what is
-    // kept to the front when less than two screens' room is left.
+    // kept to the front when less room is left than the room asked for
+    // (or two screens'): so a writer that takes text out as often as that
+    // room fills moves only what it kept.
     void take_out(std::size_t n);
 
     // The screen's text appended to out, the buffer then emptied.
