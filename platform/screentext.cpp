@@ -16,51 +16,61 @@ namespace pc {
 
 namespace {
 
-// A row's codes, sixteen bytes more for the encoder's stores, and masks of
-// its cells (bit x for cell x, cells 64 to 79 in the second word): printable
-// ASCII (32 to 126, which code page 437 shares, so that those codes are
-// their glyphs), and shown (not a blank: code 32, 0 or 255).
+// A row's codes, sixteen bytes more for the encoder's stores, and a mask
+// of its cells (bit x for cell x, cells 64 to 79 in the second word) that
+// are printable ASCII (32 to 126, which code page 437 shares, so that those
+// codes are their glyphs).
 struct row_codes {
     alignas(16) char codes[screen_cols + 16];
     std::uint64_t ascii[2];
-    std::uint64_t shown[2];
 };
 
 void read_codes(const texel *r, row_codes &rc) {
 #if defined(__SSE2__)
     const __m128i code = _mm_set1_epi16(0x00FF);
-    std::uint64_t ascii = 0, shown = 0;
+    std::uint64_t ascii = 0;
     for (int i = 0; i < screen_cols / 16; ++i) {
         __m128i lo = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r + 16 * i)), code);
         __m128i hi = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r + 16 * i + 8)), code);
         __m128i c = _mm_packus_epi16(lo, hi);
         _mm_store_si128(reinterpret_cast<__m128i *>(rc.codes + 16 * i), c);
         __m128i a = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8(31)), _mm_cmplt_epi8(c, _mm_set1_epi8(127)));
-        __m128i b = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(c, _mm_setzero_si128())),
-                                 _mm_cmpeq_epi8(c, _mm_set1_epi8(-1)));
         std::uint64_t am = static_cast<unsigned>(_mm_movemask_epi8(a));
-        std::uint64_t sm = ~static_cast<unsigned>(_mm_movemask_epi8(b)) & 0xFFFFu;
-        if (i < 4) {
+        if (i < 4)
             ascii |= am << (16 * i);
-            shown |= sm << (16 * i);
-        } else {
+        else
             rc.ascii[1] = am;
-            rc.shown[1] = sm;
-        }
     }
     rc.ascii[0] = ascii;
-    rc.shown[0] = shown;
 #else
-    rc.ascii[0] = rc.ascii[1] = rc.shown[0] = rc.shown[1] = 0;
+    rc.ascii[0] = rc.ascii[1] = 0;
     for (int x = 0; x < screen_cols; ++x) {
         std::uint8_t c = r[x].ch;
         rc.codes[x] = static_cast<char>(c);
-        std::uint64_t bit = std::uint64_t{1} << (x % 64);
         if (c >= 32 && c <= 126)
-            rc.ascii[x / 64] |= bit;
-        if (c != ' ' && c != 0 && c != 0xFF)
-            rc.shown[x / 64] |= bit;
+            rc.ascii[x / 64] |= std::uint64_t{1} << (x % 64);
     }
+#endif
+}
+
+// One past the row's last shown cell (not a blank: code 32, 0 or 255),
+// looked for from the end, sixteen codes at a time.
+int shown_end(const row_codes &rc) {
+#if defined(__SSE2__)
+    for (int i = screen_cols / 16 - 1; i >= 0; --i) {
+        __m128i c = _mm_load_si128(reinterpret_cast<const __m128i *>(rc.codes + 16 * i));
+        __m128i b = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(c, _mm_setzero_si128())),
+                                 _mm_cmpeq_epi8(c, _mm_set1_epi8(-1)));
+        unsigned shown = ~static_cast<unsigned>(_mm_movemask_epi8(b)) & 0xFFFFu;
+        if (shown != 0)
+            return 16 * i + std::bit_width(shown);
+    }
+    return 0;
+#else
+    int end = screen_cols;
+    for (std::uint8_t c; end > 0 && ((c = static_cast<std::uint8_t>(rc.codes[end - 1])) == ' ' || c == 0 || c == 0xFF);)
+        --end;
+    return end;
 #endif
 }
 
@@ -79,7 +89,7 @@ std::uint64_t bits_from(const std::uint64_t m[2], int x) {
 size_t encode_row(char *buf, const texel *r) {
     row_codes rc;
     read_codes(r, rc);
-    int end = rc.shown[1] ? 64 + std::bit_width(rc.shown[1]) : std::bit_width(rc.shown[0]);
+    int end = shown_end(rc);
     char *p = buf;
     for (int x = 0; x < end;) {
         int n = std::min(std::countr_one(bits_from(rc.ascii, x)), end - x);
