@@ -152,12 +152,11 @@ private:
 
     // Lets the text added out: at once, or the blocks it completes.
     void added() {
-        if (eager_ || screen_fd_ < 0) {
-            write_out();
-            return;
-        }
         publish();
-        write_blocks();
+        if (eager_ || screen_fd_ < 0)
+            write_out();
+        else
+            write_blocks();
     }
 
     // Room for n bytes more in place: the text kept moves to the front of
