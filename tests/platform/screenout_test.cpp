@@ -408,24 +408,39 @@ TEST(HeadlessStdout, AChildProgramWritesAfterTheScreensBeforeIt) {
                          "=== end ===\nbefore after\n" + blank24);
 }
 
+// A temporary file holding `text`, read from its start; its path in path.
+int temp_file(char *path, const std::string &text) {
+    int fd = mkstemp(path);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+// All a file holds, read from its start.
+std::string file_text(int fd) {
+    std::string got;
+    lseek(fd, 0, SEEK_SET);
+    char buf[65536];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<size_t>(n));
+    return got;
+}
+
 // Screens to a file past several of its blocks, then a fatal signal: the
 // clean-up writes what the block writes left, so the file holds every
 // screen once, in order.
 TEST(HeadlessStdout, AFatalSignalAfterBlockWritesLeavesEveryScreenOnce) {
-    char path[] = "/tmp/screensigXXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
+    char path[] = "/tmp/screensigXXXXXX", kpath[] = "/tmp/screensigkeysXXXXXX";
     constexpr int screens = 200;
-    auto draw = [](int i) {
+    int fd = temp_file(path, ""), kfd = temp_file(kpath, std::string(screens, 'k'));
+    auto draw = [](int i) { // rows of glyphs, so that blocks fill, and a line scrolled in
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < screen_cols; ++x)
+                put_cell(x, y, texel{static_cast<std::uint8_t>((x + y + i) % 5 ? 0xCD : 'a' + i % 26), 0x07});
         set_cursor_pos(0, 24);
         tty_write(("line " + std::to_string(i) + " \xC4\xC4\xC4 " + std::string(i % 50, 'x') + "\r\n").c_str());
     };
-    std::string keys(screens, 'k');
-    char kpath[] = "/tmp/screensigkeysXXXXXX";
-    int kfd = mkstemp(kpath);
-    ASSERT_GE(kfd, 0);
-    ASSERT_EQ(write(kfd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    lseek(kfd, 0, SEEK_SET);
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
@@ -434,9 +449,6 @@ TEST(HeadlessStdout, AFatalSignalAfterBlockWritesLeavesEveryScreenOnce) {
         video_reset();
         pc_open();
         for (int i = 0; i < screens; ++i) {
-            for (int y = 0; y < 20; ++y) // a full screen of glyphs, so that blocks fill
-                for (int x = 0; x < screen_cols; ++x)
-                    put_cell(x, y, texel{static_cast<std::uint8_t>((x + y + i) % 5 ? 0xCD : 'a' + i % 26), 0x07});
             draw(i);
             read_key();
         }
@@ -449,17 +461,10 @@ TEST(HeadlessStdout, AFatalSignalAfterBlockWritesLeavesEveryScreenOnce) {
     std::string want;
     video_reset();
     for (int i = 0; i < screens; ++i) {
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < screen_cols; ++x)
-                put_cell(x, y, texel{static_cast<std::uint8_t>((x + y + i) % 5 ? 0xCD : 'a' + i % 26), 0x07});
         draw(i);
         want += "=== key " + std::to_string(i + 1) + " ===\n" + screen_text(vram_cells());
     }
-    std::string got;
-    lseek(fd, 0, SEEK_SET);
-    char buf[65536];
-    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
-        got.append(buf, static_cast<size_t>(n));
+    std::string got = file_text(fd);
     ::close(fd);
     ::close(kfd);
     unlink(path);
@@ -472,23 +477,17 @@ TEST(HeadlessStdout, AFatalSignalAfterBlockWritesLeavesEveryScreenOnce) {
 // the file's block ends; the file holds its text, then every screen whole
 // and in order, past several blocks.
 TEST(HeadlessStdout, AFileGetsEveryScreenAcrossItsBlocks) {
-    char path[] = "/tmp/screenfileXXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
+    char path[] = "/tmp/screenfileXXXXXX", kpath[] = "/tmp/screenkeysXXXXXX";
     const std::string before(1000, 'b');
-    ASSERT_EQ(write(fd, before.data(), before.size()), static_cast<ssize_t>(before.size()));
+    int fd = temp_file(path, before);
+    lseek(fd, 0, SEEK_END);
     constexpr int screens = 300; // about 4.7 KB each: past five blocks of 256 KB
     auto draw = [](int i) {
         for (int y = 0; y < screen_rows; ++y)
             for (int x = 0; x < screen_cols; ++x)
                 put_cell(x, y, texel{static_cast<std::uint8_t>((x + y + i) % 3 ? 0xC4 : 'a' + i % 26), 0x07});
     };
-    std::string keys(screens, 'k');
-    char kpath[] = "/tmp/screenkeysXXXXXX";
-    int kfd = mkstemp(kpath);
-    ASSERT_GE(kfd, 0);
-    ASSERT_EQ(write(kfd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    lseek(kfd, 0, SEEK_SET);
+    int kfd = temp_file(kpath, std::string(screens, 'k'));
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
@@ -511,11 +510,7 @@ TEST(HeadlessStdout, AFileGetsEveryScreenAcrossItsBlocks) {
         want += "=== key " + std::to_string(i + 1) + " ===\n" + screen_text(vram_cells());
     }
     want += "=== end ===\n" + screen_text(vram_cells());
-    std::string got;
-    lseek(fd, 0, SEEK_SET);
-    char buf[65536];
-    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
-        got.append(buf, static_cast<size_t>(n));
+    std::string got = file_text(fd);
     ::close(fd);
     ::close(kfd);
     unlink(path);
