@@ -13,7 +13,10 @@
 // standard error, when the console closes, and on the ways out that skip
 // the close (exit, std::terminate, the signals INT, TERM, HUP, QUIT and
 // ABRT). A terminal as output gets every screen at once. Any other stream
-// gets every screen as it is made.
+// gets every screen as it is made. The text is put together in the buffer
+// it is written from (see screen_text_cache), and the fatal signals wait
+// while a piece is written and taken out of it, so that their clean-up
+// writes what is not out, once.
 #include "console.h"
 #include "console_backend.h"
 #include "keyscript.h"
@@ -26,7 +29,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 
 namespace pc {
@@ -34,20 +39,38 @@ namespace pc {
 namespace {
 
 constexpr size_t block_size = 1 << 18;
-constexpr size_t screen_room = 8192; // a header and 25 rows of 80 three-byte glyphs
-constexpr size_t buffer_size = block_size + screen_room;
+constexpr size_t heading_room = 32; // "=== key N ===\n"
 
 // Async-signal-safe: writes out what is buffered, once.
 void write_out_now() {
-    const std::string *b = signal_state.screen_buffer.exchange(nullptr);
-    if (b && signal_state.screen_fd >= 0)
-        write_all(signal_state.screen_fd, b->data(), b->size());
+    const char *text = signal_state.screen_text.exchange(nullptr);
+    if (text && signal_state.screen_fd >= 0)
+        write_all(signal_state.screen_fd, text, signal_state.screen_size.load());
 }
+
+// The fatal signals blocked for the life of the object.
+class fatal_signals_held {
+public:
+    fatal_signals_held() {
+        sigset_t fatal;
+        sigemptyset(&fatal);
+        for (int sig : cleanup_signals)
+            sigaddset(&fatal, sig);
+        sigprocmask(SIG_BLOCK, &fatal, &was_);
+    }
+    ~fatal_signals_held() { sigprocmask(SIG_SETMASK, &was_, nullptr); }
+    fatal_signals_held(const fatal_signals_held &) = delete;
+    fatal_signals_held &operator=(const fatal_signals_held &) = delete;
+
+private:
+    sigset_t was_;
+};
 
 class headless_backend : public console_backend {
 public:
     headless_backend(std::istream &script, std::ostream &screen, int script_fd, int screen_fd)
-        : script_(script), out_(screen), screen_fd_(screen_fd) {
+        : script_(script), out_(screen), screen_fd_(screen_fd),
+          text_(screen_fd >= 0 ? block_size + 2 * (heading_room + screen_text_cache::screen_room) : 0) {
         struct stat st {};
         script_fd_ = script_fd >= 0 && fstat(script_fd, &st) == 0 && S_ISREG(st.st_mode) ? -1 : script_fd;
         if (screen_fd_ < 0)
@@ -55,7 +78,6 @@ public:
         eager_ = isatty(screen_fd_);
         off_t at = lseek(screen_fd_, 0, SEEK_CUR);
         written_ = at > 0 ? static_cast<size_t>(at) : 0;
-        pending_.reserve(buffer_size);
         install_handlers();
     }
 
@@ -71,15 +93,13 @@ public:
     // bad name ends the program with status 1.
     int read_key() override {
         ++keys_;
-        make_room(screen_room);
-        pending_ += "=== key ";
-        pending_ += std::to_string(keys_);
-        pending_ += " ===\n";
-        screens_.append(pending_, vram_cells(), take_changed_rows());
-        if (eager_ || screen_fd_ < 0)
-            write_out();
-        else
-            write_blocks();
+        char heading[heading_room] = "=== key ";
+        char *p = std::to_chars(heading + 8, heading + sizeof heading - 5, keys_).ptr;
+        std::memcpy(p, " ===\n", 5);
+        make_room(heading_room + screen_text_cache::screen_room);
+        text_.add(heading, static_cast<size_t>(p + 5 - heading));
+        text_.add_screen(vram_cells(), take_changed_rows());
+        added();
         before_reading();
         auto it = script_.next();
         if (it.kind == key_script::item::key)
@@ -104,20 +124,17 @@ public:
     // An event line between the screens.
     void note(const std::string &text) override {
         make_room(text.size() + 9);
-        pending_ += "=== ";
-        pending_ += text;
-        pending_ += " ===\n";
-        if (eager_ || screen_fd_ < 0)
-            write_out();
-        else
-            write_blocks();
+        text_.add("=== ", 4);
+        text_.add(text.data(), text.size());
+        text_.add(" ===\n", 5);
+        added();
     }
 
     void close() override {
         closed_ = true;
-        make_room(screen_room);
-        pending_ += "=== end ===\n";
-        screens_.append(pending_, vram_cells(), take_changed_rows());
+        make_room(heading_room + screen_text_cache::screen_room);
+        text_.add("=== end ===\n", 12);
+        text_.add_screen(vram_cells(), take_changed_rows());
         finish();
     }
 
@@ -133,55 +150,81 @@ private:
         pc_exit(1);
     }
 
-    // Writes the buffer out unless the text added would still fit.
-    void make_room(size_t n) {
-        if (pending_.size() + n > buffer_size)
+    // Lets the text added out: at once, or the blocks it completes.
+    void added() {
+        publish();
+        if (eager_ || screen_fd_ < 0)
             write_out();
+        else
+            write_blocks();
     }
 
-    // A read that would wait for input first lets the screens out.
-    void before_reading() {
-        if (script_fd_ < 0 || pending_.empty() || script_.looked_ahead())
+    // Room for n bytes more in place: the text kept moves to the front of
+    // the buffer (less than a block and two screens: the buffer has room
+    // for a block and five), so the writes still end on block ends; the
+    // buffer grows only for a note longer than that room.
+    void make_room(size_t n) {
+        if (text_.fits(n))
             return;
+        fatal_signals_held held;
+        text_.make_room(n);
+        publish();
+    }
+
+    // A read that would wait for input first lets the screens out, and
+    // what the output stream holds (the script is not read through the
+    // input stream, whose reads would flush it).
+    void before_reading() {
+        if (script_fd_ < 0 || script_.looked_ahead())
+            return;
+        if (text_.size() == 0) {
+            out_.flush();
+            return;
+        }
         pollfd p{script_fd_, POLLIN, 0};
         if (poll(&p, 1, 0) == 0)
             write_out();
     }
 
-    // Hands the buffer to the output: the stream, or after what the
-    // stream holds, straight to the file.
+    // The text not written yet, for the fatal-signal clean-up.
+    void publish() {
+        if (screen_fd_ < 0)
+            return;
+        signal_state.screen_size.store(text_.size(), std::memory_order_release);
+        signal_state.screen_text.store(text_.data(), std::memory_order_release);
+    }
+
+    // Writes n bytes of the text out, straight to the file after what the
+    // stream holds, and takes them out of the buffer.
+    void write_text(size_t n) {
+        fatal_signals_held held;
+        out_.flush();
+        write_all(screen_fd_, text_.data(), n);
+        written_ += n;
+        text_.take_out(n);
+        publish();
+    }
+
+    // Hands the buffer to the output: the stream, or the file.
     void write_out() {
-        if (pending_.empty())
+        size_t n = text_.size();
+        if (n == 0)
             return;
         if (screen_fd_ < 0) {
-            out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+            out_.write(text_.data(), static_cast<std::streamsize>(n));
             out_.flush();
+            text_.take_out(n);
         } else {
-            out_.flush();
-            write_all(screen_fd_, pending_.data(), pending_.size());
-            written_ += pending_.size();
+            write_text(n);
         }
-        pending_.clear();
     }
 
     // Writes the buffer up to the last block end it reaches, and keeps
-    // the rest (less than a screen). The fatal signals wait meanwhile, so
-    // that their handler finds the buffer holding only what is not out.
+    // the rest (less than a screen).
     void write_blocks() {
-        size_t end = written_ + pending_.size(), upto = end - end % block_size;
-        if (upto <= written_)
-            return;
-        size_t n = upto - written_;
-        sigset_t fatal, was;
-        sigemptyset(&fatal);
-        for (int sig : cleanup_signals)
-            sigaddset(&fatal, sig);
-        sigprocmask(SIG_BLOCK, &fatal, &was);
-        out_.flush();
-        write_all(screen_fd_, pending_.data(), n);
-        pending_.erase(0, n);
-        written_ = upto;
-        sigprocmask(SIG_SETMASK, &was, nullptr);
+        size_t end = written_ + text_.size(), upto = end - end % block_size;
+        if (upto > written_)
+            write_text(upto - written_);
     }
 
     // The last of the text out and the handlers gone.
@@ -194,13 +237,14 @@ private:
     // The buffer written out by the fatal-signal clean-up.
     void install_handlers() {
         signal_state.screen_fd = screen_fd_;
-        signal_state.screen_buffer = &pending_;
+        publish();
         signal_cleanup_set(cleanup_screen_log, write_out_now);
     }
 
     static void remove_handlers() {
         signal_cleanup_set(cleanup_screen_log, nullptr);
-        signal_state.screen_buffer = nullptr;
+        signal_state.screen_text = nullptr;
+        signal_state.screen_size = 0;
         signal_state.screen_fd = -1;
     }
 
@@ -212,8 +256,7 @@ private:
     bool closed_ = false;
     int keys_ = 0;
     size_t written_ = 0; // the output's position, as far as the text written here moved it
-    std::string pending_;
-    screen_text_cache screens_;
+    screen_text_cache text_;
 };
 
 } // namespace

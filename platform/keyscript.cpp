@@ -8,6 +8,7 @@ namespace pc {
 namespace {
 
 constexpr size_t max_name = 16; // longer than any key name
+constexpr int eof = std::char_traits<char>::eof();
 
 key_script::item key_item(int code) { return {key_script::item::key, code, {}}; }
 key_script::item end_item() { return {key_script::item::end, 0, {}}; }
@@ -31,14 +32,18 @@ const key_script::item &key_script::peek() {
     return *ahead_;
 }
 
-// One byte, line end or name.
+// One byte, line end or name. The bytes come straight from the stream's
+// buffer: an input stream's get would also flush the stream tied to it
+// (standard output for std::cin) at every byte; the console lets its
+// output out itself before a read that would wait.
 key_script::item key_script::parse() {
-    int c = in_.get();
-    if (c == std::char_traits<char>::eof())
+    std::streambuf *in = in_.rdbuf();
+    int c = in ? in->sbumpc() : eof;
+    if (c == eof)
         return end_item();
     if (c == '\r') {
-        if (in_.peek() == '\n')
-            in_.get();
+        if (in->sgetc() == '\n')
+            in->sbumpc();
         return key_item(key_enter);
     }
     if (c == '\n')
@@ -50,12 +55,13 @@ key_script::item key_script::parse() {
 
 // The name after '<' up to '>', looked up in the key-name table.
 key_script::item key_script::parse_name() {
+    std::streambuf *in = in_.rdbuf();
     std::string name;
     for (;;) {
-        int c = in_.get();
+        int c = in->sbumpc();
         if (c == '>')
             break;
-        if (c == std::char_traits<char>::eof() || c == '\n' || c == '\r' || c == '<' ||
+        if (c == eof || c == '\n' || c == '\r' || c == '<' ||
             name.size() >= max_name)
             return {item::error, 0,
                     "key script: '<' without a key name and '>' (write <lt> for '<')"};

@@ -57,8 +57,10 @@ struct signal_shared {
     volatile sig_atomic_t resized = 0;
     volatile sig_atomic_t wake_pipe[2] = {-1, -1};
 
-    // The headless console's buffered screens, written out to screen_fd.
-    std::atomic<const std::string *> screen_buffer = nullptr;
+    // The headless console's buffered screens: screen_size bytes at
+    // screen_text, written out to screen_fd.
+    std::atomic<const char *> screen_text = nullptr;
+    std::atomic<std::size_t> screen_size = 0;
     volatile sig_atomic_t screen_fd = -1;
 };
 

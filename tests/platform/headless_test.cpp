@@ -56,6 +56,39 @@ TEST(KeyScript, BadNamesAreClearErrors) {
     }
 }
 
+// A stream buffer that hands out its text a byte at a time, as a pipe
+// may: a line end "\r\n" split between two reads is still one Enter.
+class trickle : public std::streambuf {
+public:
+    explicit trickle(std::string text) : text_(std::move(text)) {}
+
+protected:
+    int_type underflow() override {
+        if (at_ >= text_.size())
+            return traits_type::eof();
+        setg(&text_[at_], &text_[at_], &text_[at_] + 1);
+        ++at_;
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::string text_;
+    size_t at_ = 0;
+};
+
+TEST(KeyScript, ReadFromTheStreamBufferAByteAtATime) {
+    trickle buf("a\r\nb\r<F9>\n");
+    std::istream in(&buf);
+    key_script ks(in);
+    std::vector<int> keys;
+    for (auto it = ks.next(); it.kind == key_script::item::key; it = ks.next())
+        keys.push_back(it.code);
+    EXPECT_EQ(keys, (std::vector<int>{'a', 13, 'b', 13, 323, 13}));
+    std::istream none(nullptr); // a stream without a buffer: the script's end
+    key_script empty(none);
+    EXPECT_EQ(empty.next().kind, key_script::item::end);
+}
+
 class Headless : public ::testing::Test {
 protected:
     void SetUp() override { video_reset(); }

@@ -69,6 +69,8 @@ TEST(ScreenTextCache, EqualsAFreshEncodingAfterEveryChange) {
 
 int pick(int n) { return std::rand() % n; }
 
+const std::string blank24(24, '\n');
+
 // A window of a place and size, a distance and a direction picked, scrolled.
 void random_scroll() {
     int top = pick(screen_rows), bottom = top + pick(screen_rows - top);
@@ -161,6 +163,60 @@ TEST(ScreenTextCache, MarkedRowsAloneGiveAFreshEncoding) {
         cache.append(out, vram_cells(), take_changed_rows());
         ASSERT_EQ(out, "=== key ===\n" + screen_text(vram_cells())) << "step " << step;
     }
+}
+
+// The buffer the console writes from: screens among lines of its own,
+// taken out in pieces of every size (so that the kept text moves to the
+// front again and again, the previous screen's rows with it): what comes
+// out is every text added, whole and in order.
+TEST(ScreenTextCache, TakenOutInPiecesTheTextIsAllThatWasAdded) {
+    video_reset();
+    std::srand(4242);
+    screen_text_cache cache(4 * screen_text_cache::screen_room);
+    std::string want, got;
+    auto take = [&](size_t n) {
+        n = std::min(n, cache.size());
+        got.append(cache.data(), n);
+        cache.take_out(n);
+    };
+    for (int step = 0; step < 3000; ++step) {
+        switch (pick(4)) {
+        case 0:
+            random_scroll();
+            break;
+        case 1:
+            random_row_copy();
+            break;
+        default:
+            put_cell(pick(screen_cols), pick(screen_rows),
+                     texel{static_cast<std::uint8_t>(pick(256)), static_cast<std::uint8_t>(pick(4))});
+        }
+        std::string line = "=== " + std::to_string(step) + " ===\n";
+        if (!cache.fits(line.size() + screen_text_cache::screen_room))
+            take(cache.size());
+        cache.add(line.data(), line.size());
+        cache.add_screen(vram_cells(), take_changed_rows());
+        want += line + screen_text(vram_cells());
+        size_t checked = got.size();
+        take(pick(3) == 0 ? 0 : static_cast<size_t>(pick(4000)));
+        ASSERT_EQ(got.substr(checked), want.substr(checked, got.size() - checked)) << "step " << step;
+    }
+    take(cache.size());
+    EXPECT_TRUE(got == want);
+}
+
+// Text longer than the room asked for: the buffer grows, nothing is lost.
+TEST(ScreenTextCache, TextLongerThanTheRoomStillFits) {
+    video_reset();
+    tty_write("row");
+    screen_text_cache cache(100);
+    const std::string note(3 * screen_text_cache::screen_room, 'n');
+    cache.add_screen(vram_cells());
+    cache.add(note.data(), note.size());
+    tty_write(" more");
+    cache.add_screen(vram_cells(), take_changed_rows());
+    EXPECT_EQ(std::string(cache.data(), cache.size()),
+              "row\n" + blank24 + note + "row more\n" + blank24);
 }
 
 // Every code in every column, among runs of ASCII of every length and
@@ -273,8 +329,6 @@ void console_program(const std::function<void()> &work) {
     _exit(status);
 }
 
-const std::string blank24(24, '\n');
-
 // A driver that types each key only after it saw the screen before it:
 // the screens reach a pipe before the program waits for input, and the
 // script's end message comes after the last key screen, before the end.
@@ -354,27 +408,86 @@ TEST(HeadlessStdout, AChildProgramWritesAfterTheScreensBeforeIt) {
                          "=== end ===\nbefore after\n" + blank24);
 }
 
+// A temporary file holding `text`, read from its start; its path in path.
+int temp_file(char *path, const std::string &text) {
+    int fd = mkstemp(path);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+// All a file holds, read from its start.
+std::string file_text(int fd) {
+    std::string got;
+    lseek(fd, 0, SEEK_SET);
+    char buf[65536];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<size_t>(n));
+    return got;
+}
+
+// Screens to a file past several of its blocks, then a fatal signal: the
+// clean-up writes what the block writes left, so the file holds every
+// screen once, in order.
+TEST(HeadlessStdout, AFatalSignalAfterBlockWritesLeavesEveryScreenOnce) {
+    char path[] = "/tmp/screensigXXXXXX", kpath[] = "/tmp/screensigkeysXXXXXX";
+    constexpr int screens = 200;
+    int fd = temp_file(path, ""), kfd = temp_file(kpath, std::string(screens, 'k'));
+    auto draw = [](int i) { // rows of glyphs, so that blocks fill, and a line scrolled in
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < screen_cols; ++x)
+                put_cell(x, y, texel{static_cast<std::uint8_t>((x + y + i) % 5 ? 0xCD : 'a' + i % 26), 0x07});
+        set_cursor_pos(0, 24);
+        tty_write(("line " + std::to_string(i) + " \xC4\xC4\xC4 " + std::string(i % 50, 'x') + "\r\n").c_str());
+    };
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(kfd, 0);
+        dup2(fd, 1);
+        video_reset();
+        pc_open();
+        for (int i = 0; i < screens; ++i) {
+            draw(i);
+            read_key();
+        }
+        raise(SIGTERM);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    std::string want;
+    video_reset();
+    for (int i = 0; i < screens; ++i) {
+        draw(i);
+        want += "=== key " + std::to_string(i + 1) + " ===\n" + screen_text(vram_cells());
+    }
+    std::string got = file_text(fd);
+    ::close(fd);
+    ::close(kfd);
+    unlink(path);
+    unlink(kpath);
+    EXPECT_GT(got.size(), 2u << 18);
+    EXPECT_TRUE(got == want) << got.size() << " bytes against " << want.size();
+}
+
 // Screens to a file that holds text already go out in pieces ending at
 // the file's block ends; the file holds its text, then every screen whole
 // and in order, past several blocks.
 TEST(HeadlessStdout, AFileGetsEveryScreenAcrossItsBlocks) {
-    char path[] = "/tmp/screenfileXXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
+    char path[] = "/tmp/screenfileXXXXXX", kpath[] = "/tmp/screenkeysXXXXXX";
     const std::string before(1000, 'b');
-    ASSERT_EQ(write(fd, before.data(), before.size()), static_cast<ssize_t>(before.size()));
+    int fd = temp_file(path, before);
+    lseek(fd, 0, SEEK_END);
     constexpr int screens = 300; // about 4.7 KB each: past five blocks of 256 KB
     auto draw = [](int i) {
         for (int y = 0; y < screen_rows; ++y)
             for (int x = 0; x < screen_cols; ++x)
                 put_cell(x, y, texel{static_cast<std::uint8_t>((x + y + i) % 3 ? 0xC4 : 'a' + i % 26), 0x07});
     };
-    std::string keys(screens, 'k');
-    char kpath[] = "/tmp/screenkeysXXXXXX";
-    int kfd = mkstemp(kpath);
-    ASSERT_GE(kfd, 0);
-    ASSERT_EQ(write(kfd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    lseek(kfd, 0, SEEK_SET);
+    int kfd = temp_file(kpath, std::string(screens, 'k'));
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
@@ -397,11 +510,7 @@ TEST(HeadlessStdout, AFileGetsEveryScreenAcrossItsBlocks) {
         want += "=== key " + std::to_string(i + 1) + " ===\n" + screen_text(vram_cells());
     }
     want += "=== end ===\n" + screen_text(vram_cells());
-    std::string got;
-    lseek(fd, 0, SEEK_SET);
-    char buf[65536];
-    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
-        got.append(buf, static_cast<size_t>(n));
+    std::string got = file_text(fd);
     ::close(fd);
     ::close(kfd);
     unlink(path);
