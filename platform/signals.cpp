@@ -84,16 +84,22 @@ child_signals::child_signals() {
     sigaction(SIGINT, &ign, &int_);
     sigaction(SIGQUIT, &ign, &quit_);
     sigprocmask(SIG_SETMASK, nullptr, &mask_);
-    // Whatever the parent handles starts at the default action; what it
-    // ignored before stays ignored.
+    // Whatever the parent handles now starts at the default action; what
+    // it ignores now stays ignored, even when the fatal-signal handler was
+    // in place for it once.
     sigemptyset(&defaults_);
     if (int_.sa_handler != SIG_IGN)
         sigaddset(&defaults_, SIGINT);
     if (quit_.sa_handler != SIG_IGN)
         sigaddset(&defaults_, SIGQUIT);
-    for (std::size_t i = 0; i < cleanup_signal_count; ++i)
-        if (signal_state.installed && signal_state.handled[i])
-            sigaddset(&defaults_, cleanup_signals[i]);
+    for (int sig : cleanup_signals) {
+        if (sig == SIGINT || sig == SIGQUIT)
+            continue;
+        struct sigaction now {};
+        sigaction(sig, nullptr, &now);
+        if (now.sa_handler != SIG_IGN)
+            sigaddset(&defaults_, sig);
+    }
 }
 
 child_signals::~child_signals() {
