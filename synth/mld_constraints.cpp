@@ -8,6 +8,7 @@
 
 #include "mld_core.h"
 #include "mld_eval.h"
+#include "mld_frames.h"
 
 namespace mld {
 
@@ -93,7 +94,7 @@ std::int16_t mld_evaluate_constraints(const system_type *system, const attr_type
     if (attr->first_constraint == nullptr)
         return R_TRUE;
     opstack_struct left;
-    if (!mld_fetch_frame_value(system->name, attr->name, left))
+    if (!mld_fetch_frame_value(mld_name_id(system), mld_name_id(attr), left))
         return R_TRUE;
     for (const constr_type *c = attr->first_constraint; c != nullptr; c = c->next_constr) {
         if (mld_evaluate_expression(c->expr_offset, MODEL_MODE) != EVAL_SUCCESS)

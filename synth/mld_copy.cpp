@@ -54,6 +54,7 @@ void set_system_fields(system_type *c, const system_type *s) {
 attr_type *copy_attr_record(const attr_type *a) {
     attr_type *c = mld_alloc<attr_type>();
     c->name = a->name;
+    c->key = a->key;
     c->preset_flag = a->preset_flag;
     c->type = a->type;
     c->first_constraint = mld_generate_constr_downwards(a->first_constraint);
@@ -108,6 +109,7 @@ system_type *mld_generate_system_downwards(const system_type *s) {
     system_type *c = mld_alloc<system_type>();
     set_system_fields(c, s);
     c->name = s->name;
+    c->key = s->key;
     c->index_name = s->index_name;
     c->first_rule = mld_generate_rule_downwards(s->first_rule);
     c->first_attr = mld_generate_attr_downwards(s->first_attr);
@@ -337,6 +339,7 @@ attr_type *refresh_attrs(attr_type *old, const attr_type *head) {
         } else {
             old = old->next_attr;
             refresh_text(c->name, a->name);
+            c->key = a->key;
             c->preset_flag = a->preset_flag;
             c->type = a->type;
             c->first_constraint = refresh_constraints(c->first_constraint, a->first_constraint);
@@ -361,6 +364,7 @@ system_type *mld_regenerate_system_downwards(system_type *old, const system_type
     }
     set_system_fields(old, s);
     refresh_text(old->name, s->name);
+    old->key = s->key;
     refresh_text(old->index_name, s->index_name);
     free_list(old->first_rule, &rule_type::next_rule, mld_free_rule);
     old->first_rule = mld_generate_rule_downwards(s->first_rule);

@@ -80,14 +80,14 @@ opstack_struct index_entry(const index_list_type *i) { return int_entry(i->curr_
 // A model path: the value in the frame named by the system part; in model
 // mode, failing that, in the frame of the copy that the system's index is
 // at.
-bool path_value(const std::string &system, const std::string &attr, std::int16_t mode, opstack_struct &out) {
-    if (mld_fetch_frame_value(system, attr, out))
+bool path_value(const name_ref &r, std::int16_t mode, opstack_struct &out) {
+    if (mld_fetch_frame_value(r.system_id, r.attr_id, out))
         return true;
     if (mode != MODEL_MODE)
         return false;
     for (const index_list_type *i = ms.first_index; i != nullptr; i = i->next_index)
-        if (i->sysname == system && i->curr_index != -1)
-            return mld_fetch_frame_value(mld_join_and_rename(system, i->curr_index), attr, out);
+        if (i->sysname == r.system && i->curr_index != -1)
+            return mld_fetch_frame_value(mld_name_id(mld_join_and_rename(r.system, i->curr_index)), r.attr_id, out);
     return false;
 }
 
@@ -105,6 +105,8 @@ void classify_name(const std::string &name, name_ref &r, bool globvars) {
         std::size_t point = name.find('.');
         r.system = name.substr(0, point);
         r.attr = name.substr(point + 1);
+        r.system_id = mld_name_id(r.system);
+        r.attr_id = mld_name_id(r.attr);
     } else {
         r.kind = name_ref::TEXT;
     }
@@ -116,7 +118,7 @@ bool push_classified(const std::string &name, const name_ref &r, std::int16_t mo
     case name_ref::INDEX: mld_push_opstack(index_entry(r.index)); return true;
     case name_ref::PATH: {
         opstack_struct e;
-        if (!path_value(r.system, r.attr, mode, e))
+        if (!path_value(r, mode, e))
             return false;
         mld_push_opstack(std::move(e));
         return true;
@@ -338,7 +340,7 @@ std::int16_t evaluate_one_name(const name_ref &r) {
         return EVAL_SUCCESS;
     }
     opstack_struct e;
-    if (!path_value(r.system, r.attr, MODEL_MODE, e))
+    if (!path_value(r, MODEL_MODE, e))
         return EVAL_ERROR;
     IP = r.next + 1;
     expr_value.type = e.type;
@@ -454,6 +456,10 @@ opstack_data_type mld_data_top_opstack() {
 }
 
 bool mld_fetch_frame_value(const std::string &frame, const std::string &attr, opstack_struct &out) {
+    return mld_fetch_frame_value(mld_name_id(frame), mld_name_id(attr), out);
+}
+
+bool mld_fetch_frame_value(std::int32_t frame, std::int32_t attr, opstack_struct &out) {
     opstack_data_type v;
     const opstack_data_type *at = nullptr;
     // As the entries int_entry, double_entry and text_entry make.

@@ -43,6 +43,8 @@ opstack_data_type mld_data_top_opstack();
 // The first value of frame.attribute as an operand (268, 269 or 270), a text
 // cut to what fr_val holds; false when there is none.
 bool mld_fetch_frame_value(const std::string &frame, const std::string &attr, opstack_struct &out);
+// The same by the names' numbers (mld_frames.h).
+bool mld_fetch_frame_value(std::int32_t frame, std::int32_t attr, opstack_struct &out);
 
 // The name followed by "[", n in decimal and "]".
 std::string mld_join_and_rename(const std::string &name, int n);

@@ -14,6 +14,14 @@ namespace mld {
 
 struct system_type;
 struct attr_type;
+
+// A system's or attribute's name as numbered in the synthesis's name table
+// (mld_frames.h), found at its first use: whoever changes the name forgets
+// the number, whoever copies the name copies the number with it.
+struct name_key {
+    std::int32_t id = -1;
+    std::uint32_t epoch = 0; // the table's
+};
 struct value_type;
 struct rule_type;
 struct program_type;
@@ -76,6 +84,7 @@ struct constr_type {
 
 struct attr_type {
     std::string name;
+    name_key key;
     std::int16_t preset_flag = 1;
     std::int16_t type = 0;
     constr_type *first_constraint = nullptr;
@@ -103,6 +112,7 @@ struct rule_type {
 
 struct system_type {
     std::string name;
+    name_key key;
     std::string index_name;
     bool has_index = false; // a copy made by a REPEAT rule
     std::int16_t preset_flag = 1;
@@ -261,6 +271,7 @@ struct name_ref {
     const globvar_list_type *globvar = nullptr;
     const index_list_type *index = nullptr;
     std::string system, attr; // the two parts of a path
+    std::int32_t system_id = -1, attr_id = -1; // their numbers, while the model is fixed
     std::string text;         // the name as the code holds it
     std::uint32_t next = 0;   // the code offset after the name
 };

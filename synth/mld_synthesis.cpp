@@ -254,33 +254,39 @@ void write_to(std::FILE *f, const char *p, std::size_t n) { std::fwrite(p, 1, n,
 
 // Stores a value into the frame of the copy and its line into "static.fil";
 // a type other than integer, double and text stores nothing.
-void store_value(const std::string &sys, const std::string &attr, std::int16_t type, const opstack_data_type &v) {
+// The frame and attribute are given by their names' numbers and texts.
+void store_value(std::int32_t frame, std::int32_t attr_id, const std::string &sys, const std::string &attr,
+                 std::int16_t type, const opstack_data_type &v) {
     switch (type) {
     case T_INTEGER:
-        mld_frame_set(sys, attr, orv::FMS_INTEGER, v);
+        mld_frame_set(frame, attr_id, orv::FMS_INTEGER, v);
         sf_write_int(sys, attr, v.Int);
         break;
     case T_DOUBLE:
-        mld_frame_set(sys, attr, orv::FMS_DOUBLE, v);
+        mld_frame_set(frame, attr_id, orv::FMS_DOUBLE, v);
         sf_write("%s.%s=%lf\n", sys.c_str(), attr.c_str(), v.Double);
         break;
     case T_STRING:
-        mld_frame_set(sys, attr, orv::FMS_STRING, v);
+        mld_frame_set(frame, attr_id, orv::FMS_STRING, v);
         sf_write_text(sys, attr, v.String);
         break;
     default: break;
     }
 }
 
+void store_value(const system_type *k, const attr_type *a, std::int16_t type, const opstack_data_type &v) {
+    store_value(mld_name_id(k), mld_name_id(a), k->name, a->name, type, v);
+}
+
 // A SYSTEM or ONE_OF attribute's chosen name as its frame value (no line).
-void store_name(const std::string &sys, const std::string &attr, const std::string &name) {
-    mld_frame_set_text(sys, attr, name);
+void store_name(const system_type *k, const attr_type *a, const std::string &name) {
+    mld_frame_set_text(mld_name_id(k), mld_name_id(a), name);
 }
 
 // A ONE_OF attribute's chosen name into the frame and "static.fil".
-void store_text(const std::string &sys, const std::string &attr, const std::string &text) {
-    mld_frame_set_text(sys, attr, text);
-    sf_write_text(sys, attr, text);
+void store_text(const system_type *k, const attr_type *a, const std::string &text) {
+    mld_frame_set_text(mld_name_id(k), mld_name_id(a), text);
+    sf_write_text(k->name, a->name, text);
 }
 
 bool is_number(std::int16_t t) { return t == T_INTEGER || t == T_DOUBLE; }
@@ -336,7 +342,7 @@ opstack_data_type data_of(const program_list_type *p) {
 // The recorded result of a program, when it has one, into the frame and
 // "static.fil".
 void use_recorded(const program_list_type *p, const std::string &sys, const std::string &attr) {
-    store_value(sys, attr, p->retval_type, data_of(p));
+    store_value(mld_name_id(sys), mld_name_id(attr), sys, attr, p->retval_type, data_of(p));
 }
 
 // Evaluates the arguments of a call in order; false with the offset of the
@@ -498,7 +504,7 @@ void expand(system_type *w, attr_type *a, system_type *x) {
     std::int32_t n = mld_system_combinations(w);
     for (std::int32_t k = 0; k < n; ++k) {
         mld_synthesise_system(w, k, a, x);
-        mld_frame_delete(w->name);
+        mld_frame_delete(mld_name_id(w));
     }
 }
 
@@ -508,7 +514,7 @@ void expand_top_goal(attr_type *parent_attr, bool set_pending) {
     attr_type *a = mld_goal_stack_attrdata();
     system_type *x = mld_goal_stack_systdata();
     if (a != nullptr && x != nullptr && a->first_value != nullptr)
-        store_name(x->name, a->name, a->first_value->name);
+        store_name(x, a, a->first_value->name);
     mld_pop_goal_stack();
     system_type *w = system_of(a);
     if (set_pending && parent_attr != nullptr)
@@ -760,8 +766,10 @@ void mld_enforce_repeat_planning_rule(system_type *copy, rule_type *r) {
         attr_type *p = a;
         for (int k = *start; k <= *end; ++k, p = p->next_attr) {
             p->name = mld_join_and_rename(p->name, k);
+            p->key = name_key{};
             if (system_type *s = system_of(p)) {
                 s->name = mld_join_and_rename(s->name, k);
+                s->key = name_key{};
                 s->stamp = mld_new_stamp();
                 s->multi_flag = 1;
                 s->index_name = index->name;
@@ -860,7 +868,7 @@ void mld_abort_synthesis(system_type *s, system_type *k, system_type *) {
         mld_delete_and_adjust_index(i, mld_get_serial_no(s->name));
     ds.argstack.clear();
     ds.opstack.clear();
-    mld_frame_delete(k->name);
+    mld_frame_delete(mld_name_id(k));
     if (k != ms.final_system)
         mld_give_back_copy(s, k);
     mld_list("solution run aborted \n");
@@ -895,7 +903,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
         mld_abort_synthesis(s, k, y);
     };
     mld_select_combination(k, i);
-    mld_frame_create(k->name);
+    mld_frame_create(mld_name_id(k));
 
     for (attr_type *a = k->first_attr; a != nullptr; a = a->next_attr) {
         if (a->type == T_SYSTEM)
@@ -906,7 +914,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
             v = mld_current_value(a);
             if (v == nullptr)
                 break;
-            store_text(k->name, a->name, v->name);
+            store_text(k, a, v->name);
             if (mld_evaluate_constraints(k, a) == R_FALSE) {
                 list_violation(k, a, v);
                 return abandon();
@@ -920,7 +928,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
                 mld_list("error occured while evaluating expression at offset %ld\n", long{v->value.expr_offset});
                 return abandon();
             }
-            store_value(k->name, a->name, expr_value.type, expr_value.value);
+            store_value(k, a, expr_value.type, expr_value.value);
             if (mld_evaluate_constraints(k, a) == R_FALSE) {
                 list_violation(k, a, nullptr);
                 return abandon();
@@ -942,7 +950,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
                 mld_list("error occured while executing function %s\n", proc->name.c_str());
                 return abandon();
             }
-            store_value(k->name, a->name, fn_value.type, fn_value.value);
+            store_value(k, a, fn_value.type, fn_value.value);
             if (mld_evaluate_constraints(k, a) == R_FALSE) {
                 list_violation(k, a, nullptr);
                 return abandon();
@@ -983,7 +991,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
             p->next_synthesis_attr = t;
         while (t->first_value != nullptr) {
             value_type *v = t->first_value;
-            store_name(k->name, t->name, v->name);
+            store_name(k, t, v->name);
             if (mld_evaluate_constraints(k, t) == R_FALSE) {
                 list_violation(k, t, v);
                 return abandon();
