@@ -369,6 +369,7 @@ system_type *mld_regenerate_system_downwards(system_type *old, const system_type
     free_list(old->first_rule, &rule_type::next_rule, mld_free_rule);
     old->first_rule = mld_generate_rule_downwards(s->first_rule);
     old->first_attr = refresh_attrs(old->first_attr, s->first_attr);
+    old->odometer_ready = false;
     old->next_system = nullptr;
     return old;
 }

@@ -21,15 +21,13 @@ name_table &names() { return ds.names; }
 // run's table is numbered again.
 std::uint32_t last_epoch = 0;
 
-std::int32_t id_of_key(name_key &key, const std::string &name) {
-    if (key.id < 0 || key.epoch != names().epoch || names().text.empty()) {
-        key.id = mld_name_id(name);
-        key.epoch = names().epoch;
-    }
+} // namespace
+
+std::int32_t mld_name_id_of_key(name_key &key, const std::string &name) {
+    key.id = mld_name_id(name);
+    key.epoch = names().epoch;
     return key.id;
 }
-
-} // namespace
 
 std::int32_t mld_name_id(const std::string &name) {
     name_table &t = names();
@@ -47,8 +45,6 @@ const std::string &mld_name_text(std::int32_t id) {
     return names().text[static_cast<std::size_t>(id)];
 }
 
-std::int32_t mld_name_id(const system_type *s) { return id_of_key(const_cast<system_type *>(s)->key, s->name); }
-std::int32_t mld_name_id(const attr_type *a) { return id_of_key(const_cast<attr_type *>(a)->key, a->name); }
 
 // ---- the held frames
 

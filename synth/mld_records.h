@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "mld_codes.h"
 
@@ -110,6 +111,18 @@ struct rule_type {
     rule_type *next_rule = nullptr;
 };
 
+// One ONE_OF attribute of a copy's odometer (mld_synthesis.h): its values
+// are odometer_values[first] to [first + count - 1]; `later` is the product
+// of the value counts (each at least 1) of the ONE_OF attributes after it,
+// or -1 when that is more than a system may have; `chosen` is the value the
+// last combination chose (null without values).
+struct odometer_digit {
+    attr_type *attr = nullptr;
+    std::uint32_t first = 0, count = 0;
+    std::int64_t later = 1;
+    value_type *chosen = nullptr;
+};
+
 struct system_type {
     std::string name;
     name_key key;
@@ -129,6 +142,12 @@ struct system_type {
     // A copy's stamp, new whenever its records are made or rewritten (0 for
     // the parsed model), and the stamp of the source it was last made from.
     std::uint64_t stamp = 0, copied_stamp = 0;
+    // The odometer of a copy, laid out at its first combination after its
+    // records were made or rewritten, and kept while the copy is refreshed
+    // in place; never copied.
+    bool odometer_ready = false;
+    std::vector<value_type *> odometer_values;
+    std::vector<odometer_digit> odometer;
 };
 
 struct meta_constraint_type {

@@ -645,57 +645,77 @@ void mld_reduce_all_counters_of_syste(system_type *copy, std::int32_t steps) {
                 }
 }
 
-// The mixed-radix digit of each ONE_OF attribute: the values before the
-// chosen one are used up, the chosen one is current.
-void mld_select_combination(system_type *copy, std::int32_t index) {
-    ORV_CHECK(index >= 0);
-    // The value counts of the ONE_OF attributes, counted once: the product
-    // of those after each attribute is counted out (and refused when too
-    // large) after the first attribute with values, then divided by each
-    // later attribute's count in turn. A system with more attributes than
-    // the table holds counts them as it goes.
-    constexpr int TABLE = 64;
-    std::int32_t counts[TABLE];
-    int n = 0;
-    for (const attr_type *a = copy->first_attr; a != nullptr && n <= TABLE; a = a->next_attr)
-        if (a->type == T_ONE_OF && n++ < TABLE)
-            counts[n - 1] = value_count(a);
-    const bool counted = n <= TABLE;
-    std::int64_t later = 0;
-    int at = 0;
+namespace {
+
+// The copy's ONE_OF attributes with their values, in order, and the
+// product of the counts after each (-1 once it is too large).
+void lay_out_odometer(system_type *copy) {
+    copy->odometer_values.clear();
+    copy->odometer.clear();
     for (attr_type *a = copy->first_attr; a != nullptr; a = a->next_attr) {
         if (a->type != T_ONE_OF)
             continue;
-        std::int32_t count = counted ? counts[at] : value_count(a);
-        ++at;
-        if (later > 0)
-            later /= count < 1 ? 1 : count;
-        if (a->first_value == nullptr)
-            continue;
-        if (later == 0) {
-            if (counted) {
-                later = 1;
-                for (int k = at; k < n; ++k) {
-                    later *= counts[k] < 1 ? 1 : counts[k];
-                    if (later > MAX_COMBINATIONS)
-                        too_many(copy->name);
-                }
-            } else {
-                later = later_product(a->next_attr, copy->name);
-            }
-        }
-        ORV_CHECK(later >= 1);
-        std::int32_t digit = static_cast<std::int32_t>((index / later) % count);
-        value_type *v = a->first_value;
-        for (std::int32_t pos = 0; pos < digit; ++pos, v = v->next_value)
-            v->counter = 0;
-        v->counter = 1;
-        for (v = v->next_value; v != nullptr; v = v->next_value)
-            v->counter = v->max_counter;
-        // The chosen value is the one a step would make current.
-        const value_type *chosen = mld_current_value(a);
-        ORV_CHECK(chosen != nullptr && chosen->counter == 1);
+        odometer_digit d;
+        d.attr = a;
+        d.first = static_cast<std::uint32_t>(copy->odometer_values.size());
+        for (value_type *v = a->first_value; v != nullptr; v = v->next_value)
+            copy->odometer_values.push_back(v);
+        d.count = static_cast<std::uint32_t>(copy->odometer_values.size() - d.first);
+        copy->odometer.push_back(d);
     }
+    std::int64_t later = 1;
+    for (auto d = copy->odometer.rbegin(); d != copy->odometer.rend(); ++d) {
+        d->later = later;
+        if (later > 0) {
+            later *= d->count < 1 ? 1 : d->count;
+            if (later > MAX_COMBINATIONS)
+                later = -1;
+        }
+    }
+    copy->odometer_ready = true;
+}
+
+// The mixed-radix digit of each ONE_OF attribute: the values before the
+// chosen one are used up, the chosen one is current. A system with too
+// many combinations is refused at its first attribute with values.
+void set_odometer(system_type *copy, std::int32_t index) {
+    ORV_CHECK(index >= 0);
+    value_type *const *values = copy->odometer_values.data();
+    bool first = true;
+    for (odometer_digit &d : copy->odometer) {
+        d.chosen = nullptr;
+        if (d.count == 0)
+            continue;
+        if (first && d.later < 0)
+            too_many(copy->name);
+        first = false;
+        ORV_CHECK(d.later >= 1);
+        const auto digit = static_cast<std::uint32_t>((index / d.later) % d.count);
+        value_type *const *v = values + d.first;
+        for (std::uint32_t pos = 0; pos < digit; ++pos)
+            v[pos]->counter = 0;
+        v[digit]->counter = 1;
+        for (std::uint32_t pos = digit + 1; pos < d.count; ++pos)
+            v[pos]->counter = v[pos]->max_counter;
+        // The chosen value is the one a step would make current: those
+        // before it are used up.
+        d.chosen = v[digit];
+    }
+}
+
+} // namespace
+
+void mld_select_combination(system_type *copy, std::int32_t index) {
+    ORV_CHECK(index >= 0);
+    lay_out_odometer(copy);
+    set_odometer(copy, index);
+}
+
+void mld_choose_combination(system_type *copy, std::int32_t index) {
+    ORV_CHECK(index >= 0);
+    if (!copy->odometer_ready)
+        lay_out_odometer(copy);
+    set_odometer(copy, index);
 }
 
 // ---- planning rules
@@ -756,6 +776,7 @@ void mld_enforce_repeat_planning_rule(system_type *copy, rule_type *r) {
         index->min_index = static_cast<std::int16_t>(*start);
         index->max_index = static_cast<std::int16_t>(*end);
         index->curr_index = static_cast<std::int16_t>(*start);
+        copy->odometer_ready = false;
         attr_type *prev = a;
         for (int j = *start; j < *end; ++j) {
             attr_type *c = mld_generate_one_attr_only(a);
@@ -902,8 +923,11 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
         owner.k = nullptr;
         mld_abort_synthesis(s, k, y);
     };
-    mld_select_combination(k, i);
+    mld_choose_combination(k, i);
     mld_frame_create(mld_name_id(k));
+    // The ONE_OF attributes come in the order of the odometer's digits.
+    const odometer_digit *digit = k->odometer.data();
+    const odometer_digit *const digits_end = digit + k->odometer.size();
 
     for (attr_type *a = k->first_attr; a != nullptr; a = a->next_attr) {
         if (a->type == T_SYSTEM)
@@ -911,7 +935,8 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
         value_type *v = a->first_value;
         switch (a->type) {
         case T_ONE_OF: {
-            v = mld_current_value(a);
+            ORV_CHECK(digit != digits_end && digit->attr == a);
+            v = (digit++)->chosen;
             if (v == nullptr)
                 break;
             store_text(k, a, v->name);
