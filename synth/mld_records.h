@@ -292,6 +292,7 @@ struct name_ref {
     std::string system, attr; // the two parts of a path
     std::int32_t system_id = -1, attr_id = -1; // their numbers, while the model is fixed
     std::string text;         // the name as the code holds it
+    opstack_data_type text_value; // a TEXT that is an expression of its own, as its value
     std::uint32_t next = 0;   // the code offset after the name
 };
 // One entry of the program-call cache.
