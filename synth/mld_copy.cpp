@@ -370,6 +370,7 @@ system_type *mld_regenerate_system_downwards(system_type *old, const system_type
     old->first_rule = mld_generate_rule_downwards(s->first_rule);
     old->first_attr = refresh_attrs(old->first_attr, s->first_attr);
     old->odometer_ready = false;
+    old->refresh_ready = false;
     old->next_system = nullptr;
     return old;
 }
@@ -400,11 +401,9 @@ const value_type *next_kept(const value_type *v) {
     return v;
 }
 
-// A copy of a leaf system made from the same source as it stands now: only
-// the system's fields and the values' odometer fields can differ from a
-// fresh copy.
-void refresh_leaf(system_type *k, const system_type *s) {
-    set_system_fields(k, s);
+// Each value of a leaf copy with the source's value it was copied from.
+void pair_leaf_values(system_type *k, const system_type *s) {
+    k->refresh_pairs.clear();
     attr_type *c = k->first_attr;
     for (const attr_type *a = next_kept(s->first_attr); a != nullptr; a = next_kept(a->next_attr), c = c->next_attr) {
         ORV_CHECK(c != nullptr && c->name == a->name);
@@ -412,13 +411,27 @@ void refresh_leaf(system_type *k, const system_type *s) {
         for (const value_type *v = next_kept(a->first_value); v != nullptr;
              v = next_kept(v->next_value), cv = cv->next_value) {
             ORV_CHECK(cv != nullptr);
-            cv->max_counter = v->max_counter;
-            cv->counter = v->counter;
-            cv->cycles = v->cycles;
+            k->refresh_pairs.emplace_back(cv, v);
         }
         ORV_CHECK(cv == nullptr);
     }
     ORV_CHECK(c == nullptr);
+    k->refresh_ready = true;
+}
+
+// A copy of a leaf system made from the same source as it stands now: only
+// the system's fields and the values' odometer fields can differ from a
+// fresh copy. Neither the copy's records nor the source's change while the
+// source keeps its stamp, so the values are paired once.
+void refresh_leaf(system_type *k, const system_type *s) {
+    set_system_fields(k, s);
+    if (!k->refresh_ready)
+        pair_leaf_values(k, s);
+    for (auto [cv, v] : k->refresh_pairs) {
+        cv->max_counter = v->max_counter;
+        cv->counter = v->counter;
+        cv->cycles = v->cycles;
+    }
 }
 
 } // namespace

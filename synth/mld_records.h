@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mld_codes.h"
@@ -148,6 +149,11 @@ struct system_type {
     bool odometer_ready = false;
     std::vector<value_type *> odometer_values;
     std::vector<odometer_digit> odometer;
+    // A spare copy of a leaf system: each of its values with the source's
+    // value it is refreshed from, paired at its first refresh after its
+    // records were made or rewritten; never copied.
+    bool refresh_ready = false;
+    std::vector<std::pair<value_type *, const value_type *>> refresh_pairs;
 };
 
 struct meta_constraint_type {

@@ -777,6 +777,7 @@ void mld_enforce_repeat_planning_rule(system_type *copy, rule_type *r) {
         index->max_index = static_cast<std::int16_t>(*end);
         index->curr_index = static_cast<std::int16_t>(*start);
         copy->odometer_ready = false;
+        copy->refresh_ready = false;
         attr_type *prev = a;
         for (int j = *start; j < *end; ++j) {
             attr_type *c = mld_generate_one_attr_only(a);
