@@ -298,12 +298,9 @@ enum expr_shape_value : std::uint8_t { SHAPE_UNSEEN = 0, SHAPE_ANY = 1, SHAPE_ON
 
 // The expression at `at` that is one OP_VAL of a text or a model path and
 // OP_END, once its name has been classified; null otherwise.
-const name_ref *one_name_at(std::size_t at) {
-    if (ds.expr_shape.size() != ds.code.size()) {
-        ds.expr_shape.assign(ds.code.size(), SHAPE_UNSEEN);
-        ds.expr_name.assign(ds.code.size(), nullptr);
-    }
-    if (at >= ds.expr_shape.size())
+// Shapes noted for other code than the code held now count for nothing.
+inline const name_ref *one_name_at(std::size_t at) {
+    if (ds.expr_shape.size() != ds.code.size() || at >= ds.expr_shape.size())
         return nullptr;
     return ds.expr_shape[at] == SHAPE_ONE_NAME ? ds.expr_name[at] : nullptr;
 }
@@ -321,6 +318,10 @@ bool path_view(const name_ref &r, opstack_data_type &scratch, std::int16_t &type
 
 // After the first evaluation at `at`: whether it is one name.
 void note_shape(std::size_t at) {
+    if (ds.expr_shape.size() != ds.code.size()) {
+        ds.expr_shape.assign(ds.code.size(), SHAPE_UNSEEN);
+        ds.expr_name.assign(ds.code.size(), nullptr);
+    }
     if (at >= ds.expr_shape.size() || ds.expr_shape[at] != SHAPE_UNSEEN)
         return;
     ds.expr_shape[at] = SHAPE_ANY;

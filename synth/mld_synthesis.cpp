@@ -122,6 +122,9 @@ class list_text {
     bool long_ = false;
 };
 
+// A listing line without conversions, its length known here.
+template <std::size_t N> void list_literal(const char (&text)[N]) { mld_list_bytes(text, N - 1); }
+
 void write_attempt_header() {
     ++ds.sol_att_num;
     list_text line;
@@ -245,10 +248,6 @@ template <class Out> void copy_static(std::size_t piece, std::size_t limit, bool
     copy_pieces(ds.static_bytes, piece, limit, stop_at_end_byte, out);
 }
 
-// Lines of a file's bytes up to the end byte or their end.
-template <class Out> void copy_lines(const std::string &b, std::size_t piece, Out out) {
-    copy_pieces(b, piece, std::string::npos, true, out);
-}
 
 void write_to(std::FILE *f, const char *p, std::size_t n) { std::fwrite(p, 1, n, f); }
 
@@ -536,7 +535,7 @@ bool complete_design() {
             return false;
         }
     }
-    mld_list("successfully completed \n");
+    list_literal("successfully completed \n");
     write_attempt_header();
     ++ds.solution_count;
     std::string &header = ds.design_bytes;
@@ -893,7 +892,7 @@ void mld_abort_synthesis(system_type *s, system_type *k, system_type *) {
     mld_frame_delete(mld_name_id(k));
     if (k != ms.final_system)
         mld_give_back_copy(s, k);
-    mld_list("solution run aborted \n");
+    list_literal("solution run aborted \n");
     write_attempt_header();
 }
 
@@ -1176,8 +1175,9 @@ void patch_the_solution() {
     std::string &copy = ds.int_bytes;
     copy.clear();
     copy_static(240, ds.static_pos, false, [&](const char *p, std::size_t n) { copy.append(p, n); });
+    // The listing takes the copy's lines up to the end byte in one run.
     if (io.asmf != nullptr)
-        copy_lines(copy, 249, [](const char *p, std::size_t n) { mld_list_bytes(p, n); });
+        mld_list_bytes(copy.data(), end_of_pieces(copy, 249));
 }
 
 void mld_write_int_file() {
