@@ -87,6 +87,11 @@ struct constr_type {
 struct attr_type {
     std::string name;
     name_key key;
+    // The start "system.attribute=" of this attribute's "static.fil" line
+    // as last written, with the numbers of the two names it was made of
+    // (mld_synthesis.cpp); never copied.
+    std::string line_start;
+    name_key line_system, line_attr;
     std::int16_t preset_flag = 1;
     std::int16_t type = 0;
     constr_type *first_constraint = nullptr;

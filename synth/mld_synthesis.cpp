@@ -200,6 +200,37 @@ void sf_write_text(const std::string &sys, const std::string &attr, const std::s
     sf_put(line);
 }
 
+// The line start "sys.attr=" of attribute `a` of copy `k`, made once for as
+// long as the two names stay the same.
+const std::string &line_start_of(const system_type *k, attr_type *a) {
+    const std::int32_t sys = mld_name_id(k), attr = mld_name_id(a);
+    if (a->line_system.id != sys || a->line_attr.id != attr || a->line_system.epoch != k->key.epoch ||
+        a->line_attr.epoch != a->key.epoch) {
+        a->line_start = sf_line_start(k->name, a->name);
+        a->line_system = k->key;
+        a->line_attr = a->key;
+    }
+    return a->line_start;
+}
+
+// sf_write_text with the line start made already.
+void sf_write_started(const std::string &start, const std::string &text) {
+    const std::string_view value(text.c_str());
+    const std::size_t total = start.size() + value.size() + 1;
+    std::string &b = ds.static_bytes;
+    if (ds.static_pos <= b.size() && total <= b.size() - ds.static_pos) {
+        char *p = b.data() + ds.static_pos;
+        std::memcpy(p, start.data(), start.size());
+        std::memcpy(p + start.size(), value.data(), value.size());
+        p[total - 1] = '\n';
+        ds.static_pos += total;
+        return;
+    }
+    std::string &line = line_buffer();
+    line.append(start).append(value).append(1, '\n');
+    sf_put(line);
+}
+
 void sf_write_int(const std::string &sys, const std::string &attr, int v) {
     std::string &line = sf_line_start(sys, attr);
     append_int(line, v);
@@ -283,9 +314,9 @@ void store_name(const system_type *k, const attr_type *a, const std::string &nam
 }
 
 // A ONE_OF attribute's chosen name into the frame and "static.fil".
-void store_text(const system_type *k, const attr_type *a, const std::string &text) {
+void store_text(const system_type *k, attr_type *a, const std::string &text) {
     mld_frame_set_text(mld_name_id(k), mld_name_id(a), text);
-    sf_write_text(k->name, a->name, text);
+    sf_write_started(line_start_of(k, a), text);
 }
 
 bool is_number(std::int16_t t) { return t == T_INTEGER || t == T_DOUBLE; }
