@@ -8,6 +8,7 @@
 
 #include "mld_core.h"
 #include "mld_eval.h"
+#include "mld_frames.h"
 
 namespace mld {
 
@@ -68,16 +69,30 @@ bool mld_compare(std::int16_t left_type, const opstack_data_type &left, std::int
 }
 
 std::int16_t mld_compare_expressions(std::int32_t expr1, std::int32_t expr2, int opcode, std::int16_t mode) {
-    if (mld_evaluate_expression(expr1, mode) != EVAL_SUCCESS)
+    // Values that are one name each are compared where they are.
+    opstack_data_type scratch1, scratch2;
+    std::int16_t left_type = 0, right_type = 0;
+    const opstack_data_type *left = nullptr, *right = nullptr;
+    if (mld_evaluate_view(expr1, mode, scratch1, left_type, left) != EVAL_SUCCESS)
         return EVAL_ERROR;
-    // The left result is moved aside, and put back when the right side
-    // fails, so that a failure leaves the last result as it was.
-    expression left = std::move(expr_value);
-    if (mld_evaluate_expression(expr2, mode) != EVAL_SUCCESS) {
-        expr_value = std::move(left);
+    // A left result in expr_value is moved aside, and put back when the
+    // right side fails, so that a failure leaves the last result as it was.
+    expression kept;
+    const bool moved = left == &expr_value.value;
+    if (moved) {
+        kept = std::move(expr_value);
+        left = &kept.value;
+    }
+    if (mld_evaluate_view(expr2, mode, scratch2, right_type, right) != EVAL_SUCCESS) {
+        if (moved)
+            expr_value = std::move(kept);
         return EVAL_ERROR;
     }
-    return mld_compare(left.type, left.value, expr_value.type, expr_value.value, opcode) ? R_TRUE : R_FALSE;
+    const bool holds = mld_compare(left_type, *left, right_type, *right, opcode);
+    // A right side that left expr_value alone leaves it with the left result.
+    if (moved && right != &expr_value.value)
+        expr_value = std::move(kept);
+    return holds ? R_TRUE : R_FALSE;
 }
 
 std::int16_t mld_evaluate_condition(const antc_type *cond) {
@@ -92,13 +107,15 @@ std::int16_t mld_evaluate_condition(const antc_type *cond) {
 std::int16_t mld_evaluate_constraints(const system_type *system, const attr_type *attr) {
     if (attr->first_constraint == nullptr)
         return R_TRUE;
-    opstack_struct left;
-    if (!mld_fetch_frame_value(system->name, attr->name, left))
+    opstack_data_type scratch, right_scratch;
+    std::int16_t left_type = 0, right_type = 0;
+    const opstack_data_type *left = nullptr, *right = nullptr;
+    if (!mld_frame_value_view(mld_name_id(system), mld_name_id(attr), scratch, left_type, left))
         return R_TRUE;
     for (const constr_type *c = attr->first_constraint; c != nullptr; c = c->next_constr) {
-        if (mld_evaluate_expression(c->expr_offset, MODEL_MODE) != EVAL_SUCCESS)
+        if (mld_evaluate_view(c->expr_offset, MODEL_MODE, right_scratch, right_type, right) != EVAL_SUCCESS)
             return EVAL_ERROR;
-        if (!mld_compare(left.type, left.data, expr_value.type, expr_value.value, c->opcode))
+        if (!mld_compare(left_type, *left, right_type, *right, c->opcode))
             return R_FALSE;
     }
     return R_TRUE;

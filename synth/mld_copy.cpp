@@ -54,6 +54,7 @@ void set_system_fields(system_type *c, const system_type *s) {
 attr_type *copy_attr_record(const attr_type *a) {
     attr_type *c = mld_alloc<attr_type>();
     c->name = a->name;
+    c->key = a->key;
     c->preset_flag = a->preset_flag;
     c->type = a->type;
     c->first_constraint = mld_generate_constr_downwards(a->first_constraint);
@@ -108,6 +109,7 @@ system_type *mld_generate_system_downwards(const system_type *s) {
     system_type *c = mld_alloc<system_type>();
     set_system_fields(c, s);
     c->name = s->name;
+    c->key = s->key;
     c->index_name = s->index_name;
     c->first_rule = mld_generate_rule_downwards(s->first_rule);
     c->first_attr = mld_generate_attr_downwards(s->first_attr);
@@ -337,6 +339,7 @@ attr_type *refresh_attrs(attr_type *old, const attr_type *head) {
         } else {
             old = old->next_attr;
             refresh_text(c->name, a->name);
+            c->key = a->key;
             c->preset_flag = a->preset_flag;
             c->type = a->type;
             c->first_constraint = refresh_constraints(c->first_constraint, a->first_constraint);
@@ -361,10 +364,13 @@ system_type *mld_regenerate_system_downwards(system_type *old, const system_type
     }
     set_system_fields(old, s);
     refresh_text(old->name, s->name);
+    old->key = s->key;
     refresh_text(old->index_name, s->index_name);
     free_list(old->first_rule, &rule_type::next_rule, mld_free_rule);
     old->first_rule = mld_generate_rule_downwards(s->first_rule);
     old->first_attr = refresh_attrs(old->first_attr, s->first_attr);
+    old->odometer_ready = false;
+    old->refresh_ready = false;
     old->next_system = nullptr;
     return old;
 }
@@ -395,11 +401,9 @@ const value_type *next_kept(const value_type *v) {
     return v;
 }
 
-// A copy of a leaf system made from the same source as it stands now: only
-// the system's fields and the values' odometer fields can differ from a
-// fresh copy.
-void refresh_leaf(system_type *k, const system_type *s) {
-    set_system_fields(k, s);
+// Each value of a leaf copy with the source's value it was copied from.
+void pair_leaf_values(system_type *k, const system_type *s) {
+    k->refresh_pairs.clear();
     attr_type *c = k->first_attr;
     for (const attr_type *a = next_kept(s->first_attr); a != nullptr; a = next_kept(a->next_attr), c = c->next_attr) {
         ORV_CHECK(c != nullptr && c->name == a->name);
@@ -407,13 +411,27 @@ void refresh_leaf(system_type *k, const system_type *s) {
         for (const value_type *v = next_kept(a->first_value); v != nullptr;
              v = next_kept(v->next_value), cv = cv->next_value) {
             ORV_CHECK(cv != nullptr);
-            cv->max_counter = v->max_counter;
-            cv->counter = v->counter;
-            cv->cycles = v->cycles;
+            k->refresh_pairs.emplace_back(cv, v);
         }
         ORV_CHECK(cv == nullptr);
     }
     ORV_CHECK(c == nullptr);
+    k->refresh_ready = true;
+}
+
+// A copy of a leaf system made from the same source as it stands now: only
+// the system's fields and the values' odometer fields can differ from a
+// fresh copy. Neither the copy's records nor the source's change while the
+// source keeps its stamp, so the values are paired once.
+void refresh_leaf(system_type *k, const system_type *s) {
+    set_system_fields(k, s);
+    if (!k->refresh_ready)
+        pair_leaf_values(k, s);
+    for (auto [cv, v] : k->refresh_pairs) {
+        cv->max_counter = v->max_counter;
+        cv->counter = v->counter;
+        cv->cycles = v->cycles;
+    }
 }
 
 } // namespace

@@ -80,14 +80,14 @@ opstack_struct index_entry(const index_list_type *i) { return int_entry(i->curr_
 // A model path: the value in the frame named by the system part; in model
 // mode, failing that, in the frame of the copy that the system's index is
 // at.
-bool path_value(const std::string &system, const std::string &attr, std::int16_t mode, opstack_struct &out) {
-    if (mld_fetch_frame_value(system, attr, out))
+bool path_value(const name_ref &r, std::int16_t mode, opstack_struct &out) {
+    if (mld_fetch_frame_value(r.system_id, r.attr_id, out))
         return true;
     if (mode != MODEL_MODE)
         return false;
     for (const index_list_type *i = ms.first_index; i != nullptr; i = i->next_index)
-        if (i->sysname == system && i->curr_index != -1)
-            return mld_fetch_frame_value(mld_join_and_rename(system, i->curr_index), attr, out);
+        if (i->sysname == r.system && i->curr_index != -1)
+            return mld_fetch_frame_value(mld_name_id(mld_join_and_rename(r.system, i->curr_index)), r.attr_id, out);
     return false;
 }
 
@@ -105,6 +105,8 @@ void classify_name(const std::string &name, name_ref &r, bool globvars) {
         std::size_t point = name.find('.');
         r.system = name.substr(0, point);
         r.attr = name.substr(point + 1);
+        r.system_id = mld_name_id(r.system);
+        r.attr_id = mld_name_id(r.attr);
     } else {
         r.kind = name_ref::TEXT;
     }
@@ -116,7 +118,7 @@ bool push_classified(const std::string &name, const name_ref &r, std::int16_t mo
     case name_ref::INDEX: mld_push_opstack(index_entry(r.index)); return true;
     case name_ref::PATH: {
         opstack_struct e;
-        if (!path_value(r.system, r.attr, mode, e))
+        if (!path_value(r, mode, e))
             return false;
         mld_push_opstack(std::move(e));
         return true;
@@ -296,18 +298,30 @@ enum expr_shape_value : std::uint8_t { SHAPE_UNSEEN = 0, SHAPE_ANY = 1, SHAPE_ON
 
 // The expression at `at` that is one OP_VAL of a text or a model path and
 // OP_END, once its name has been classified; null otherwise.
-const name_ref *one_name_at(std::size_t at) {
-    if (ds.expr_shape.size() != ds.code.size()) {
-        ds.expr_shape.assign(ds.code.size(), SHAPE_UNSEEN);
-        ds.expr_name.assign(ds.code.size(), nullptr);
-    }
-    if (at >= ds.expr_shape.size())
+// Shapes noted for other code than the code held now count for nothing.
+inline const name_ref *one_name_at(std::size_t at) {
+    if (ds.expr_shape.size() != ds.code.size() || at >= ds.expr_shape.size())
         return nullptr;
     return ds.expr_shape[at] == SHAPE_ONE_NAME ? ds.expr_name[at] : nullptr;
 }
 
+// A model path's value without a copy, found as path_value finds it.
+bool path_view(const name_ref &r, opstack_data_type &scratch, std::int16_t &type, const opstack_data_type *&where) {
+    if (mld_frame_value_view(r.system_id, r.attr_id, scratch, type, where))
+        return true;
+    for (const index_list_type *i = ms.first_index; i != nullptr; i = i->next_index)
+        if (i->sysname == r.system && i->curr_index != -1)
+            return mld_frame_value_view(mld_name_id(mld_join_and_rename(r.system, i->curr_index)), r.attr_id,
+                                        scratch, type, where);
+    return false;
+}
+
 // After the first evaluation at `at`: whether it is one name.
 void note_shape(std::size_t at) {
+    if (ds.expr_shape.size() != ds.code.size()) {
+        ds.expr_shape.assign(ds.code.size(), SHAPE_UNSEEN);
+        ds.expr_name.assign(ds.code.size(), nullptr);
+    }
     if (at >= ds.expr_shape.size() || ds.expr_shape[at] != SHAPE_UNSEEN)
         return;
     ds.expr_shape[at] = SHAPE_ANY;
@@ -316,10 +330,14 @@ void note_shape(std::size_t at) {
     auto it = ds.name_refs.find(static_cast<std::uint32_t>(at + 1));
     if (it == ds.name_refs.end())
         return;
-    const name_ref &r = it->second;
+    name_ref &r = it->second;
     if ((r.kind != name_ref::TEXT && r.kind != name_ref::PATH) || r.next >= ds.code.size() ||
         ds.code[r.next] != OP_END)
         return;
+    // As text_entry makes it (the code's texts are cut already).
+    r.text_value = opstack_data_type{};
+    if (r.kind == name_ref::TEXT)
+        r.text_value.String = r.text;
     ds.expr_shape[at] = SHAPE_ONE_NAME;
     ds.expr_name[at] = &r;
 }
@@ -338,7 +356,7 @@ std::int16_t evaluate_one_name(const name_ref &r) {
         return EVAL_SUCCESS;
     }
     opstack_struct e;
-    if (!path_value(r.system, r.attr, MODEL_MODE, e))
+    if (!path_value(r, MODEL_MODE, e))
         return EVAL_ERROR;
     IP = r.next + 1;
     expr_value.type = e.type;
@@ -347,6 +365,31 @@ std::int16_t evaluate_one_name(const name_ref &r) {
 }
 
 } // namespace
+
+std::int16_t mld_evaluate_view(std::int32_t offset, std::int16_t mode, opstack_data_type &scratch,
+                               std::int16_t &type, const opstack_data_type *&where) {
+    if (mode == MODEL_MODE && ds.model_fixed) {
+        if (const name_ref *r = one_name_at(static_cast<std::uint16_t>(offset))) {
+            // As evaluate_one_name, with the value left where it is.
+            ds.opstack.clear();
+            IP = r->next;
+            if (r->kind == name_ref::TEXT) {
+                type = T_STRING;
+                where = &r->text_value;
+            } else if (!path_view(*r, scratch, type, where)) {
+                return EVAL_ERROR;
+            }
+            IP = r->next + 1;
+            return EVAL_SUCCESS;
+        }
+    }
+    std::int16_t result = mld_evaluate_expression(offset, mode);
+    if (result == EVAL_SUCCESS) {
+        type = expr_value.type;
+        where = &expr_value.value;
+    }
+    return result;
+}
 
 std::int16_t mld_evaluate_expression(std::int32_t offset, std::int16_t mode) {
     IP = static_cast<std::uint16_t>(offset);
@@ -454,6 +497,30 @@ opstack_data_type mld_data_top_opstack() {
 }
 
 bool mld_fetch_frame_value(const std::string &frame, const std::string &attr, opstack_struct &out) {
+    return mld_fetch_frame_value(mld_name_id(frame), mld_name_id(attr), out);
+}
+
+bool mld_frame_value_view(std::int32_t frame, std::int32_t attr, opstack_data_type &scratch, std::int16_t &type,
+                          const opstack_data_type *&where) {
+    switch (mld_frame_peek(frame, attr, scratch, where)) {
+    case orv::FMS_INTEGER: type = T_INTEGER; return true;
+    case orv::FMS_DOUBLE: type = T_DOUBLE; return true;
+    case orv::FMS_STRING:
+        type = T_STRING;
+        if (where->String.size() > FR_VAL_SIZE - 1) {
+            // Cut to what fr_val holds.
+            if (where != &scratch)
+                scratch.String.assign(where->String, 0, FR_VAL_SIZE - 1);
+            else
+                scratch.String.resize(FR_VAL_SIZE - 1);
+            where = &scratch;
+        }
+        return true;
+    default: return false;
+    }
+}
+
+bool mld_fetch_frame_value(std::int32_t frame, std::int32_t attr, opstack_struct &out) {
     opstack_data_type v;
     const opstack_data_type *at = nullptr;
     // As the entries int_entry, double_entry and text_entry make.

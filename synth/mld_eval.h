@@ -27,6 +27,15 @@ static constexpr expression &expr_value = st.ev.expr_value;
 // result in expr_value, or 17 with expr_value unchanged.
 std::int16_t mld_evaluate_expression(std::int32_t offset, std::int16_t mode);
 
+// The same for a comparison, without copying the value of an expression
+// that is one name while the model is fixed: `where` points at the value
+// (in the frames, valid until they change, or in the code's names, or in
+// `scratch`), of the type in `type`, and expr_value stays as it was. Any
+// other expression is evaluated into expr_value, which `where` then points
+// into.
+std::int16_t mld_evaluate_view(std::int32_t offset, std::int16_t mode, opstack_data_type &scratch,
+                               std::int16_t &type, const opstack_data_type *&where);
+
 // Code readers; each advances the read position past what it reads.
 int mld_char_code();
 std::int16_t mld_int_code();
@@ -43,6 +52,14 @@ opstack_data_type mld_data_top_opstack();
 // The first value of frame.attribute as an operand (268, 269 or 270), a text
 // cut to what fr_val holds; false when there is none.
 bool mld_fetch_frame_value(const std::string &frame, const std::string &attr, opstack_struct &out);
+// The same by the names' numbers (mld_frames.h).
+bool mld_fetch_frame_value(std::int32_t frame, std::int32_t attr, opstack_struct &out);
+// The same without copying a value the frames hold: `where` points at it
+// (valid until the frames change) or at `scratch`, which takes a value from
+// the frame system or a text that has to be cut; only the member of the
+// type counts.
+bool mld_frame_value_view(std::int32_t frame, std::int32_t attr, opstack_data_type &scratch, std::int16_t &type,
+                          const opstack_data_type *&where);
 
 // The name followed by "[", n in decimal and "]".
 std::string mld_join_and_rename(const std::string &name, int n);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mld_codes.h"
 
@@ -14,6 +16,14 @@ namespace mld {
 
 struct system_type;
 struct attr_type;
+
+// A system's or attribute's name as numbered in the synthesis's name table
+// (mld_frames.h), found at its first use: whoever changes the name forgets
+// the number, whoever copies the name copies the number with it.
+struct name_key {
+    std::int32_t id = -1;
+    std::uint32_t epoch = 0; // the table's
+};
 struct value_type;
 struct rule_type;
 struct program_type;
@@ -76,6 +86,12 @@ struct constr_type {
 
 struct attr_type {
     std::string name;
+    name_key key;
+    // The start "system.attribute=" of this attribute's "static.fil" line
+    // as last written, with the numbers of the two names it was made of
+    // (mld_synthesis.cpp); never copied.
+    std::string line_start;
+    name_key line_system, line_attr;
     std::int16_t preset_flag = 1;
     std::int16_t type = 0;
     constr_type *first_constraint = nullptr;
@@ -101,8 +117,21 @@ struct rule_type {
     rule_type *next_rule = nullptr;
 };
 
+// One ONE_OF attribute of a copy's odometer (mld_synthesis.h): its values
+// are odometer_values[first] to [first + count - 1]; `later` is the product
+// of the value counts (each at least 1) of the ONE_OF attributes after it,
+// or -1 when that is more than a system may have; `chosen` is the value the
+// last combination chose (null without values).
+struct odometer_digit {
+    attr_type *attr = nullptr;
+    std::uint32_t first = 0, count = 0;
+    std::int64_t later = 1;
+    value_type *chosen = nullptr;
+};
+
 struct system_type {
     std::string name;
+    name_key key;
     std::string index_name;
     bool has_index = false; // a copy made by a REPEAT rule
     std::int16_t preset_flag = 1;
@@ -119,6 +148,17 @@ struct system_type {
     // A copy's stamp, new whenever its records are made or rewritten (0 for
     // the parsed model), and the stamp of the source it was last made from.
     std::uint64_t stamp = 0, copied_stamp = 0;
+    // The odometer of a copy, laid out at its first combination after its
+    // records were made or rewritten, and kept while the copy is refreshed
+    // in place; never copied.
+    bool odometer_ready = false;
+    std::vector<value_type *> odometer_values;
+    std::vector<odometer_digit> odometer;
+    // A spare copy of a leaf system: each of its values with the source's
+    // value it is refreshed from, paired at its first refresh after its
+    // records were made or rewritten; never copied.
+    bool refresh_ready = false;
+    std::vector<std::pair<value_type *, const value_type *>> refresh_pairs;
 };
 
 struct meta_constraint_type {
@@ -261,7 +301,9 @@ struct name_ref {
     const globvar_list_type *globvar = nullptr;
     const index_list_type *index = nullptr;
     std::string system, attr; // the two parts of a path
+    std::int32_t system_id = -1, attr_id = -1; // their numbers, while the model is fixed
     std::string text;         // the name as the code holds it
+    opstack_data_type text_value; // a TEXT that is an expression of its own, as its value
     std::uint32_t next = 0;   // the code offset after the name
 };
 // One entry of the program-call cache.

@@ -88,14 +88,24 @@ struct model_state {
 
 enum int_file_state_value { INT_FILE_UNTRIED = 0, INT_FILE_OPEN = 1, INT_FILE_FAILED = -1 };
 
-// The design's frames held back from the frame system (mld_frames.h).
+// The names of the frames and attributes that the synthesis writes and
+// reads, each numbered once (mld_frames.h). The numbers are good for as long
+// as the table: `epoch` tells one table from another.
+struct name_table {
+    std::deque<std::string> text; // stays in place as names are added
+    std::unordered_map<std::string, std::int32_t> number;
+    std::uint32_t epoch = 0;
+};
+
+// The design's frames held back from the frame system (mld_frames.h),
+// frames and attributes by their numbers in the name table.
 struct held_attr {
-    std::string name;
+    std::int32_t name = -1;
     int type = 0; // the frame system's type
     opstack_data_type value;
 };
 struct held_frame {
-    std::string name;
+    std::int32_t name = -1;
     // The first `used` in the order the frame system keeps them; those after
     // are storage kept for the next attributes.
     std::vector<held_attr> attrs;
@@ -104,7 +114,7 @@ struct held_frame {
 struct frame_hold {
     bool active = false;
     std::vector<held_frame> held;      // in creation order
-    std::vector<std::string> deleted;  // frames gone from the frame system
+    std::vector<std::int32_t> deleted; // frames gone from the frame system
     std::vector<held_frame> spare;     // storage for the next held frames
 };
 
@@ -122,6 +132,7 @@ struct driver_state {
     std::vector<opstack_struct> argstack;
     std::string line; // a listing or "static.fil" line being assembled
     std::string design_bytes; // a design's "solution.fil" bytes, written at once
+    name_table names;
     frame_hold frames;
     // While the model is fixed (during synthesis), what each name of the
     // code stands for, by the name's code offset.

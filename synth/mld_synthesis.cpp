@@ -122,6 +122,9 @@ class list_text {
     bool long_ = false;
 };
 
+// A listing line without conversions, its length known here.
+template <std::size_t N> void list_literal(const char (&text)[N]) { mld_list_bytes(text, N - 1); }
+
 void write_attempt_header() {
     mld_designs_attempt();
     ++ds.sol_att_num;
@@ -198,6 +201,37 @@ void sf_write_text(const std::string &sys, const std::string &attr, const std::s
     sf_put(line);
 }
 
+// The line start "sys.attr=" of attribute `a` of copy `k`, made once for as
+// long as the two names stay the same.
+const std::string &line_start_of(const system_type *k, attr_type *a) {
+    const std::int32_t sys = mld_name_id(k), attr = mld_name_id(a);
+    if (a->line_system.id != sys || a->line_attr.id != attr || a->line_system.epoch != k->key.epoch ||
+        a->line_attr.epoch != a->key.epoch) {
+        a->line_start = sf_line_start(k->name, a->name);
+        a->line_system = k->key;
+        a->line_attr = a->key;
+    }
+    return a->line_start;
+}
+
+// sf_write_text with the line start made already.
+void sf_write_started(const std::string &start, const std::string &text) {
+    const std::string_view value(text.c_str());
+    const std::size_t total = start.size() + value.size() + 1;
+    std::string &b = ds.static_bytes;
+    if (ds.static_pos <= b.size() && total <= b.size() - ds.static_pos) {
+        char *p = b.data() + ds.static_pos;
+        std::memcpy(p, start.data(), start.size());
+        std::memcpy(p + start.size(), value.data(), value.size());
+        p[total - 1] = '\n';
+        ds.static_pos += total;
+        return;
+    }
+    std::string &line = line_buffer();
+    line.append(start).append(value).append(1, '\n');
+    sf_put(line);
+}
+
 void sf_write_int(const std::string &sys, const std::string &attr, int v) {
     std::string &line = sf_line_start(sys, attr);
     append_int(line, v);
@@ -246,42 +280,44 @@ template <class Out> void copy_static(std::size_t piece, std::size_t limit, bool
     copy_pieces(ds.static_bytes, piece, limit, stop_at_end_byte, out);
 }
 
-// Lines of a file's bytes up to the end byte or their end.
-template <class Out> void copy_lines(const std::string &b, std::size_t piece, Out out) {
-    copy_pieces(b, piece, std::string::npos, true, out);
-}
 
 void write_to(std::FILE *f, const char *p, std::size_t n) { std::fwrite(p, 1, n, f); }
 
 // Stores a value into the frame of the copy and its line into "static.fil";
 // a type other than integer, double and text stores nothing.
-void store_value(const std::string &sys, const std::string &attr, std::int16_t type, const opstack_data_type &v) {
+// The frame and attribute are given by their names' numbers and texts.
+void store_value(std::int32_t frame, std::int32_t attr_id, const std::string &sys, const std::string &attr,
+                 std::int16_t type, const opstack_data_type &v) {
     switch (type) {
     case T_INTEGER:
-        mld_frame_set(sys, attr, orv::FMS_INTEGER, v);
+        mld_frame_set(frame, attr_id, orv::FMS_INTEGER, v);
         sf_write_int(sys, attr, v.Int);
         break;
     case T_DOUBLE:
-        mld_frame_set(sys, attr, orv::FMS_DOUBLE, v);
+        mld_frame_set(frame, attr_id, orv::FMS_DOUBLE, v);
         sf_write("%s.%s=%lf\n", sys.c_str(), attr.c_str(), v.Double);
         break;
     case T_STRING:
-        mld_frame_set(sys, attr, orv::FMS_STRING, v);
+        mld_frame_set(frame, attr_id, orv::FMS_STRING, v);
         sf_write_text(sys, attr, v.String);
         break;
     default: break;
     }
 }
 
+void store_value(const system_type *k, const attr_type *a, std::int16_t type, const opstack_data_type &v) {
+    store_value(mld_name_id(k), mld_name_id(a), k->name, a->name, type, v);
+}
+
 // A SYSTEM or ONE_OF attribute's chosen name as its frame value (no line).
-void store_name(const std::string &sys, const std::string &attr, const std::string &name) {
-    mld_frame_set_text(sys, attr, name);
+void store_name(const system_type *k, const attr_type *a, const std::string &name) {
+    mld_frame_set_text(mld_name_id(k), mld_name_id(a), name);
 }
 
 // A ONE_OF attribute's chosen name into the frame and "static.fil".
-void store_text(const std::string &sys, const std::string &attr, const std::string &text) {
-    mld_frame_set_text(sys, attr, text);
-    sf_write_text(sys, attr, text);
+void store_text(const system_type *k, attr_type *a, const std::string &text) {
+    mld_frame_set_text(mld_name_id(k), mld_name_id(a), text);
+    sf_write_started(line_start_of(k, a), text);
 }
 
 bool is_number(std::int16_t t) { return t == T_INTEGER || t == T_DOUBLE; }
@@ -337,7 +373,7 @@ opstack_data_type data_of(const program_list_type *p) {
 // The recorded result of a program, when it has one, into the frame and
 // "static.fil".
 void use_recorded(const program_list_type *p, const std::string &sys, const std::string &attr) {
-    store_value(sys, attr, p->retval_type, data_of(p));
+    store_value(mld_name_id(sys), mld_name_id(attr), sys, attr, p->retval_type, data_of(p));
 }
 
 // Evaluates the arguments of a call in order; false with the offset of the
@@ -492,7 +528,7 @@ void expand(system_type *w, attr_type *a, system_type *x) {
     std::int32_t n = mld_system_combinations(w);
     for (std::int32_t k = 0; k < n; ++k) {
         mld_synthesise_system(w, k, a, x);
-        mld_frame_delete(w->name);
+        mld_frame_delete(mld_name_id(w));
     }
 }
 
@@ -502,7 +538,7 @@ void expand_top_goal(attr_type *parent_attr, bool set_pending) {
     attr_type *a = mld_goal_stack_attrdata();
     system_type *x = mld_goal_stack_systdata();
     if (a != nullptr && x != nullptr && a->first_value != nullptr)
-        store_name(x->name, a->name, a->first_value->name);
+        store_name(x, a, a->first_value->name);
     mld_pop_goal_stack();
     system_type *w = system_of(a);
     if (set_pending && parent_attr != nullptr)
@@ -524,7 +560,7 @@ bool complete_design() {
             return false;
         }
     }
-    mld_list("successfully completed \n");
+    list_literal("successfully completed \n");
     write_attempt_header();
     ++ds.solution_count;
     std::string &header = ds.design_bytes;
@@ -633,57 +669,77 @@ void mld_reduce_all_counters_of_syste(system_type *copy, std::int32_t steps) {
                 }
 }
 
-// The mixed-radix digit of each ONE_OF attribute: the values before the
-// chosen one are used up, the chosen one is current.
-void mld_select_combination(system_type *copy, std::int32_t index) {
-    ORV_CHECK(index >= 0);
-    // The value counts of the ONE_OF attributes, counted once: the product
-    // of those after each attribute is counted out (and refused when too
-    // large) after the first attribute with values, then divided by each
-    // later attribute's count in turn. A system with more attributes than
-    // the table holds counts them as it goes.
-    constexpr int TABLE = 64;
-    std::int32_t counts[TABLE];
-    int n = 0;
-    for (const attr_type *a = copy->first_attr; a != nullptr && n <= TABLE; a = a->next_attr)
-        if (a->type == T_ONE_OF && n++ < TABLE)
-            counts[n - 1] = value_count(a);
-    const bool counted = n <= TABLE;
-    std::int64_t later = 0;
-    int at = 0;
+namespace {
+
+// The copy's ONE_OF attributes with their values, in order, and the
+// product of the counts after each (-1 once it is too large).
+void lay_out_odometer(system_type *copy) {
+    copy->odometer_values.clear();
+    copy->odometer.clear();
     for (attr_type *a = copy->first_attr; a != nullptr; a = a->next_attr) {
         if (a->type != T_ONE_OF)
             continue;
-        std::int32_t count = counted ? counts[at] : value_count(a);
-        ++at;
-        if (later > 0)
-            later /= count < 1 ? 1 : count;
-        if (a->first_value == nullptr)
-            continue;
-        if (later == 0) {
-            if (counted) {
-                later = 1;
-                for (int k = at; k < n; ++k) {
-                    later *= counts[k] < 1 ? 1 : counts[k];
-                    if (later > MAX_COMBINATIONS)
-                        too_many(copy->name);
-                }
-            } else {
-                later = later_product(a->next_attr, copy->name);
-            }
-        }
-        ORV_CHECK(later >= 1);
-        std::int32_t digit = static_cast<std::int32_t>((index / later) % count);
-        value_type *v = a->first_value;
-        for (std::int32_t pos = 0; pos < digit; ++pos, v = v->next_value)
-            v->counter = 0;
-        v->counter = 1;
-        for (v = v->next_value; v != nullptr; v = v->next_value)
-            v->counter = v->max_counter;
-        // The chosen value is the one a step would make current.
-        const value_type *chosen = mld_current_value(a);
-        ORV_CHECK(chosen != nullptr && chosen->counter == 1);
+        odometer_digit d;
+        d.attr = a;
+        d.first = static_cast<std::uint32_t>(copy->odometer_values.size());
+        for (value_type *v = a->first_value; v != nullptr; v = v->next_value)
+            copy->odometer_values.push_back(v);
+        d.count = static_cast<std::uint32_t>(copy->odometer_values.size() - d.first);
+        copy->odometer.push_back(d);
     }
+    std::int64_t later = 1;
+    for (auto d = copy->odometer.rbegin(); d != copy->odometer.rend(); ++d) {
+        d->later = later;
+        if (later > 0) {
+            later *= d->count < 1 ? 1 : d->count;
+            if (later > MAX_COMBINATIONS)
+                later = -1;
+        }
+    }
+    copy->odometer_ready = true;
+}
+
+// The mixed-radix digit of each ONE_OF attribute: the values before the
+// chosen one are used up, the chosen one is current. A system with too
+// many combinations is refused at its first attribute with values.
+void set_odometer(system_type *copy, std::int32_t index) {
+    ORV_CHECK(index >= 0);
+    value_type *const *values = copy->odometer_values.data();
+    bool first = true;
+    for (odometer_digit &d : copy->odometer) {
+        d.chosen = nullptr;
+        if (d.count == 0)
+            continue;
+        if (first && d.later < 0)
+            too_many(copy->name);
+        first = false;
+        ORV_CHECK(d.later >= 1);
+        const auto digit = static_cast<std::uint32_t>((index / d.later) % d.count);
+        value_type *const *v = values + d.first;
+        for (std::uint32_t pos = 0; pos < digit; ++pos)
+            v[pos]->counter = 0;
+        v[digit]->counter = 1;
+        for (std::uint32_t pos = digit + 1; pos < d.count; ++pos)
+            v[pos]->counter = v[pos]->max_counter;
+        // The chosen value is the one a step would make current: those
+        // before it are used up.
+        d.chosen = v[digit];
+    }
+}
+
+} // namespace
+
+void mld_select_combination(system_type *copy, std::int32_t index) {
+    ORV_CHECK(index >= 0);
+    lay_out_odometer(copy);
+    set_odometer(copy, index);
+}
+
+void mld_choose_combination(system_type *copy, std::int32_t index) {
+    ORV_CHECK(index >= 0);
+    if (!copy->odometer_ready)
+        lay_out_odometer(copy);
+    set_odometer(copy, index);
 }
 
 // ---- planning rules
@@ -744,6 +800,8 @@ void mld_enforce_repeat_planning_rule(system_type *copy, rule_type *r) {
         index->min_index = static_cast<std::int16_t>(*start);
         index->max_index = static_cast<std::int16_t>(*end);
         index->curr_index = static_cast<std::int16_t>(*start);
+        copy->odometer_ready = false;
+        copy->refresh_ready = false;
         attr_type *prev = a;
         for (int j = *start; j < *end; ++j) {
             attr_type *c = mld_generate_one_attr_only(a);
@@ -754,8 +812,10 @@ void mld_enforce_repeat_planning_rule(system_type *copy, rule_type *r) {
         attr_type *p = a;
         for (int k = *start; k <= *end; ++k, p = p->next_attr) {
             p->name = mld_join_and_rename(p->name, k);
+            p->key = name_key{};
             if (system_type *s = system_of(p)) {
                 s->name = mld_join_and_rename(s->name, k);
+                s->key = name_key{};
                 s->stamp = mld_new_stamp();
                 s->multi_flag = 1;
                 s->index_name = index->name;
@@ -854,10 +914,10 @@ void mld_abort_synthesis(system_type *s, system_type *k, system_type *) {
         mld_delete_and_adjust_index(i, mld_get_serial_no(s->name));
     ds.argstack.clear();
     ds.opstack.clear();
-    mld_frame_delete(k->name);
+    mld_frame_delete(mld_name_id(k));
     if (k != ms.final_system)
         mld_give_back_copy(s, k);
-    mld_list("solution run aborted \n");
+    list_literal("solution run aborted \n");
     write_attempt_header();
 }
 
@@ -888,8 +948,11 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
         owner.k = nullptr;
         mld_abort_synthesis(s, k, y);
     };
-    mld_select_combination(k, i);
-    mld_frame_create(k->name);
+    mld_choose_combination(k, i);
+    mld_frame_create(mld_name_id(k));
+    // The ONE_OF attributes come in the order of the odometer's digits.
+    const odometer_digit *digit = k->odometer.data();
+    const odometer_digit *const digits_end = digit + k->odometer.size();
 
     for (attr_type *a = k->first_attr; a != nullptr; a = a->next_attr) {
         if (a->type == T_SYSTEM)
@@ -897,10 +960,11 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
         value_type *v = a->first_value;
         switch (a->type) {
         case T_ONE_OF: {
-            v = mld_current_value(a);
+            ORV_CHECK(digit != digits_end && digit->attr == a);
+            v = (digit++)->chosen;
             if (v == nullptr)
                 break;
-            store_text(k->name, a->name, v->name);
+            store_text(k, a, v->name);
             if (mld_evaluate_constraints(k, a) == R_FALSE) {
                 list_violation(k, a, v);
                 return abandon();
@@ -914,7 +978,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
                 mld_list("error occured while evaluating expression at offset %ld\n", long{v->value.expr_offset});
                 return abandon();
             }
-            store_value(k->name, a->name, expr_value.type, expr_value.value);
+            store_value(k, a, expr_value.type, expr_value.value);
             if (mld_evaluate_constraints(k, a) == R_FALSE) {
                 list_violation(k, a, nullptr);
                 return abandon();
@@ -936,7 +1000,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
                 mld_list("error occured while executing function %s\n", proc->name.c_str());
                 return abandon();
             }
-            store_value(k->name, a->name, fn_value.type, fn_value.value);
+            store_value(k, a, fn_value.type, fn_value.value);
             if (mld_evaluate_constraints(k, a) == R_FALSE) {
                 list_violation(k, a, nullptr);
                 return abandon();
@@ -977,7 +1041,7 @@ void mld_synthesise_system(system_type *s, std::int32_t i, attr_type *p, system_
             p->next_synthesis_attr = t;
         while (t->first_value != nullptr) {
             value_type *v = t->first_value;
-            store_name(k->name, t->name, v->name);
+            store_name(k, t, v->name);
             if (mld_evaluate_constraints(k, t) == R_FALSE) {
                 list_violation(k, t, v);
                 return abandon();
@@ -1136,8 +1200,9 @@ void patch_the_solution() {
     std::string &copy = ds.int_bytes;
     copy.clear();
     copy_static(240, ds.static_pos, false, [&](const char *p, std::size_t n) { copy.append(p, n); });
+    // The listing takes the copy's lines up to the end byte in one run.
     if (io.asmf != nullptr)
-        copy_lines(copy, 249, [](const char *p, std::size_t n) { mld_list_bytes(p, n); });
+        mld_list_bytes(copy.data(), end_of_pieces(copy, 249));
 }
 
 void mld_write_int_file() {

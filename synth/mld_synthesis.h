@@ -33,6 +33,10 @@ void mld_reduce_all_counters_of_syste(system_type *copy, std::int32_t steps);
 // Sets the odometer of a fresh copy directly to combination `index`, as
 // `index` literal steps from its assigned state would.
 void mld_select_combination(system_type *copy, std::int32_t index);
+// The same for a copy of the synthesis, whose odometer is laid out once for
+// as long as its records stay as they are; each digit's `chosen` is then
+// the attribute's current choice.
+void mld_choose_combination(system_type *copy, std::int32_t index);
 // The current choice of a ONE_OF attribute: the first value whose counter is
 // above 0, wrapping as a step does; null for an attribute without values.
 value_type *mld_current_value(attr_type *attr);

@@ -275,3 +275,48 @@ TEST(MldPlanningDeathTest, InvariantsAreChecked) {
     EXPECT_DEATH(mld_select_combination(&copy, -1), "invariant failed: index >= 0");
     EXPECT_DEATH(mld_push_goal_stack(nullptr, &copy), "invariant failed: attr != nullptr");
 }
+
+// The odometer a copy lays out once chooses as a fresh selection does while
+// the copy is refreshed in place, and is laid out again when the copy's
+// records are rewritten from a changed source.
+TEST(MldOdometer, AKeptOdometerFollowsItsCopy) {
+    synthtest::mld_session s;
+    ASSERT_EQ(synthtest::parse_source(s, HEAD + "SYSTEM top\n p ONE_OF a, b\n e EXPRESSION 1\n q ONE_OF x, y, z\n"
+                                                 "END_SYSTEM\nEND\n"),
+              -1)
+        << s.messages();
+    system_type *root = mld_generate_goal_tree();
+    mld_assign_counters(root);
+    mld_assign_cycles(root);
+    system_type *source = mld_generate_system_downwards(root);
+    auto agree = [&](const char *when) {
+        SCOPED_TRACE(when);
+        std::int32_t n = mld_system_combinations(source);
+        for (std::int32_t i = 0; i < n; ++i) {
+            system_type *kept = mld_take_copy(source);
+            system_type *fresh = mld_generate_system_downwards(source);
+            mld_choose_combination(kept, i);
+            mld_select_combination(fresh, i);
+            EXPECT_EQ(choices(kept), choices(fresh)) << i;
+            std::string chosen;
+            for (const odometer_digit &d : kept->odometer)
+                chosen += d.chosen->name + " ";
+            EXPECT_EQ(chosen, choices(fresh)) << i;
+            mld_free_system(fresh);
+            mld_give_back_copy(source, kept);
+        }
+    };
+    agree("first");
+    // A third value for p in the goal tree (a copy): the spare is rewritten
+    // and its odometer with it.
+    attr_type *p = root->first_attr;
+    value_type *extra = mld_generate_value_downwards(p->first_value->next_value);
+    extra->name = "c";
+    p->first_value->next_value->next_value = extra;
+    mld_assign_counters(root);
+    mld_assign_cycles(root);
+    source = mld_regenerate_system_downwards(source, root);
+    EXPECT_EQ(mld_system_combinations(source), 9);
+    agree("rewritten");
+    mld_free_system(source);
+}
