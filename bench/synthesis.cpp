@@ -3,7 +3,8 @@
 // visits the same combinations in moldar's order and writes the same
 // "solution.fil", and beside Gecode (fzn-gecode -a) on the same problem
 // written as a MiniZinc model, when minizinc is installed. Every side's
-// designs are checked against moldar's.
+// designs are checked against moldar's. Every side's runs start without
+// the files their last run wrote, as a first run in a folder does.
 //
 // The workload: N ONE_OF attributes a0..aN-1 of ten names v0..v9 each, at
 // most three per system, the systems s0, s1, ... nested by SUBSYSTEM; the
@@ -222,6 +223,17 @@ struct measured {
     bool ok = true;
 };
 
+// Each run starts as a first run in its folder: the files the last run
+// wrote are removed before the clock starts. On ext4, freeing the last
+// run's files (170 MB at 10^6 combinations) makes the next run wait.
+void remove_outputs(const fs::path &dir) {
+    for (const auto &e : fs::directory_iterator(dir)) {
+        const fs::path x = e.path().extension();
+        if (e.is_regular_file() && x != ".dec" && x != ".mzn" && x != ".fzn")
+            fs::remove(e.path());
+    }
+}
+
 measured measure(const fs::path &dir, const std::vector<std::string> &args, const std::string &out, int runs,
                  int cpu) {
     std::vector<std::string> pinned = {"/usr/bin/taskset", "-c", std::to_string(cpu)};
@@ -231,6 +243,7 @@ measured measure(const fs::path &dir, const std::vector<std::string> &args, cons
     std::vector<double> walls, cpus;
     measured m;
     for (int r = 0; r < runs; ++r) {
+        remove_outputs(dir);
         bench::usage u = bench::run_usage(dir, pinned, "", out);
         walls.push_back(u.wall);
         cpus.push_back(u.cpu);
