@@ -305,16 +305,25 @@ void startup(const fs::path &root) {
                "QUERY N2 \"Is N2 true?\"\nEND\n");
     std::ofstream(dir / "keys") << "t\n80\n 4";
     std::string keys = (dir / "keys").string();
-    std::vector<double> t;
+    // Interleaved: over the last run's infer.log, which the run truncates,
+    // and as a first run in the folder, the last run's infer.log removed
+    // before the clock starts.
+    std::vector<double> over, first;
     int status = 0;
     for (int i = 0; i < 4 * PAIRS; ++i) {
-        t.push_back(run(dir, {ORVANTE_PATH, "-r"}, keys, "", &status));
+        over.push_back(run(dir, {ORVANTE_PATH, "-r"}, keys, "", &status));
+        if (status != 1)
+            die("orvante ended with status " + num(status) + " on the one-rule base");
+        fs::remove(dir / "infer.log");
+        first.push_back(run(dir, {ORVANTE_PATH, "-r"}, keys, "", &status));
         if (status != 1)
             die("orvante ended with status " + num(status) + " on the one-rule base");
     }
     if (logged_top(dir, "True") != 100)
         die("orvante did not conclude N1 = True [CF:100] on the one-rule base");
-    std::printf("\nstart-up (one rule, one question, screens to /dev/null): %.2f ms\n", median(t) * 1e3);
+    std::printf("\nstart-up (one rule, one question, screens to /dev/null): %.2f ms; "
+                "as a first run in its folder (no infer.log to truncate): %.2f ms\n",
+                median(over) * 1e3, median(first) * 1e3);
 }
 
 // Lua of the same shape as the tree's rule base (declarations, then one
