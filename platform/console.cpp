@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
@@ -34,18 +33,6 @@ const struct {
 } initial = {std::cin.rdbuf(), std::cout.rdbuf()};
 
 } // namespace
-
-void write_all(int fd, const char *s, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, s, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return;
-        s += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
 
 void pc_exit(int status) { throw exit_request{status}; }
 

@@ -31,8 +31,5 @@ std::unique_ptr<console_backend> make_terminal_backend();
 std::unique_ptr<console_backend> make_headless_backend(std::istream &script, std::ostream &screen,
                                                        int script_fd = -1, int screen_fd = -1);
 
-// Writes all n bytes of s to fd, resuming after interruptions; stops at an
-// error. Async-signal-safe, so the signal handlers of both backends use it.
-void write_all(int fd, const char *s, std::size_t n);
 
 } // namespace pc

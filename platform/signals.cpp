@@ -1,6 +1,8 @@
 // The one fatal-signal handler and the child program's signals (see signals.h).
 #include "signals.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
@@ -60,6 +62,18 @@ void install() {
 }
 
 } // namespace
+
+void write_all(int fd, const char *s, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, s, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return;
+        s += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
 
 fatal_signals_held::fatal_signals_held() {
     sigset_t fatal;

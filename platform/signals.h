@@ -70,6 +70,10 @@ extern signal_shared signal_state;
 // the std::terminate hook first if this is the first one.
 void signal_cleanup_set(signal_cleanup slot, void (*fn)());
 
+// Writes all n bytes of s to fd, resuming after interruptions; stops at an
+// error. Async-signal-safe, for the clean-ups.
+void write_all(int fd, const char *s, std::size_t n);
+
 // Holds the fatal signals back while it lives, so that their clean-up
 // never sees a change half made (a list half changed, bytes half written).
 class fatal_signals_held {

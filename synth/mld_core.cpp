@@ -2,9 +2,7 @@
 #include "mld_core.h"
 
 #include <time.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -66,26 +64,13 @@ std::int64_t now_ns() {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// Async-signal-safe.
-void write_fully(int fd, const char *p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
-
 // The fatal-signal clean-up: what waits goes out, once.
 void write_designs_now() {
     design_queue &q = io.designs;
     std::size_t n = q.len.exchange(0);
     int fd = q.fd.load();
     if (n > 0 && fd >= 0)
-        write_fully(fd, q.buf.get(), n);
+        pc::write_all(fd, q.buf.get(), n);
 }
 
 } // namespace
@@ -103,7 +88,7 @@ void mld_designs_flush() {
     if (q.len.load(std::memory_order_relaxed) == 0)
         return;
     pc::fatal_signals_held held;
-    write_fully(q.fd.load(), q.buf.get(), q.len.load(std::memory_order_relaxed));
+    pc::write_all(q.fd.load(), q.buf.get(), q.len.load(std::memory_order_relaxed));
     q.len.store(0);
 }
 
@@ -116,7 +101,7 @@ void mld_designs_add(std::string_view bytes) {
     }
     if (bytes.size() > design_queue::capacity) {
         pc::fatal_signals_held held;
-        write_fully(q.fd.load(), bytes.data(), bytes.size());
+        pc::write_all(q.fd.load(), bytes.data(), bytes.size());
         return;
     }
     std::memcpy(q.buf.get() + len, bytes.data(), bytes.size());
