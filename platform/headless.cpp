@@ -48,24 +48,6 @@ void write_out_now() {
         write_all(signal_state.screen_fd, text, signal_state.screen_size.load());
 }
 
-// The fatal signals blocked for the life of the object.
-class fatal_signals_held {
-public:
-    fatal_signals_held() {
-        sigset_t fatal;
-        sigemptyset(&fatal);
-        for (int sig : cleanup_signals)
-            sigaddset(&fatal, sig);
-        sigprocmask(SIG_BLOCK, &fatal, &was_);
-    }
-    ~fatal_signals_held() { sigprocmask(SIG_SETMASK, &was_, nullptr); }
-    fatal_signals_held(const fatal_signals_held &) = delete;
-    fatal_signals_held &operator=(const fatal_signals_held &) = delete;
-
-private:
-    sigset_t was_;
-};
-
 class headless_backend : public console_backend {
 public:
     headless_backend(std::istream &script, std::ostream &screen, int script_fd, int screen_fd)

@@ -492,6 +492,7 @@ void clear_screen() { mld_print("%s", pc::vt_clear_screen().c_str()); }
 // already on the argument stack, variables reset and the stack emptied
 // after it whatever the result.
 std::int16_t call_function(const std::string &name) {
+    mld_designs_flush(); // a function may run long: what was found goes out first
     fn_ptr = mld_get_func(name);
     std::int16_t r = fn_ptr == nullptr ? std::int16_t{EVAL_ERROR} : ei_interpret(fn_ptr->first_stmt);
     mld_reset_func_vars();

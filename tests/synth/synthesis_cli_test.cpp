@@ -4,6 +4,7 @@
 // file (stub programs that log their runs).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -346,6 +347,38 @@ TEST(MoldarSynthesis, AProgramFindsTheDesignsFoundBeforeIt) {
     EXPECT_EQ(dir.read("seen.log"), "0\n1\n2\n");
     EXPECT_EQ(dir.read("solution.fil"),
               block(1, "top.k=a\ntop.s=1\n") + block(2, "top.k=b\ntop.s=1\n") + block(3, "top.k=c\ntop.s=1\n"));
+}
+
+// A design found before a function that runs long is in "solution.fil"
+// while the function runs: seen there alone, before the next design.
+TEST(MoldarSynthesis, ADesignIsOnDiskWhileALaterFunctionRuns) {
+    scratch_dir dir;
+    dir.write("p.dec", "TITLE t\nSYSTEM top\nPROCEDURE slow\nDECOMPOSITION\n"
+                       "SYSTEM top\n k ONE_OF a, b\n s PROCEDURE slow(1)\nEND_SYSTEM\nEND\n"
+                       "slow(x) { INTEGER i, j; i = 0; WHILE (i < 700) { j = 0; WHILE (j < 700) { j = j + 1; }"
+                       " i = i + 1; } RETURN(x); }\n");
+    const std::string file = (dir.path() / "solution.fil").string();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) == 0) {
+            int null = ::open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            execl(MOLDAR_PATH, MOLDAR_PATH, "p.dec", static_cast<char *>(nullptr));
+        }
+        _exit(127);
+    }
+    bool first_alone = false;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        std::string text = testsupport::read_file(file);
+        if (text.find("SOLUTION NO: 1\n") != std::string::npos && text.find("SOLUTION NO: 2") == std::string::npos)
+            first_alone = true;
+        usleep(2000);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(first_alone) << "the first design reached the file only with the second";
+    EXPECT_EQ(dir.read("solution.fil"), block(1, "top.k=a\ntop.s=1\n") + block(2, "top.k=b\ntop.s=1\n"));
 }
 
 TEST(MoldarSynthesis, AnUnwritableWorkFile) {
