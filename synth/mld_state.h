@@ -34,8 +34,8 @@ enum run_option : std::int16_t {
 // Designs found and not yet in "solution.fil". One write per design costs
 // more than finding it, so a design waits here until about a millisecond
 // has passed since the oldest waiting one was found, the queue is full, a
-// question is asked, a program is started or the run ends, however it
-// ends; then the designs go out in one write. The first `len` bytes of
+// question is asked, a function or a program is started or the run ends,
+// however it ends; then the designs go out in one write. The first `len` bytes of
 // `buf` are what a fatal signal's clean-up writes out to `fd`.
 struct design_queue {
     static constexpr std::size_t capacity = 64 * 1024;
