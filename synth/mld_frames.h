@@ -28,13 +28,10 @@ std::int32_t mld_name_id(const std::string &name);
 const std::string &mld_name_text(std::int32_t id);
 // The number of a system's or an attribute's name, kept in its key.
 std::int32_t mld_name_id_of_key(name_key &key, const std::string &name);
-inline std::int32_t mld_name_id(const system_type *system) {
-    name_key &key = const_cast<system_type *>(system)->key;
-    return key.id >= 0 && key.epoch == st.ds.names.epoch ? key.id : mld_name_id_of_key(key, system->name);
-}
-inline std::int32_t mld_name_id(const attr_type *attr) {
-    name_key &key = const_cast<attr_type *>(attr)->key;
-    return key.id >= 0 && key.epoch == st.ds.names.epoch ? key.id : mld_name_id_of_key(key, attr->name);
+// For a system or an attribute.
+template <class Record> std::int32_t mld_name_id(const Record *record) {
+    name_key &key = const_cast<Record *>(record)->key;
+    return key.id >= 0 && key.epoch == st.ds.names.epoch ? key.id : mld_name_id_of_key(key, record->name);
 }
 
 // Starts holding frames when the working frame list is empty.
